@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Maps COM port numbers to serial devices. On Windows COMn is the device itself; elsewhere the
+// port map file "com-ports.ini" in the project directory decides ([PORTS], COM<n> = <path>),
+// and without an entry COM1-32 are /dev/ttyS0-31, COM33-64 /dev/ttyUSB0-31 and COM65-96
+// /dev/ttyACM0-31.
+#pragma once
+
+#include <cstddef>
+
+inline constexpr const char* COM_PORT_MAP_FILE = "com-ports.ini";
+
+// Writes the device path of `port` into `device`. 0 on success; RS232_INVALID_PORT_NUMBER for a
+// port outside 1..255; RS232_NO_SERIAL_PORT_FOUND when no device is known for it.
+int ComPortDevice(int port, char* device, std::size_t size);
+// Writes (or, with a null device, removes) the map entry of `port`. 0 on success.
+int SetComPortDevice(int port, const char* device);

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// File, path and date services.
+#pragma once
+
+#include <cstddef>
+
+// The program's working directory for its files: the program's own directory when it is
+// writable, else the per-user configuration directory. 0 on success, negative on failure.
+int GetProjectDir(char* directory, std::size_t size);
+// Tests point the project directory elsewhere; an empty or null path restores the rule above.
+void SetProjectDirOverride(const char* directory);
+
+// Joins directory and file name with the platform's separator. 0 on success, negative when
+// the result does not fit `size`.
+int MakePathname(const char* directory, const char* fileName, char* path, std::size_t size);
+
+// 1 when the file exists (size in bytes stored when `size` is not null), 0 when it does not,
+// negative when the file system reports another error.
+int GetFileInfo(const char* path, long* size);
+
+// Attribute values: 1 set, 0 clear, -1 leave as it is. "Hidden" and "system" are no-ops where
+// the file system has no such attribute. 0 on success, negative on failure.
+int SetFileAttrs(const char* path, int readOnly, int system, int hidden, int archive);
+int GetFileAttrs(const char* path, int* readOnly, int* system, int* hidden, int* archive);
+
+// 0 on success, negative on failure.
+int CVI_DeleteFile(const char* path);
+
+// Current local date as "MM-DD-YYYY" and time as "HH:MM:SS" (24-hour clock).
+const char* DateStr();
+const char* TimeStr();

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Panels are declared as data: one table of controls per panel, grouped into a named panel
+// resource, with every callback bound by name through a callback table.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/ui.h"
+
+enum class CtrlKind {
+    CommandButton, // commit on release, left click on press
+    ToggleButton,  // value 0/1
+    PictureButton, // a command button showing an icon
+    RadioButton,   // value 0/1, not exclusive by itself
+    BinarySwitch,  // value 0/1
+    Numeric,       // input numeric; precision 0 holds integers
+    Indicator,     // read-only numeric display
+    Ring,          // drop-down list of labelled values
+    Slider,        // horizontal slider
+    StringField,   // read-only one-line text display
+    TextBox,       // read-only multi-line text display
+    TextMessage,   // a plain label
+    Decoration,    // a coloured frame drawn behind other controls
+    Picture,       // shows an image file
+    Graph,         // x/y graph with plots, rectangles and two cursors
+    StripChart,    // scrolling chart of several traces
+};
+
+struct RingItem {
+    const char* label;
+    int value;
+};
+
+struct ControlDecl {
+    int id; // control id, unique within its panel
+    CtrlKind kind;
+    const char* label; // visible label and accessible name
+    int left, top, width, height;
+    const char* callback = nullptr; // name in the callback table, or null
+    double minimum = 0, maximum = 65535, initial = 0;
+    int precision = 0;               // decimals of numerics and indicators
+    const RingItem* items = nullptr; // rings
+    int itemCount = 0;
+    bool visible = true;
+    bool dimmed = false;
+};
+
+struct PanelDecl {
+    int id;
+    const char* title;
+    int width, height;
+    const char* callback; // panel callback name, or null
+    const ControlDecl* controls;
+    std::size_t controlCount;
+};
+
+struct CallbackEntry {
+    const char* name;
+    CtrlCallbackPtr control; // set for control callbacks
+    PanelCallbackPtr panel;  // set for panel callbacks
+};
+
+// Installs the panels that LoadPanel finds under `fileName`; replaces an earlier resource of
+// that name. The arrays must outlive every panel loaded from them.
+void RegisterPanelResource(const char* fileName, const PanelDecl* panels, std::size_t count);
+
+// Installs the table that binds callback names to functions (replaces the earlier table).
+void RegisterCallbacks(const CallbackEntry* entries, std::size_t count);
+
+// Looks a callback up by name in the installed table; null when it is not there.
+const CallbackEntry* FindCallback(const char* name);

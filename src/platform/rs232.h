@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Serial-port services on COM port numbers 1..255, with negative error codes for every failure.
+// All calls come from the user-interface thread; the receive callback runs there too, inside
+// RunUserInterface or ProcessSystemEvents.
+#pragma once
+
+#include <cstddef>
+
+enum Rs232Error {
+    RS232_UNKNOWN_SYSTEM_ERROR = -1,
+    RS232_INVALID_PORT_NUMBER = -2,
+    RS232_PORT_NOT_OPEN = -3,
+    RS232_UNKNOWN_IO_ERROR = -4,
+    RS232_NO_SERIAL_PORT_FOUND = -6, // the device does not exist
+    RS232_CANNOT_OPEN_PORT = -7,     // it exists but cannot be opened (busy, permissions)
+    RS232_INVALID_PARAMETER = -13,
+    RS232_TIMEOUT = -99,
+};
+
+// Event bits that reach a receive callback.
+inline constexpr int LWRS_RXFLAG = 0x0001;
+inline constexpr int LWRS_TXEMPTY = 0x0004;
+inline constexpr int LWRS_ERR = 0x0002;
+inline constexpr int LWRS_RECEIVE = 0x8000; // at least the notify count of bytes is queued
+
+using ComCallbackPtr = void (*)(int port, int eventMask, void* callbackData);
+
+int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, int dataBits,
+                  int stopBits, int inputQueueSize, int outputQueueSize);
+int CloseCom(int port);
+// Queues `count` bytes and pushes them out; returns the number of bytes written or an error.
+int ComWrt(int port, const char* buffer, int count);
+// Reads up to `count` bytes, waiting at most the port's time-out for them; returns the number
+// read or an error.
+int ComRd(int port, char* buffer, int count);
+int GetInQLen(int port);
+int FlushInQ(int port);
+int FlushOutQ(int port);
+int SetComTime(int port, double timeoutSeconds);
+int SetCTSMode(int port, int mode);
+// mask 0 (and no callback) removes the callback.
+int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharacter,
+                       ComCallbackPtr callback, void* callbackData);
+
+// The last line error reported by the driver for a port that was closed because of it
+// (a device that vanished, a dropped line); 0 when none.
+int GetComLineError(int port);
