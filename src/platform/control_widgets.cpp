@@ -1,0 +1,263 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Builds the widget of each control kind and turns Qt's signals and mouse events into the
+// control events the callbacks expect: left click on press, commit on release or on a value
+// the user set, right click and right double-click, key press.
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+
+#include "platform/graph_widget.h"
+#include "platform/strip_chart_widget.h"
+#include "platform/ui_registry.h"
+
+namespace ui {
+namespace {
+
+constexpr int CAPTION_HEIGHT = 15;
+
+// Delivers mouse and key events of one control to its callback before the widget sees them.
+class ControlEventFilter : public QObject {
+  public:
+    ControlEventFilter(int panel, int control, QObject* parent)
+        : QObject(parent), panel_(panel), control_(control) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (me->button() == Qt::LeftButton)
+                dispatchControlEvent(panel_, control_, EVENT_LEFT_CLICK);
+            else if (me->button() == Qt::RightButton)
+                dispatchControlEvent(panel_, control_, EVENT_RIGHT_CLICK);
+            break;
+        }
+        case QEvent::MouseButtonDblClick: {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (me->button() == Qt::RightButton)
+                dispatchControlEvent(panel_, control_, EVENT_RIGHT_DOUBLE_CLICK);
+            else if (me->button() == Qt::LeftButton)
+                dispatchControlEvent(panel_, control_, EVENT_LEFT_DOUBLE_CLICK);
+            break;
+        }
+        case QEvent::KeyPress:
+            dispatchControlEvent(panel_, control_, EVENT_KEYPRESS);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+  private:
+    int panel_, control_;
+};
+
+// A value the user changed: value-changed, then commit. Values the program sets are silent.
+void connectUserValue(ControlRec& rec, int panel, int control) {
+    auto notify = [panel, control] {
+        ControlRec* c = findControl(panel, control);
+        if (!c || c->programmatic)
+            return;
+        dispatchControlEvent(panel, control, EVENT_VAL_CHANGED);
+        dispatchControlEvent(panel, control, EVENT_COMMIT);
+    };
+    QWidget* w = rec.widget;
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        QObject::connect(b, &QAbstractButton::clicked, b, notify);
+    else if (auto* s = qobject_cast<QSpinBox*>(w))
+        QObject::connect(s, &QSpinBox::valueChanged, s, notify);
+    else if (auto* d = qobject_cast<QDoubleSpinBox*>(w))
+        QObject::connect(d, &QDoubleSpinBox::valueChanged, d, notify);
+    else if (auto* r = qobject_cast<QComboBox*>(w))
+        QObject::connect(r, &QComboBox::activated, r, notify);
+    else if (auto* sl = qobject_cast<QSlider*>(w))
+        QObject::connect(sl, &QSlider::valueChanged, sl, notify);
+}
+
+QWidget* makeNumeric(const ControlDecl& d, QWidget* parent) {
+    QAbstractSpinBox* box;
+    if (d.precision > 0) {
+        auto* s = new QDoubleSpinBox(parent);
+        s->setDecimals(d.precision);
+        s->setRange(d.minimum, d.maximum);
+        s->setValue(d.initial);
+        box = s;
+    } else {
+        auto* s = new QSpinBox(parent);
+        s->setRange(static_cast<int>(d.minimum), static_cast<int>(d.maximum));
+        s->setValue(static_cast<int>(d.initial));
+        box = s;
+    }
+    // Commit once per entry (Enter, focus change or an arrow step), not per keystroke.
+    box->setKeyboardTracking(false);
+    box->setAlignment(Qt::AlignRight);
+    return box;
+}
+
+QWidget* makeRing(const ControlDecl& d, QWidget* parent) {
+    auto* ring = new QComboBox(parent);
+    for (int i = 0; i < d.itemCount; ++i)
+        ring->addItem(QString::fromLatin1(d.items[i].label), d.items[i].value);
+    const int index = ring->findData(static_cast<int>(d.initial));
+    ring->setCurrentIndex(index >= 0 ? index : 0);
+    return ring;
+}
+
+QWidget* makeDisplay(QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::NoFocus);
+    return field;
+}
+
+QWidget* makeWidget(const ControlDecl& d, QWidget* parent) {
+    const QString label = QString::fromLatin1(d.label ? d.label : "");
+    switch (d.kind) {
+    case CtrlKind::CommandButton:
+    case CtrlKind::PictureButton:
+        return new QPushButton(label, parent);
+    case CtrlKind::ToggleButton: {
+        auto* b = new QPushButton(label, parent);
+        b->setCheckable(true);
+        b->setChecked(d.initial != 0);
+        return b;
+    }
+    case CtrlKind::RadioButton: {
+        auto* b = new QRadioButton(label, parent);
+        b->setAutoExclusive(false);
+        b->setChecked(d.initial != 0);
+        return b;
+    }
+    case CtrlKind::BinarySwitch: {
+        auto* b = new QCheckBox(label, parent);
+        b->setChecked(d.initial != 0);
+        return b;
+    }
+    case CtrlKind::Numeric:
+        return makeNumeric(d, parent);
+    case CtrlKind::Indicator: {
+        auto* field = static_cast<QLineEdit*>(makeDisplay(parent));
+        field->setAlignment(Qt::AlignRight);
+        return field;
+    }
+    case CtrlKind::Ring:
+        return makeRing(d, parent);
+    case CtrlKind::Slider: {
+        auto* s = new QSlider(Qt::Horizontal, parent);
+        s->setRange(static_cast<int>(d.minimum), static_cast<int>(d.maximum));
+        s->setValue(static_cast<int>(d.initial));
+        return s;
+    }
+    case CtrlKind::StringField:
+        return makeDisplay(parent);
+    case CtrlKind::TextBox: {
+        auto* box = new QPlainTextEdit(parent);
+        box->setReadOnly(true);
+        box->setContextMenuPolicy(Qt::NoContextMenu);
+        box->setLineWrapMode(QPlainTextEdit::NoWrap);
+        return box;
+    }
+    case CtrlKind::TextMessage:
+        return new QLabel(label, parent);
+    case CtrlKind::Decoration: {
+        auto* f = new QFrame(parent);
+        f->setFrameShape(QFrame::Box);
+        f->setAutoFillBackground(true);
+        return f;
+    }
+    case CtrlKind::Picture: {
+        auto* l = new QLabel(parent);
+        l->setScaledContents(true);
+        return l;
+    }
+    case CtrlKind::Graph:
+        return new GraphWidget(label, parent);
+    case CtrlKind::StripChart:
+        return new StripChartWidget(label, parent);
+    }
+    return new QLabel(label, parent);
+}
+
+bool hasCaption(CtrlKind kind) {
+    switch (kind) {
+    case CtrlKind::Numeric:
+    case CtrlKind::Indicator:
+    case CtrlKind::Ring:
+    case CtrlKind::Slider:
+    case CtrlKind::StringField:
+    case CtrlKind::TextBox:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The widget that receives the mouse: the viewport of scrolling widgets.
+QWidget* mouseTarget(QWidget* w) {
+    if (auto* text = qobject_cast<QPlainTextEdit*>(w))
+        return text->viewport();
+    if (auto* chart = qobject_cast<QChartView*>(w))
+        return chart->viewport();
+    return w;
+}
+
+} // namespace
+
+void createControlWidget(QWidget* parent, int panel, const ControlDecl& d, ControlRec& rec) {
+    rec.id = d.id;
+    rec.kind = d.kind;
+    rec.precision = d.precision;
+    rec.value = d.initial;
+    QWidget* w = makeWidget(d, parent);
+    w->setGeometry(d.left, d.top, d.width, d.height);
+    const QString label = QString::fromLatin1(d.label ? d.label : "");
+    w->setObjectName(label);
+    if (d.kind != CtrlKind::TextMessage && d.kind != CtrlKind::Decoration)
+        w->setAccessibleName(label);
+    rec.widget = w;
+    if (hasCaption(d.kind) && d.label && *d.label) {
+        auto* caption = new QLabel(label, parent);
+        caption->setGeometry(d.left, d.top - CAPTION_HEIGHT, std::max(d.width, 40), CAPTION_HEIGHT);
+        caption->setBuddy(w);
+        QFont f = caption->font();
+        f.setPointSize(8);
+        caption->setFont(f);
+        caption->setVisible(d.visible);
+        rec.caption = caption;
+    }
+    if (d.kind == CtrlKind::Indicator)
+        static_cast<QLineEdit*>(w)->setText(QString::number(d.initial, 'f', d.precision));
+    if (d.kind == CtrlKind::Decoration)
+        w->lower();
+    w->setEnabled(!d.dimmed);
+    w->setVisible(d.visible);
+    auto* filter = new ControlEventFilter(panel, d.id, w);
+    mouseTarget(w)->installEventFilter(filter);
+    if (mouseTarget(w) != w)
+        w->installEventFilter(filter);
+    switch (d.kind) {
+    case CtrlKind::CommandButton:
+    case CtrlKind::PictureButton:
+    case CtrlKind::ToggleButton:
+        QObject::connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked, w,
+                         [panel, id = d.id] { dispatchControlEvent(panel, id, EVENT_COMMIT); });
+        break;
+    default:
+        connectUserValue(rec, panel, d.id);
+        break;
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Strip chart on Qt Charts: a history per trace, trimmed to one screen, replaced in place.
+#include "platform/strip_chart_widget.h"
+
+#include <algorithm>
+
+#include <QChart>
+#include <QLineSeries>
+#include <QValueAxis>
+
+namespace ui {
+namespace {
+QColor rgb(int colour) {
+    return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+}
+} // namespace
+
+StripChartWidget::StripChartWidget(const QString& title, QWidget* parent) : QChartView(parent) {
+    auto* chart = new QChart();
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->hide();
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    chart->setBackgroundRoundness(0);
+    chart->setTitle(title);
+    QFont titleFont = chart->titleFont();
+    titleFont.setPointSize(8);
+    titleFont.setBold(true);
+    chart->setTitleFont(titleFont);
+    xAxis_ = new QValueAxis;
+    yAxis_ = new QValueAxis;
+    for (QValueAxis* a : {xAxis_, yAxis_}) {
+        QFont f = a->labelsFont();
+        f.setPointSize(7);
+        a->setLabelsFont(f);
+        a->setLabelFormat(QStringLiteral("%.0f"));
+    }
+    xAxis_->setLabelsVisible(false);
+    chart->addAxis(xAxis_, Qt::AlignBottom);
+    chart->addAxis(yAxis_, Qt::AlignLeft);
+    for (int i = 0; i < MAX_TRACES; ++i) {
+        series_[i] = new QLineSeries(this);
+        chart->addSeries(series_[i]);
+        series_[i]->attachAxis(xAxis_);
+        series_[i]->attachAxis(yAxis_);
+        colours_[i] = 0x000000;
+        series_[i]->setPen(QPen(rgb(colours_[i]), 1));
+    }
+    setChart(chart);
+    setRenderHint(QPainter::Antialiasing, false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAccessibleName(title);
+    setPointsPerScreen(pointsPerScreen_);
+    setTraceCount(1);
+    yAxis_->setRange(0, 100);
+}
+
+void StripChartWidget::append(const double* values, int count, int start, int skip) {
+    if (!values || count <= 0)
+        return;
+    const int step = 1 + std::max(0, skip);
+    int trace = 0;
+    for (int i = std::max(0, start); i < count; i += step) {
+        history_[trace].push_back(values[i]);
+        if (static_cast<int>(history_[trace].size()) > pointsPerScreen_)
+            history_[trace].pop_front();
+        trace = (trace + 1) % traceCount_;
+    }
+    refresh();
+}
+
+void StripChartWidget::refresh() {
+    double lo = 0, hi = 0;
+    bool any = false;
+    for (int t = 0; t < traceCount_; ++t) {
+        QList<QPointF> points;
+        points.reserve(static_cast<int>(history_[t].size()));
+        // Newest point at the right edge, whatever the length of the history.
+        const int offset = pointsPerScreen_ - static_cast<int>(history_[t].size());
+        int i = 0;
+        for (double v : history_[t]) {
+            points.append(QPointF(offset + i++, v));
+            if (series_[t]->isVisible()) {
+                lo = any ? std::min(lo, v) : v;
+                hi = any ? std::max(hi, v) : v;
+                any = true;
+            }
+        }
+        series_[t]->replace(points);
+    }
+    if (mode_ == VAL_AUTOSCALE && any)
+        yAxis_->setRange(lo, hi > lo ? hi : lo + 1);
+}
+
+void StripChartWidget::setPointsPerScreen(int points) {
+    if (points < 2 || points == pointsPerScreen_)
+        return;
+    pointsPerScreen_ = points;
+    for (auto& h : history_)
+        while (static_cast<int>(h.size()) > pointsPerScreen_)
+            h.pop_front();
+    xAxis_->setRange(0, pointsPerScreen_ - 1);
+}
+
+void StripChartWidget::setTraceCount(int traces) {
+    traceCount_ = std::clamp(traces, 1, MAX_TRACES);
+    for (int t = traceCount_; t < MAX_TRACES; ++t) {
+        series_[t]->setVisible(false);
+        history_[t].clear();
+    }
+}
+
+void StripChartWidget::setTraceColour(int trace, int colour) {
+    if (trace < 1 || trace > MAX_TRACES || colours_[trace - 1] == colour)
+        return;
+    colours_[trace - 1] = colour;
+    series_[trace - 1]->setPen(QPen(rgb(colour), 1));
+}
+
+int StripChartWidget::traceColour(int trace) const {
+    return trace < 1 || trace > MAX_TRACES ? 0 : colours_[trace - 1];
+}
+
+void StripChartWidget::setTraceVisible(int trace, bool visible) {
+    if (trace < 1 || trace > MAX_TRACES)
+        return;
+    if (series_[trace - 1]->isVisible() != visible)
+        series_[trace - 1]->setVisible(visible);
+}
+
+bool StripChartWidget::traceVisible(int trace) const {
+    return trace >= 1 && trace <= MAX_TRACES && series_[trace - 1]->isVisible();
+}
+
+void StripChartWidget::setYRange(AxisScaling mode, double min, double max) {
+    mode_ = mode;
+    if (mode == VAL_MANUAL)
+        yAxis_->setRange(min, max > min ? max : min + 1);
+}
+
+void StripChartWidget::yRange(AxisScaling* mode, double* min, double* max) const {
+    if (mode)
+        *mode = mode_;
+    if (min)
+        *min = yAxis_->min();
+    if (max)
+        *max = yAxis_->max();
+}
+
+void StripChartWidget::setYName(const QString& name) {
+    yAxis_->setTitleText(name);
+}
+QString StripChartWidget::yName() const {
+    return yAxis_->titleText();
+}
+
+void StripChartWidget::setYPrecision(int digits) {
+    precision_ = std::clamp(digits, 0, 9);
+    yAxis_->setLabelFormat(QStringLiteral("%.%1f").arg(precision_));
+}
+
+std::vector<double> StripChartWidget::trace(int trace) const {
+    if (trace < 1 || trace > MAX_TRACES)
+        return {};
+    return {history_[trace - 1].begin(), history_[trace - 1].end()};
+}
+
+} // namespace ui

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A scrolling strip chart of up to eight traces: each call appends points, and the chart shows
+// the last "points per screen" of each trace, with per-trace colour and visibility.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include <QChartView>
+
+#include "platform/ui.h"
+
+class QLineSeries;
+class QValueAxis;
+
+namespace ui {
+
+class StripChartWidget : public QChartView {
+  public:
+    static constexpr int MAX_TRACES = 8;
+
+    StripChartWidget(const QString& title, QWidget* parent);
+
+    void append(const double* values, int count, int start, int skip);
+    void setPointsPerScreen(int points);
+    int pointsPerScreen() const { return pointsPerScreen_; }
+    void setTraceCount(int traces);
+    int traceCount() const { return traceCount_; }
+    void setTraceColour(int trace, int colour);
+    int traceColour(int trace) const;
+    void setTraceVisible(int trace, bool visible);
+    bool traceVisible(int trace) const;
+    void setYRange(AxisScaling mode, double min, double max);
+    void yRange(AxisScaling* mode, double* min, double* max) const;
+    void setYName(const QString& name);
+    QString yName() const;
+    void setYPrecision(int digits);
+    int yPrecision() const { return precision_; }
+    std::vector<double> trace(int trace) const;
+
+  private:
+    void refresh();
+
+    QValueAxis* xAxis_;
+    QValueAxis* yAxis_;
+    QLineSeries* series_[MAX_TRACES];
+    std::deque<double> history_[MAX_TRACES];
+    int colours_[MAX_TRACES];
+    int pointsPerScreen_ = 100;
+    int traceCount_ = 1;
+    int precision_ = 0;
+    AxisScaling mode_ = VAL_MANUAL;
+};
+
+} // namespace ui

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Read-only views of panels, graphs and strip charts for tests and screenshots.
+#include "platform/ui_inspect.h"
+
+#include "platform/graph_widget.h"
+#include "platform/strip_chart_widget.h"
+#include "platform/ui_registry.h"
+
+using namespace ui;
+
+QWidget* Inspect_Panel(int panel) {
+    PanelRec* p = findPanel(panel);
+    return p ? p->widget.data() : nullptr;
+}
+
+QWidget* Inspect_Control(int panel, int control) {
+    ControlRec* c = findControl(panel, control);
+    return c ? c->widget.data() : nullptr;
+}
+
+std::vector<PlotView> Inspect_GraphPlots(int panel, int control) {
+    auto* g = dynamic_cast<GraphWidget*>(Inspect_Control(panel, control));
+    return g ? g->plots() : std::vector<PlotView>{};
+}
+
+std::vector<double> Inspect_StripTrace(int panel, int control, int trace) {
+    auto* s = dynamic_cast<StripChartWidget*>(Inspect_Control(panel, control));
+    return s ? s->trace(trace) : std::vector<double>{};
+}
+
+std::vector<int> Inspect_Panels() {
+    std::vector<int> handles;
+    for (const auto& [handle, rec] : panels())
+        if (rec.widget)
+            handles.push_back(handle);
+    return handles;
+}

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The tables behind panel and control handles, shared by the files of the user-interface
+// services. Not for use outside src/platform.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include <QPointer>
+#include <QString>
+
+#include "platform/panel_decl.h"
+
+class QWidget;
+class QLabel;
+
+namespace ui {
+
+struct ControlRec {
+    int id = 0;
+    CtrlKind kind = CtrlKind::TextMessage;
+    QPointer<QWidget> widget; // the control body
+    QPointer<QLabel> caption; // the label beside numerics, rings, displays; may be null
+    CtrlCallbackPtr callback = nullptr;
+    void* callbackData = nullptr;
+    int precision = 0;
+    double value = 0;          // indicators keep their numeric value here
+    bool programmatic = false; // set while the program changes the value itself
+};
+
+struct PanelRec {
+    int handle = 0;
+    int parent = 0;
+    const PanelDecl* decl = nullptr;
+    QPointer<QWidget> widget;
+    PanelCallbackPtr callback = nullptr;
+    std::map<int, ControlRec> controls;
+    int nextDynamicId = 1000; // ids of controls created at run time
+};
+
+PanelRec* findPanel(int handle);
+ControlRec* findControl(int panel, int control);
+std::map<int, PanelRec>& panels();
+
+// Calls the control's callback, if any, with the event; tolerates a callback that discards
+// the panel.
+void dispatchControlEvent(int panel, int control, int event, int data1 = 0, int data2 = 0);
+void dispatchPanelEvent(int panel, int event);
+
+// Builds the widget of one declared control on `parent`; fills `rec`.
+void createControlWidget(QWidget* parent, int panel, const ControlDecl& decl, ControlRec& rec);
+
+inline QString fromLatin1(const char* text) {
+    return QString::fromLatin1(text ? text : "");
+}
+
+} // namespace ui
