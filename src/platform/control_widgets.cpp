@@ -88,7 +88,8 @@ void connectUserValue(ControlRec& rec, int panel, int control) {
 
 QWidget* makeNumeric(const ControlDecl& d, QWidget* parent) {
     QAbstractSpinBox* box;
-    if (d.precision > 0) {
+    // Unsigned 32-bit values do not fit a QSpinBox; a double box with no decimals holds them.
+    if (d.precision > 0 || d.maximum > 2147483647.0 || d.minimum < -2147483648.0) {
         auto* s = new QDoubleSpinBox(parent);
         s->setDecimals(d.precision);
         s->setRange(d.minimum, d.maximum);

@@ -140,6 +140,7 @@ int ProcessSystemEvents();
 int GetCtrlVal(int panel, int control, unsigned short* value);
 int GetCtrlVal(int panel, int control, short* value);
 int GetCtrlVal(int panel, int control, int* value);
+int GetCtrlVal(int panel, int control, unsigned int* value);
 int GetCtrlVal(int panel, int control, double* value);
 // Text of a text control, cut to fit `size` bytes including the terminating zero.
 int GetCtrlString(int panel, int control, char* buffer, std::size_t size);

@@ -157,6 +157,9 @@ int GetCtrlVal(int panel, int control, short* value) {
 int GetCtrlVal(int panel, int control, int* value) {
     return getNumber(panel, control, value);
 }
+int GetCtrlVal(int panel, int control, unsigned int* value) {
+    return getNumber(panel, control, value);
+}
 
 int GetCtrlVal(int panel, int control, double* value) {
     ControlRec* c = findControl(panel, control);
