@@ -197,6 +197,7 @@ int SetCtrlVal(int panel, int control, const char* value) {
     if (!c)
         return UIE_BAD_CONTROL;
     setText(c->widget, fromLatin1(value));
+    recordText(*c, fromLatin1(value));
     return 0;
 }
 
@@ -239,7 +240,7 @@ int GetCtrlAttribute(int panel, int control, CtrlAttribute attribute, int* value
         *value = w->font().bold();
         return 0;
     case ATTR_TEXT_POINT_SIZE:
-        *value = w->font().pointSize();
+        *value = w->font().pixelSize() > 0 ? w->font().pixelSize() : w->font().pointSize();
         return 0;
     case ATTR_XPRECISION:
     case ATTR_YPRECISION:
@@ -313,8 +314,10 @@ int SetCtrlAttribute(int panel, int control, CtrlAttribute attribute, int value)
         return 0;
     }
     case ATTR_TEXT_POINT_SIZE: {
+        // Text sizes count in pixels, so that banner texts keep their place at any DPI setting
+        // of the desktop the way the layout's pixel positions do.
         QFont f = w->font();
-        f.setPointSize(std::max(1, value));
+        f.setPixelSize(std::max(1, value));
         w->setFont(f);
         w->adjustSize();
         return 0;
@@ -456,6 +459,7 @@ int ResetTextBox(int panel, int control, const char* text) {
     if (!box)
         return UIE_BAD_CONTROL;
     box->setPlainText(fromLatin1(text));
+    recordText(*c, fromLatin1(text));
     return 0;
 }
 

@@ -28,6 +28,28 @@ std::vector<double> Inspect_StripTrace(int panel, int control, int trace) {
     return s ? s->trace(trace) : std::vector<double>{};
 }
 
+namespace ui {
+void recordText(ControlRec& rec, const QString& text) {
+    constexpr std::size_t LIMIT = 512;
+    if (rec.kind != CtrlKind::StringField && rec.kind != CtrlKind::TextBox)
+        return;
+    rec.textHistory.push_back(text.toLatin1().toStdString());
+    if (rec.textHistory.size() > LIMIT)
+        rec.textHistory.pop_front();
+}
+} // namespace ui
+
+std::vector<std::string> Inspect_TextHistory(int panel, int control) {
+    ControlRec* c = findControl(panel, control);
+    return c ? std::vector<std::string>(c->textHistory.begin(), c->textHistory.end())
+             : std::vector<std::string>{};
+}
+
+void Inspect_ClearTextHistory(int panel, int control) {
+    if (ControlRec* c = findControl(panel, control))
+        c->textHistory.clear();
+}
+
 std::vector<int> Inspect_Panels() {
     std::vector<int> handles;
     for (const auto& [handle, rec] : panels())

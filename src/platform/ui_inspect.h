@@ -3,6 +3,7 @@
 // handles and the data of graphs and strip charts.
 #pragma once
 
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -23,5 +24,8 @@ QWidget* Inspect_Control(int panel, int control);
 std::vector<PlotView> Inspect_GraphPlots(int panel, int control);
 // The values a strip-chart trace shows now, oldest first (trace counts from 1).
 std::vector<double> Inspect_StripTrace(int panel, int control, int trace);
+// The texts set on a text display (status line, text box), oldest first; the last 512.
+std::vector<std::string> Inspect_TextHistory(int panel, int control);
+void Inspect_ClearTextHistory(int panel, int control);
 // Every panel handle in use, in load order.
 std::vector<int> Inspect_Panels();

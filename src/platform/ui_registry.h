@@ -3,6 +3,7 @@
 // services. Not for use outside src/platform.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <string>
 
@@ -24,9 +25,13 @@ struct ControlRec {
     CtrlCallbackPtr callback = nullptr;
     void* callbackData = nullptr;
     int precision = 0;
-    double value = 0;          // indicators keep their numeric value here
-    bool programmatic = false; // set while the program changes the value itself
+    double value = 0;                    // indicators keep their numeric value here
+    bool programmatic = false;           // set while the program changes the value itself
+    std::deque<std::string> textHistory; // texts set on text displays, oldest first, bounded
 };
+
+// Remembers a text set on a text display, for Inspect_TextHistory.
+void recordText(ControlRec& rec, const QString& text);
 
 struct PanelRec {
     int handle = 0;

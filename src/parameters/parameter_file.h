@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where SEND writes and GET reads the parameter blocks: the sensor's RAM, its EEPROM or a
+// parameter file.
+#pragma once
+
+enum Target { TARGET_RAM = 1, TARGET_EEPROM = 2, TARGET_FILE = 3 };
+
+extern int target;
+extern char para_pathname[260];

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The parameter panels and the model: reading every parameter control into the model, and the
+// display lines derived from it (video thresholds, limits and reference of the DATA-NORM graph).
+#pragma once
+
+extern unsigned short thdArrayA[256], thdArrayB[256];
+extern unsigned short upTHD[256], loTHD[256], refTHD[256];
+
+// Reads all parameter controls into the model, then recomputes the display lines.
+void GetPanelValues();
+// Recomputes the display lines from the model.
+void SetThresholds();

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every callback that a panel declaration may name, by name.
+#include "shell/callback_table.h"
+
+#include <iterator>
+
+#include "shell/app_shell.h"
+#include "shell/panel_toggles.h"
+
+const CallbackEntry kCallbackTable[] = {
+    {"CC_PANEL", nullptr, CC_PANEL},
+    {"CC_TOGGBTN_Para0", CC_TOGGBTN_Para0, nullptr},
+    {"CC_TOGGBTN_Para1", CC_TOGGBTN_Para1, nullptr},
+    {"CC_TOGGBTN_Para2", CC_TOGGBTN_Para2, nullptr},
+    {"CC_TOGGBTN_Rec", CC_TOGGBTN_Rec, nullptr},
+    {"CC_TOGGBTN_Calib", CC_TOGGBTN_Calib, nullptr},
+    {"CC_TOGGBTN_Zoom", CC_TOGGBTN_Zoom, nullptr},
+};
+
+const std::size_t kCallbackCount = std::size(kCallbackTable);

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The five panel toggles act as one group over the shared place; the zoom toggle only holds a
+// value.
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/ui.h"
+#include "platform/ui_inspect.h"
+#include "program_fixture.h"
+#include "shell/app_shell.h"
+#include "shell/panel_ids.h"
+
+namespace {
+
+using PanelToggles = ProgramTest;
+
+const int kToggleIds[] = {MAIN_TOGGLE_PARA0, MAIN_TOGGLE_PARA1, MAIN_TOGGLE_PARA2, MAIN_TOGGLE_REC,
+                          MAIN_TOGGLE_CALIB};
+
+void click(int control) {
+    QTest::mouseClick(Inspect_Control(pHandle, control), Qt::LeftButton);
+}
+
+int toggleValue(int control) {
+    int v = -1;
+    GetCtrlVal(pHandle, control, &v);
+    return v;
+}
+
+bool shown(int panel) {
+    int v = 0;
+    GetPanelAttribute(panel, ATTR_PANEL_VISIBLE, &v);
+    return v != 0;
+}
+
+// Exactly one of the five child panels is shown, and it is `expected`.
+void expectOnlyShown(int expected) {
+    for (int panel : {pPara0, pPara1, pPara2, pRec, pCalib})
+        EXPECT_EQ(shown(panel), panel == expected) << "panel " << panel;
+}
+
+TEST_F(PanelToggles, EachToggleShowsItsPanelAndReleasesTheOthers) {
+    const struct {
+        int toggle;
+        const int* panel;
+    } cases[] = {{MAIN_TOGGLE_REC, &pRec},
+                 {MAIN_TOGGLE_PARA1, &pPara1},
+                 {MAIN_TOGGLE_CALIB, &pCalib},
+                 {MAIN_TOGGLE_PARA2, &pPara2},
+                 {MAIN_TOGGLE_PARA0, &pPara0}};
+    for (const auto& c : cases) {
+        click(c.toggle);
+        for (int t : kToggleIds)
+            EXPECT_EQ(toggleValue(t), t == c.toggle ? 1 : 0) << "after toggle " << c.toggle;
+        expectOnlyShown(*c.panel);
+    }
+}
+
+TEST_F(PanelToggles, SecondClickReleasesAllFiveAndKeepsThePanelShown) {
+    click(MAIN_TOGGLE_CALIB);
+    click(MAIN_TOGGLE_CALIB);
+    for (int t : kToggleIds)
+        EXPECT_EQ(toggleValue(t), 0);
+    expectOnlyShown(pCalib);
+}
+
+TEST_F(PanelToggles, TriggerAndConnectionPanelsAreNotTouched) {
+    DisplayPanel(pConn);
+    DisplayPanel(pTrigg);
+    click(MAIN_TOGGLE_PARA1);
+    EXPECT_TRUE(shown(pConn));
+    EXPECT_TRUE(shown(pTrigg));
+    HidePanel(pConn);
+    click(MAIN_TOGGLE_PARA2);
+    EXPECT_FALSE(shown(pConn));
+}
+
+TEST_F(PanelToggles, ZoomToggleOnlyChangesItsValue) {
+    EXPECT_EQ(toggleValue(MAIN_TOGGLE_ZOOM), 0);
+    click(MAIN_TOGGLE_ZOOM);
+    EXPECT_EQ(toggleValue(MAIN_TOGGLE_ZOOM), 1);
+    expectOnlyShown(pPara0);
+}
+
+} // namespace

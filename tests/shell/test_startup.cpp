@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Start-up defaults, the arrangement of the panels, and the program's end.
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "acquisition/acquisition_buffers.h"
+#include "parameters/parameter_file.h"
+#include "parameters/parameter_model.h"
+#include "parameters/parameter_panels.h"
+#include "platform/files.h"
+#include "platform/panel_decl.h"
+#include "platform/popup_seam.h"
+#include "platform/ui.h"
+#include "platform/ui_inspect.h"
+#include "program_fixture.h"
+#include "serial/com232.h"
+#include "serial/identification.h"
+#include "shell/app_shell.h"
+#include "shell/panel_decls.h"
+#include "shell/panel_ids.h"
+#include "shell/status_line.h"
+
+namespace {
+
+// The defaults a first start without a settings file runs on.
+const unsigned short kDefaultWords[48] = {
+    85,  1, 0,                                               // header
+    1,   0, 0,  1,   1, 2,    1, 100, 100, 0, 1, 0, 0, 0, 0, // PARA0
+    500, 1, 50, 512, 1, 2048, 0, 0,   0,   0, 0, 0, 0, 0, 0, // PARA1
+    500, 1, 50, 512, 1, 2048, 0, 0,   0,   0, 0, 0, 0, 0, 0, // PARA2
+};
+
+using StartUp = ProgramTest;
+
+TEST_F(StartUp, WithoutSettingsFile_RunsOnTheDefaults) {
+    for (int w = 0; w < 48; ++w)
+        EXPECT_EQ(parameter[w], kDefaultWords[w]) << "parameter word " << w;
+    EXPECT_EQ(rs232port, 1);
+    EXPECT_EQ(rs232baudrate, 1);
+    EXPECT_EQ(target, TARGET_RAM);
+    EXPECT_EQ(stop_flag, 1);
+    EXPECT_EQ(ccdvirtpixel, 4096);
+    EXPECT_EQ(YAXISMAX, 2048);
+    EXPECT_EQ(ADCMAX, 256);
+    for (const CalibrationChannel* c : {&calibration.master, &calibration.slave}) {
+        EXPECT_EQ(c->header[0], 0x9E66);
+        EXPECT_EQ(c->header[2], 1);
+        EXPECT_EQ(c->header[3], 1024);
+        EXPECT_EQ(c->range, 0u);
+    }
+    EXPECT_STREQ(szSoftName, "K-VOR-QX-DU-Zirir");
+    EXPECT_STREQ(szSoftVersion, "Version 3.11");
+}
+
+TEST_F(StartUp, StatusLineShowsInitVarsFirst) {
+    const auto history = Inspect_TextHistory(pHandle, MAIN_STATUS);
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(history.front(), "InitVars");
+}
+
+TEST_F(StartUp, ArraysAndDisplayLinesHoldTheirStartValues) {
+    for (int i = 0; i < 256; ++i) {
+        ASSERT_EQ(xArrayMVAL[i], i);
+        ASSERT_EQ(refTHD[i], 512);
+        ASSERT_EQ(trgBUFA[i], 100);
+        ASSERT_EQ(trgBUFB[i], 100);
+    }
+    for (int i = 0; i < 128; ++i) {
+        ASSERT_EQ(thdArrayA[i], 50);
+        ASSERT_EQ(thdArrayB[i], 50);
+    }
+}
+
+TEST_F(StartUp, RecorderPanelShowsDefaultFileAndToday) {
+    char text[300];
+    GetCtrlString(pRec, REC_FILE_NAME, text, sizeof text);
+    EXPECT_EQ(QString::fromLatin1(text), projectPath("RECORD.DAT"));
+    GetCtrlString(pRec, REC_DATE, text, sizeof text);
+    EXPECT_STREQ(text, DateStr());
+    EXPECT_EQ(QString::fromLatin1(appini_pathname), projectPath("QX-DU-Zirir.ini"));
+}
+
+TEST_F(StartUp, Para0PanelShownAndStopHasTheFocus) {
+    int visible = 0;
+    GetPanelAttribute(pPara0, ATTR_PANEL_VISIBLE, &visible);
+    EXPECT_EQ(visible, 1);
+    for (int panel : {pPara1, pPara2, pRec, pCalib, pTrigg, pConn}) {
+        GetPanelAttribute(panel, ATTR_PANEL_VISIBLE, &visible);
+        EXPECT_EQ(visible, 0) << "panel " << panel;
+    }
+    EXPECT_EQ(GetActiveCtrl(pHandle), MAIN_BTN_STOP);
+}
+
+TEST_F(StartUp, ChildPanelsAndHelpBoxesAreArranged) {
+    struct Place {
+        int panel, top, left;
+    };
+    for (const Place& p :
+         {Place{pPara0, 98, 8}, Place{pPara1, 98, 8}, Place{pPara2, 98, 8}, Place{pRec, 98, 8},
+          Place{pCalib, 98, 8}, Place{pTrigg, 70, 590}, Place{pConn, 278, 290}}) {
+        int top = 0, left = 0;
+        GetPanelAttribute(p.panel, ATTR_PANEL_TOP, &top);
+        GetPanelAttribute(p.panel, ATTR_PANEL_LEFT, &left);
+        EXPECT_EQ(top, p.top);
+        EXPECT_EQ(left, p.left);
+    }
+    struct Box {
+        int panel, control;
+        const char* text;
+    };
+    for (const Box& b :
+         {Box{pHandle, MAIN_HELPTEXT1, "HELPTEXT1"}, Box{pHandle, MAIN_HELPTEXT2, "HELPTEXT2"},
+          Box{pConn, CONN_HELPTEXT3, "HELPTEXT3"}}) {
+        int shown = 1;
+        GetCtrlAttribute(b.panel, b.control, ATTR_VISIBLE, &shown);
+        EXPECT_EQ(shown, 0);
+        char text[32];
+        GetCtrlString(b.panel, b.control, text, sizeof text);
+        EXPECT_STREQ(text, b.text);
+    }
+    int left = 0, top = 0;
+    GetCtrlAttribute(pHandle, MAIN_HELPTEXT1, ATTR_LEFT, &left);
+    GetCtrlAttribute(pHandle, MAIN_HELPTEXT1, ATTR_TOP, &top);
+    EXPECT_EQ(left, 3);
+    EXPECT_EQ(top, 110);
+}
+
+// Dimming and visibility that start-up derives from the parameter words.
+TEST_F(StartUp, InitGUIFollowsTheModes) {
+    struct Case {
+        int powerModeA, hardwareMode, analogMode;
+        int powerDimmed, tolerancesDimmed, analogShown;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 1, 1, 0},
+        {0, 0, 1, 0, 0, 1},
+        {0, 2, 3, 0, 0, 1},
+        {1, 3, 0, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        parameter[PW_POWER_MODE_A] = c.powerModeA;
+        parameter[PW_HARDWARE_MODE] = c.hardwareMode;
+        parameter[PW_ANALOG_OUT_MODE] = c.analogMode;
+        InitGUI();
+        int dimmed = -1, shown = -1;
+        GetCtrlAttribute(pPara1, PARA_POWER, ATTR_DIMMED, &dimmed);
+        EXPECT_EQ(dimmed, c.powerDimmed);
+        for (int tol : {PARA0_TOL_UP, PARA0_TOL_LO}) {
+            GetCtrlAttribute(pPara0, tol, ATTR_DIMMED, &dimmed);
+            EXPECT_EQ(dimmed, c.tolerancesDimmed) << "hardware mode " << c.hardwareMode;
+        }
+        for (int control : {MAIN_NUM_ANA_MAX, MAIN_NUM_ANA_MIN, MAIN_BTN_RESET}) {
+            GetCtrlAttribute(pHandle, control, ATTR_VISIBLE, &shown);
+            EXPECT_EQ(shown, c.analogShown) << "analog mode " << c.analogMode;
+        }
+    }
+}
+
+TEST_F(StartUp, BarGraphsStartWithCursorOneAtTheOriginAndNoMarkerOnCursorTwo) {
+    for (int graph : {MAIN_GRAPH_BAR_A, MAIN_GRAPH_BAR_B}) {
+        double x = -1, y = -1;
+        GetGraphCursor(pHandle, graph, 1, &x, &y);
+        EXPECT_EQ(x, 0.0);
+        EXPECT_EQ(y, 1.0);
+        int style = -1;
+        GetCursorAttribute(pHandle, graph, 2, ATTR_CURSOR_POINT_STYLE, &style);
+        EXPECT_EQ(style, VAL_NO_POINT);
+    }
+}
+
+// WinMain itself, with the close of the main window scheduled before the loop starts.
+class WinMainTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        SetProjectDirOverride(dir_.path().toLatin1().constData());
+        PopupSeam_SetScripted(true);
+        RegisterPanels();
+    }
+    void TearDown() override {
+        for (int panel : Inspect_Panels())
+            DiscardPanel(panel);
+        RegisterPanels();
+        SetProjectDirOverride(nullptr);
+    }
+    static void closeMainWindowSoon(int ms) {
+        QTimer::singleShot(ms, [] { Inspect_Panel(pHandle)->close(); });
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(WinMainTest, ClosingTheMainWindowEndsWithZeroAndFreesThePanels) {
+    closeMainWindowSoon(0);
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_TRUE(Inspect_Panels().empty());
+}
+
+TEST_F(WinMainTest, ClosingWhileALongLoopRunsEndsTheLoopAndTheProgram) {
+    bool loopEnded = false;
+    QTimer::singleShot(0, [&] {
+        stop_flag = 0;
+        closeMainWindowSoon(100);
+        while (stop_flag == 0)
+            ProcessSystemEvents();
+        loopEnded = true;
+    });
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_TRUE(loopEnded);
+    EXPECT_EQ(stop_flag, 1);
+}
+
+// A resource that lacks a panel, or names a callback nobody bound, ends start-up at once.
+TEST_F(WinMainTest, BrokenPanelResourceReturnsMinusOneBeforeAnyWindow) {
+    static ControlDecl unbound[] = {
+        {1, CtrlKind::CommandButton, "X", 0, 0, 10, 10, "CC_NoSuchCallback"}};
+    static PanelDecl brokenTrigger = kTriggPanelDecl;
+    brokenTrigger.controls = unbound;
+    brokenTrigger.controlCount = 1;
+
+    struct Case {
+        const char* name;
+        std::vector<PanelDecl> panels;
+    };
+    const Case cases[] = {
+        {"no main panel",
+         {kPara0PanelDecl, kPara1PanelDecl, kPara2PanelDecl, kRecPanelDecl, kCalibPanelDecl,
+          kTriggPanelDecl, kConnPanelDecl}},
+        {"no connection panel",
+         {kMainPanelDecl, kPara0PanelDecl, kPara1PanelDecl, kPara2PanelDecl, kRecPanelDecl,
+          kCalibPanelDecl, kTriggPanelDecl}},
+        {"unbound callback",
+         {kMainPanelDecl, kPara0PanelDecl, kPara1PanelDecl, kPara2PanelDecl, kRecPanelDecl,
+          kCalibPanelDecl, brokenTrigger, kConnPanelDecl}},
+    };
+    for (const Case& c : cases) {
+        RegisterPanelResource(PANEL_RESOURCE, c.panels.data(), c.panels.size());
+        EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), -1) << c.name;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible()) << c.name;
+        for (int panel : Inspect_Panels())
+            DiscardPanel(panel);
+    }
+}
+
+TEST_F(WinMainTest, IdleProgramUsesLittleCpu) {
+    rusage before{}, after{};
+    QTimer::singleShot(300, [&] { getrusage(RUSAGE_SELF, &before); });
+    QTimer::singleShot(2300, [&] {
+        getrusage(RUSAGE_SELF, &after);
+        Inspect_Panel(pHandle)->close();
+    });
+    ASSERT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+    auto seconds = [](const rusage& r) {
+        return r.ru_utime.tv_sec + r.ru_stime.tv_sec +
+               (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    };
+    // Two idle seconds; the figure itself is measured in bench/, this only catches a spin.
+    EXPECT_LT(seconds(after) - seconds(before), 0.2);
+}
+
+} // namespace
