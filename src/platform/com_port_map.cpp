@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// COM port numbers to device paths: the port map file in the project directory first, then the
+// usual device names of the platform.
+#include "platform/com_port_map.h"
+
+#include <cstring>
+#include <string>
+
+#include <QFileInfo>
+#include <QtGlobal>
+
+#include "platform/files.h"
+#include "platform/ini_file.h"
+#include "platform/path_text.h"
+#include "platform/rs232.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr const char* PORTS_SECTION = "PORTS";
+constexpr int FIRST_PORT = 1;
+constexpr int LAST_PORT = 255;
+
+bool validPort(int port) {
+    return port >= FIRST_PORT && port <= LAST_PORT;
+}
+
+std::string portKey(int port) {
+    return "COM" + std::to_string(port);
+}
+
+// The path of the port map file; false when the project directory is unknown.
+bool mapFilePath(QString* path) {
+    char directory[MAX_PATHNAME_LEN];
+    char file[MAX_PATHNAME_LEN];
+    if (GetProjectDir(directory, sizeof directory) < 0 ||
+        MakePathname(directory, COM_PORT_MAP_FILE, file, sizeof file) < 0)
+        return false;
+    *path = platform::pathFromText(file);
+    return true;
+}
+
+bool copyText(const std::string& text, char* buffer, std::size_t size) {
+    if (text.size() >= size)
+        return false;
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return true;
+}
+
+#ifndef Q_OS_WIN
+// Without a map entry: COM1-32 the on-board UARTs, COM33-64 USB adapters, COM65-96 USB CDC
+// devices.
+std::string defaultDevice(int port) {
+    struct Range {
+        int first;
+        const char* prefix;
+    };
+    static constexpr Range ranges[] = {
+        {1, "/dev/ttyS"},
+        {33, "/dev/ttyUSB"},
+        {65, "/dev/ttyACM"},
+    };
+    constexpr int RANGE_LENGTH = 32;
+    for (const Range& range : ranges) {
+        if (port >= range.first && port < range.first + RANGE_LENGTH)
+            return range.prefix + std::to_string(port - range.first);
+    }
+    return {};
+}
+#endif
+
+} // namespace
+
+int ComPortDevice(int port, char* device, std::size_t size) {
+    if (!validPort(port))
+        return RS232_INVALID_PORT_NUMBER;
+    if (device == nullptr || size == 0)
+        return RS232_INVALID_PARAMETER;
+    device[0] = '\0';
+#ifdef Q_OS_WIN
+    // The Win32 device namespace reaches COM10 and above too.
+    const std::string path = "\\\\.\\COM" + std::to_string(port);
+#else
+    std::string path;
+    QString mapFile;
+    if (mapFilePath(&mapFile)) {
+        CSimpleIniA map;
+        platform::configureIniDocument(map);
+        if (platform::loadIniFile(map, mapFile)) {
+            const char* entry = map.GetValue(PORTS_SECTION, portKey(port).c_str(), nullptr);
+            if (entry != nullptr)
+                path = entry;
+        }
+    }
+    if (path.empty())
+        path = defaultDevice(port);
+#endif
+    if (path.empty())
+        return RS232_NO_SERIAL_PORT_FOUND;
+    return copyText(path, device, size) ? 0 : RS232_INVALID_PARAMETER;
+}
+
+int SetComPortDevice(int port, const char* device) {
+    if (!validPort(port))
+        return RS232_INVALID_PORT_NUMBER;
+    if (device != nullptr && (*device == '\0' || std::strpbrk(device, "\r\n")))
+        return RS232_INVALID_PARAMETER;
+    QString mapFile;
+    if (!mapFilePath(&mapFile))
+        return RS232_UNKNOWN_SYSTEM_ERROR;
+    CSimpleIniA map;
+    platform::configureIniDocument(map);
+    // A missing map file starts empty; every other entry of an existing one is kept, so one
+    // that exists but cannot be read is not replaced.
+    if (!platform::loadIniFile(map, mapFile) && QFileInfo::exists(mapFile))
+        return RS232_UNKNOWN_SYSTEM_ERROR;
+    const std::string key = portKey(port);
+    if (device == nullptr)
+        map.Delete(PORTS_SECTION, key.c_str(), true);
+    else if (map.SetValue(PORTS_SECTION, key.c_str(), device) < 0)
+        return RS232_UNKNOWN_SYSTEM_ERROR;
+    return platform::saveIniFileAtomically(map, mapFile) ? 0 : RS232_UNKNOWN_SYSTEM_ERROR;
+}

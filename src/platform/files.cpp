@@ -1,0 +1,211 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// File, path and date services: the project directory, path joining, file information and
+// attributes, deletion, and the date and time texts.
+#include "platform/files.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+#include "platform/path_text.h"
+
+namespace {
+
+QString& projectDirOverride() {
+    static QString directory;
+    return directory;
+}
+
+#ifdef Q_OS_WIN
+constexpr char PATH_SEPARATOR = '\\';
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+#else
+constexpr char PATH_SEPARATOR = '/';
+bool isSeparator(char c) {
+    return c == '/';
+}
+#endif
+
+std::filesystem::path fileSystemPath(const char* path) {
+    return std::filesystem::path(platform::pathFromText(path).toStdU16String());
+}
+
+// 1 set, 0 clear, -1 leave: anything else is a caller's mistake.
+bool validAttributeValue(int value) {
+    return value >= -1 && value <= 1;
+}
+
+constexpr QFile::Permissions WRITE_PERMISSIONS =
+    QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+
+} // namespace
+
+void SetProjectDirOverride(const char* directory) {
+    projectDirOverride() = directory == nullptr ? QString() : platform::pathFromText(directory);
+}
+
+int GetProjectDir(char* directory, std::size_t size) {
+    if (directory == nullptr || size == 0)
+        return -1;
+    directory[0] = '\0';
+    QString path = projectDirOverride();
+    if (path.isEmpty()) {
+        if (QCoreApplication::instance() == nullptr)
+            return -1;
+        path = QCoreApplication::applicationDirPath();
+        // An installed program usually lives in a directory its user cannot write to; its
+        // files then go to the user's own configuration directory.
+        if (!QFileInfo(path).isWritable()) {
+            path = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+            if (path.isEmpty() || !QDir().mkpath(path))
+                return -1;
+        }
+    }
+    return platform::textFromPath(path, directory, size) ? 0 : -1;
+}
+
+int MakePathname(const char* directory, const char* fileName, char* path, std::size_t size) {
+    if (directory == nullptr || fileName == nullptr || path == nullptr || size == 0)
+        return -1;
+    path[0] = '\0';
+    const std::size_t directoryLength = std::strlen(directory);
+    const std::size_t nameLength = std::strlen(fileName);
+    const bool separator = directoryLength > 0 && !isSeparator(directory[directoryLength - 1]);
+    const std::size_t length = directoryLength + (separator ? 1 : 0) + nameLength;
+    if (length >= size)
+        return -1;
+    std::memcpy(path, directory, directoryLength);
+    if (separator)
+        path[directoryLength] = PATH_SEPARATOR;
+    std::memcpy(path + directoryLength + (separator ? 1 : 0), fileName, nameLength);
+    path[length] = '\0';
+    return 0;
+}
+
+int GetFileInfo(const char* path, long* size) {
+    if (path == nullptr)
+        return -1;
+    std::error_code error;
+    const std::filesystem::path fsPath = fileSystemPath(path);
+    const std::filesystem::file_status status = std::filesystem::status(fsPath, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return 0;
+    if (error)
+        return -1;
+    if (size != nullptr) {
+        long bytes = 0;
+        if (std::filesystem::is_regular_file(status)) {
+            const auto fileSize = std::filesystem::file_size(fsPath, error);
+            if (error)
+                return -1;
+            bytes = static_cast<long>(fileSize);
+        }
+        *size = bytes;
+    }
+    return 1;
+}
+
+int SetFileAttrs(const char* path, int readOnly, int system, int hidden, int archive) {
+    if (path == nullptr || !validAttributeValue(readOnly) || !validAttributeValue(system) ||
+        !validAttributeValue(hidden) || !validAttributeValue(archive))
+        return -1;
+    const QString name = platform::pathFromText(path);
+    if (!QFileInfo::exists(name))
+        return -1;
+    if (readOnly != -1) {
+        QFile::Permissions permissions = QFile::permissions(name);
+        // Clearing read-only gives write access to the owner only, never to everybody.
+        if (readOnly == 1)
+            permissions &= ~WRITE_PERMISSIONS;
+        else
+            permissions |= QFile::WriteOwner | QFile::WriteUser;
+        if (!QFile::setPermissions(name, permissions))
+            return -1;
+    }
+#ifdef Q_OS_WIN
+    const std::wstring wide = name.toStdWString();
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return -1;
+    const auto apply = [&attributes](int value, DWORD bit) {
+        if (value == 1)
+            attributes |= bit;
+        else if (value == 0)
+            attributes &= ~bit;
+    };
+    apply(system, FILE_ATTRIBUTE_SYSTEM);
+    apply(hidden, FILE_ATTRIBUTE_HIDDEN);
+    apply(archive, FILE_ATTRIBUTE_ARCHIVE);
+    if (!SetFileAttributesW(wide.c_str(), attributes))
+        return -1;
+#else
+    // No hidden, system or archive attribute on this file system.
+    (void)system;
+    (void)hidden;
+    (void)archive;
+#endif
+    return 0;
+}
+
+int GetFileAttrs(const char* path, int* readOnly, int* system, int* hidden, int* archive) {
+    if (path == nullptr)
+        return -1;
+    const QString name = platform::pathFromText(path);
+    const QFileInfo info(name);
+    if (!info.exists())
+        return -1;
+    int systemValue = 0;
+    int hiddenValue = 0;
+    int archiveValue = 0;
+#ifdef Q_OS_WIN
+    const DWORD attributes = GetFileAttributesW(name.toStdWString().c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return -1;
+    systemValue = (attributes & FILE_ATTRIBUTE_SYSTEM) ? 1 : 0;
+    hiddenValue = (attributes & FILE_ATTRIBUTE_HIDDEN) ? 1 : 0;
+    archiveValue = (attributes & FILE_ATTRIBUTE_ARCHIVE) ? 1 : 0;
+#endif
+    if (readOnly != nullptr)
+        *readOnly = (info.permissions() & QFile::WriteOwner) ? 0 : 1;
+    if (system != nullptr)
+        *system = systemValue;
+    if (hidden != nullptr)
+        *hidden = hiddenValue;
+    if (archive != nullptr)
+        *archive = archiveValue;
+    return 0;
+}
+
+int CVI_DeleteFile(const char* path) {
+    if (path == nullptr)
+        return -1;
+    return QFile::remove(platform::pathFromText(path)) ? 0 : -1;
+}
+
+const char* DateStr() {
+    static char text[sizeof "MM-DD-YYYY"];
+    const QByteArray date = QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")).toLatin1();
+    qstrncpy(text, date.constData(), sizeof text);
+    return text;
+}
+
+const char* TimeStr() {
+    static char text[sizeof "HH:MM:SS"];
+    const QByteArray time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toLatin1();
+    qstrncpy(text, time.constData(), sizeof text);
+    return text;
+}
