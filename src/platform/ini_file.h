@@ -8,8 +8,13 @@
 #include <QString>
 
 // Byte strings only: the program's texts are Latin-1, and no wide-character variant is used.
+// The implementation is compiled in from the header (the packaged header leaves it out unless
+// asked), so the platform does not depend on the shared library and its ICU.
 #ifndef SI_NO_CONVERSION
 #define SI_NO_CONVERSION
+#endif
+#ifndef SI_IMPLEMENTATION
+#define SI_IMPLEMENTATION
 #endif
 #include <SimpleIni.h>
 

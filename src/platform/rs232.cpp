@@ -42,7 +42,9 @@ struct ComPort {
     int notifyCount = 0;
     void* callbackData = nullptr;
     bool inCallback = false;
-    bool arrivedDuringCallback = false;
+    // Counts every change of the input queue that this file sees (bytes read, a flush, a
+    // readyRead), so that a callback's return tells whether the queue moved while it ran.
+    unsigned queueChanges = 0;
     // Non-zero while ComRd or ComWrt wait inside QSerialPort, which may emit readyRead there.
     int blockingCalls = 0;
     bool recheckPosted = false;
@@ -56,11 +58,6 @@ bool validPort(int port) {
 
 bool isOpen(const ComPort& p) {
     return p.serial != nullptr && p.serial->isOpen();
-}
-
-// Negative code for a call on a port that is not open: the line error when one closed it.
-int notOpenResult(const ComPort& p) {
-    return p.lineError < 0 ? p.lineError : RS232_PORT_NOT_OPEN;
 }
 
 void removeCallback(ComPort& p) {
@@ -114,11 +111,10 @@ void postRecheck(int port) {
 // the callback runs once it holds the notify count.
 void onReadyRead(int port) {
     ComPort& p = ports[port];
-    if (p.inCallback) {
-        // Never re-entered for the same port; looked at again when it returns.
-        p.arrivedDuringCallback = true;
+    ++p.queueChanges;
+    // Never re-entered for the same port; the queue is looked at again when it returns.
+    if (p.inCallback)
         return;
-    }
     if (p.blockingCalls > 0) {
         postRecheck(port);
         return;
@@ -128,15 +124,16 @@ void onReadyRead(int port) {
     const qint64 queued = p.serial->bytesAvailable();
     if (queued < p.notifyCount)
         return;
+    const unsigned changesBefore = p.queueChanges;
     p.inCallback = true;
-    p.arrivedDuringCallback = false;
     p.callback(port, LWRS_RECEIVE, p.callbackData);
     p.inCallback = false;
-    // Another block may be due: bytes that came while the callback ran, or a second block left
-    // after it took the first. A callback that reads nothing is not called again until more
-    // bytes come, so a full queue never keeps the loop busy.
+    // Another block may be due: bytes that came while the callback ran (QSerialPort does not
+    // signal them while its readyRead is still being handled), or a second block left after
+    // it took the first. A callback that leaves the queue as it was is not called again until
+    // more bytes come, so a full queue never keeps the loop busy.
     if (p.callback != nullptr && isOpen(p) && p.serial->bytesAvailable() >= p.notifyCount &&
-        (p.arrivedDuringCallback || p.serial->bytesAvailable() < queued))
+        (p.queueChanges != changesBefore || p.serial->bytesAvailable() != queued))
         postRecheck(port);
 }
 
@@ -156,6 +153,17 @@ QSerialPort* createSerialPort(int port) {
     QObject::connect(serial, &QSerialPort::errorOccurred, serial,
                      [port](QSerialPort::SerialPortError error) { onError(port, error); });
     return serial;
+}
+
+// Runs `action` on the state of `port` when it names an open port; else returns the code for
+// a bad port number or a closed port.
+template <typename Action> int onOpenPort(int port, Action action) {
+    if (!validPort(port))
+        return RS232_INVALID_PORT_NUMBER;
+    ComPort& p = ports[port];
+    if (!isOpen(p))
+        return RS232_PORT_NOT_OPEN;
+    return action(p);
 }
 
 bool validLineSettings(long baudRate, int parity, int dataBits, int stopBits, int inputQueueSize,
@@ -224,148 +232,123 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
 }
 
 int CloseCom(int port) {
-    if (!validPort(port))
-        return RS232_INVALID_PORT_NUMBER;
-    ComPort& p = ports[port];
-    if (!isOpen(p))
-        return notOpenResult(p);
-    closePort(p);
-    return 0;
+    return onOpenPort(port, [&](ComPort& p) -> int {
+        closePort(p);
+        return 0;
+    });
 }
 
 int ComWrt(int port, const char* buffer, int count) {
-    if (!validPort(port))
-        return RS232_INVALID_PORT_NUMBER;
-    ComPort& p = ports[port];
-    if (!isOpen(p))
-        return notOpenResult(p);
-    if (buffer == nullptr || count < 0)
-        return RS232_INVALID_PARAMETER;
-    if (count == 0)
-        return 0;
-    BlockingCall blocking(p);
-    QSerialPort& serial = *p.serial;
-    if (serial.write(buffer, count) != count)
-        return RS232_UNKNOWN_IO_ERROR;
-    // write() only queues inside QSerialPort; push the bytes to the driver now.
-    QDeadlineTimer deadline(timeoutMs(p));
-    serial.flush();
-    while (isOpen(p) && serial.bytesToWrite() > 0 && !deadline.hasExpired()) {
-        if (!serial.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
-            break;
-    }
-    if (!isOpen(p))
-        return notOpenResult(p);
-    // What did not go out within the time-out is dropped, so the count returned is what the
-    // line carries.
-    const qint64 pending = serial.bytesToWrite();
-    if (pending > 0)
-        serial.clear(QSerialPort::Output);
-    return pending >= count ? 0 : count - static_cast<int>(pending);
+    return onOpenPort(port, [&](ComPort& p) -> int {
+        if (buffer == nullptr || count < 0)
+            return RS232_INVALID_PARAMETER;
+        if (count == 0)
+            return 0;
+        BlockingCall blocking(p);
+        QSerialPort& serial = *p.serial;
+        if (serial.write(buffer, count) != count)
+            return RS232_UNKNOWN_IO_ERROR;
+        // write() only queues inside QSerialPort; push the bytes to the driver now.
+        QDeadlineTimer deadline(timeoutMs(p));
+        serial.flush();
+        while (isOpen(p) && serial.bytesToWrite() > 0 && !deadline.hasExpired()) {
+            if (!serial.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
+                break;
+        }
+        if (!isOpen(p))
+            return RS232_PORT_NOT_OPEN;
+        // What did not go out within the time-out is dropped, so the count returned is what the
+        // line carries.
+        const qint64 pending = serial.bytesToWrite();
+        if (pending > 0)
+            serial.clear(QSerialPort::Output);
+        return pending >= count ? 0 : count - static_cast<int>(pending);
+    });
 }
 
 int ComRd(int port, char* buffer, int count) {
-    if (!validPort(port))
-        return RS232_INVALID_PORT_NUMBER;
-    ComPort& p = ports[port];
-    if (!isOpen(p))
-        return notOpenResult(p);
-    if (buffer == nullptr || count < 0)
-        return RS232_INVALID_PARAMETER;
-    BlockingCall blocking(p);
-    QSerialPort& serial = *p.serial;
-    QDeadlineTimer deadline(timeoutMs(p));
-    qint64 received = 0;
-    while (received < count && isOpen(p)) {
-        const qint64 chunk = serial.read(buffer + received, count - received);
-        if (chunk > 0)
-            received += chunk;
-        if (received >= count || deadline.hasExpired())
-            break;
-        serial.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
-    }
-    if (received == 0 && !isOpen(p))
-        return notOpenResult(p);
-    return static_cast<int>(received);
+    return onOpenPort(port, [&](ComPort& p) -> int {
+        if (buffer == nullptr || count < 0)
+            return RS232_INVALID_PARAMETER;
+        BlockingCall blocking(p);
+        QSerialPort& serial = *p.serial;
+        QDeadlineTimer deadline(timeoutMs(p));
+        qint64 received = 0;
+        while (received < count && isOpen(p)) {
+            const qint64 chunk = serial.read(buffer + received, count - received);
+            if (chunk > 0) {
+                received += chunk;
+                ++p.queueChanges;
+            }
+            if (received >= count || deadline.hasExpired())
+                break;
+            serial.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+        }
+        if (received == 0 && !isOpen(p))
+            return RS232_PORT_NOT_OPEN;
+        return static_cast<int>(received);
+    });
 }
 
 int GetInQLen(int port) {
-    if (!validPort(port))
-        return RS232_INVALID_PORT_NUMBER;
-    const ComPort& p = ports[port];
-    if (!isOpen(p))
-        return notOpenResult(p);
-    return static_cast<int>(p.serial->bytesAvailable());
+    return onOpenPort(
+        port, [&](ComPort& p) -> int { return static_cast<int>(p.serial->bytesAvailable()); });
 }
 
 int FlushInQ(int port) {
-    if (!validPort(port))
-        return RS232_INVALID_PORT_NUMBER;
-    ComPort& p = ports[port];
-    if (!isOpen(p))
-        return notOpenResult(p);
-    // Both QSerialPort's buffer and the driver's queue.
-    p.serial->clear(QSerialPort::Input);
-    return 0;
+    return onOpenPort(port, [&](ComPort& p) -> int {
+        // Both QSerialPort's buffer and the driver's queue.
+        p.serial->clear(QSerialPort::Input);
+        ++p.queueChanges;
+        return 0;
+    });
 }
 
 int FlushOutQ(int port) {
-    if (!validPort(port))
-        return RS232_INVALID_PORT_NUMBER;
-    ComPort& p = ports[port];
-    if (!isOpen(p))
-        return notOpenResult(p);
-    p.serial->clear(QSerialPort::Output);
-    return 0;
+    return onOpenPort(port, [&](ComPort& p) -> int {
+        p.serial->clear(QSerialPort::Output);
+        return 0;
+    });
 }
 
 int SetComTime(int port, double timeoutSeconds) {
-    if (!validPort(port))
-        return RS232_INVALID_PORT_NUMBER;
-    ComPort& p = ports[port];
-    if (!isOpen(p))
-        return notOpenResult(p);
-    // Zero means "do not wait": reads return what is queued, writes what went out at once.
-    if (!(timeoutSeconds >= 0) || timeoutSeconds > 3600)
-        return RS232_INVALID_PARAMETER;
-    p.timeoutSeconds = timeoutSeconds;
-    return 0;
+    return onOpenPort(port, [&](ComPort& p) -> int {
+        // Zero means "do not wait": reads return what is queued, writes what went out at once.
+        if (!(timeoutSeconds >= 0) || timeoutSeconds > 3600)
+            return RS232_INVALID_PARAMETER;
+        p.timeoutSeconds = timeoutSeconds;
+        return 0;
+    });
 }
 
 int SetCTSMode(int port, int mode) {
-    if (!validPort(port))
-        return RS232_INVALID_PORT_NUMBER;
-    ComPort& p = ports[port];
-    if (!isOpen(p))
-        return notOpenResult(p);
-    if (mode != 0 && mode != 1)
-        return RS232_INVALID_PARAMETER;
-    const bool applied = p.serial->setFlowControl(mode == 0 ? QSerialPort::NoFlowControl
-                                                            : QSerialPort::HardwareControl);
-    return applied ? 0 : RS232_INVALID_PARAMETER;
+    return onOpenPort(port, [&](ComPort& p) -> int {
+        if (mode != 0 && mode != 1)
+            return RS232_INVALID_PARAMETER;
+        const bool applied = p.serial->setFlowControl(mode == 0 ? QSerialPort::NoFlowControl
+                                                                : QSerialPort::HardwareControl);
+        return applied ? 0 : RS232_INVALID_PARAMETER;
+    });
 }
 
 int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharacter,
                        ComCallbackPtr callback, void* callbackData) {
-    if (!validPort(port))
-        return RS232_INVALID_PORT_NUMBER;
-    ComPort& p = ports[port];
-    if (!isOpen(p))
-        return notOpenResult(p);
-    if (eventMask == 0 || callback == nullptr) {
-        removeCallback(p);
+    return onOpenPort(port, [&](ComPort& p) -> int {
+        if (eventMask == 0 || callback == nullptr) {
+            removeCallback(p);
+            return 0;
+        }
+        if (((eventMask & LWRS_RECEIVE) != 0 && notifyCount < 1) || eventCharacter < 0 ||
+            eventCharacter > 255)
+            return RS232_INVALID_PARAMETER;
+        p.callback = callback;
+        p.eventMask = eventMask;
+        p.notifyCount = notifyCount;
+        p.callbackData = callbackData;
+        // Bytes queued already are reported from the event loop, never from inside this call.
+        postRecheck(port);
         return 0;
-    }
-    if (((eventMask & LWRS_RECEIVE) != 0 && notifyCount < 1) || eventCharacter < 0 ||
-        eventCharacter > 255)
-        return RS232_INVALID_PARAMETER;
-    p.callback = callback;
-    p.eventMask = eventMask;
-    p.notifyCount = notifyCount;
-    p.callbackData = callbackData;
-    // Bytes queued already are reported from the event loop, never from inside this call.
-    postRecheck(port);
-    return 0;
+    });
 }
 
 int GetComLineError(int port) {
