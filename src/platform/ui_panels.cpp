@@ -2,6 +2,7 @@
 // Panel resources, callback binding by name, and the panel operations (load, show, hide,
 // discard, position, focus).
 #include <cstring>
+#include <vector>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -220,9 +221,12 @@ int DiscardPanel(int panel) {
     if (!p)
         return UIE_BAD_PANEL;
     // Child panels go with their parent's widget; drop their records too.
-    for (auto& [handle, rec] : panels())
-        if (rec.parent == panel && rec.widget)
-            DiscardPanel(handle);
+    std::vector<int> children;
+    for (const auto& [handle, rec] : panels())
+        if (rec.parent == panel)
+            children.push_back(handle);
+    for (int child : children)
+        DiscardPanel(child);
     delete p->widget.data();
     panels().erase(panel);
     return 0;
