@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// COM port numbers to device paths: the default names and the map file in the project
+// directory.
+#include <string>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/com_port_map.h"
+#include "platform/files.h"
+#include "platform/rs232.h"
+
+namespace {
+
+class ComPortMapTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(projectDir.isValid());
+        SetProjectDirOverride(projectDir.path().toLatin1().constData());
+    }
+    void TearDown() override { SetProjectDirOverride(nullptr); }
+
+    std::string device(int port) {
+        char path[64] = "unchanged";
+        const int result = ComPortDevice(port, path, sizeof path);
+        return result == 0 ? std::string(path) : "error " + std::to_string(result);
+    }
+
+    QByteArray mapFileBytes() {
+        QFile file(projectDir.filePath(COM_PORT_MAP_FILE));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+    }
+
+    QTemporaryDir projectDir;
+};
+
+TEST_F(ComPortMapTest, WithoutMapFile_UsesTheDefaultDeviceNames) {
+    struct Case {
+        int port;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {1, "/dev/ttyS0"},    {32, "/dev/ttyS31"},   {33, "/dev/ttyUSB0"}, {64, "/dev/ttyUSB31"},
+        {65, "/dev/ttyACM0"}, {96, "/dev/ttyACM31"}, {97, "error -6"},     {255, "error -6"},
+        {0, "error -2"},      {256, "error -2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(device(c.port), c.expected) << "COM" << c.port;
+}
+
+TEST_F(ComPortMapTest, MapEntries_OverrideDefaults_AndAreKeptAcrossChanges) {
+    ASSERT_EQ(SetComPortDevice(5, "/dev/pts/9"), 0);
+    ASSERT_EQ(SetComPortDevice(100, "/dev/serial/by-id/usb-sensor"), 0);
+    EXPECT_EQ(device(5), "/dev/pts/9");
+    EXPECT_EQ(device(100), "/dev/serial/by-id/usb-sensor");
+    EXPECT_EQ(mapFileBytes(),
+              "[PORTS]\r\nCOM5 = /dev/pts/9\r\nCOM100 = /dev/serial/by-id/usb-sensor\r\n");
+
+    // Removing one entry brings its default back and leaves the other.
+    ASSERT_EQ(SetComPortDevice(5, nullptr), 0);
+    EXPECT_EQ(device(5), "/dev/ttyS4");
+    EXPECT_EQ(device(100), "/dev/serial/by-id/usb-sensor");
+}
+
+TEST_F(ComPortMapTest, SetComPortDevice_KeepsWhatElseAHandWrittenFileHolds) {
+    {
+        QFile file(projectDir.filePath(COM_PORT_MAP_FILE));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[NOTES]\nowner = lab 2\n[ports]\ncom2 = /dev/ttyUSB7\n");
+    }
+    EXPECT_EQ(device(2), "/dev/ttyUSB7");
+    ASSERT_EQ(SetComPortDevice(3, "/dev/ttyUSB8"), 0);
+    EXPECT_EQ(device(2), "/dev/ttyUSB7");
+    EXPECT_EQ(device(3), "/dev/ttyUSB8");
+    EXPECT_EQ(mapFileBytes(), "[NOTES]\r\nowner = lab 2\r\n\r\n\r\n[ports]\r\ncom2 = "
+                              "/dev/ttyUSB7\r\nCOM3 = /dev/ttyUSB8\r\n");
+}
+
+TEST_F(ComPortMapTest, BadArguments_AreRefused) {
+    char small[8];
+    ASSERT_EQ(SetComPortDevice(4, "/dev/a-rather-long-device-name"), 0);
+    EXPECT_LT(ComPortDevice(4, small, sizeof small), 0);
+    EXPECT_EQ(small[0], '\0');
+    EXPECT_EQ(SetComPortDevice(0, "/dev/x"), RS232_INVALID_PORT_NUMBER);
+    EXPECT_EQ(SetComPortDevice(256, "/dev/x"), RS232_INVALID_PORT_NUMBER);
+    EXPECT_LT(SetComPortDevice(4, "/dev/x\nCOM5 = /dev/y"), 0);
+}
+
+} // namespace

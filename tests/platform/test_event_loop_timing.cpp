@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The clock, the plain wait and the event processing: bounded waits that never spin. The
+// margins are wide on purpose; exact figures belong to the benchmarks.
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "cpu_time.h"
+#include "platform/timing.h"
+#include "platform/ui.h"
+
+namespace {
+
+TEST(Timing, Timer_NeverGoesBack) {
+    double previous = Timer();
+    for (int i = 0; i < 100000; ++i) {
+        const double now = Timer();
+        ASSERT_GE(now, previous);
+        previous = now;
+    }
+}
+
+TEST(Timing, Delay_WaitsAtLeastTheTimeAsked) {
+    for (double asked : {0.05, 0.2}) {
+        const double start = Timer();
+        Delay(asked);
+        const double took = Timer() - start;
+        EXPECT_GE(took, asked);
+        EXPECT_LT(took, asked + 0.5);
+    }
+}
+
+TEST(EventLoop, ProcessSystemEvents_ReturnsSoonWhenIdle) {
+    const double start = Timer();
+    for (int i = 0; i < 100; ++i)
+        ProcessSystemEvents();
+    EXPECT_LT(Timer() - start, 2.0);
+}
+
+TEST(EventLoop, RunUserInterface_SleepsWhileIdle_AndEndsOnQuit) {
+    ProcessSystemEvents(); // leaves the wake-up timer armed, as a long operation would
+    QTimer::singleShot(1000, [] { QuitUserInterface(7); });
+    const double cpuBefore = processCpuSeconds();
+    const double start = Timer();
+    EXPECT_EQ(RunUserInterface(), 7);
+    EXPECT_GE(Timer() - start, 0.9);
+    EXPECT_LT(processCpuSeconds() - cpuBefore, 0.05);
+}
+
+} // namespace

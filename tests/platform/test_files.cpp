@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// File, path and date services: bounded path joining, file information, attributes, deletion
+// and the date and time texts.
+#include <string>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTime>
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    std::string path(const QString& name) { return dir.filePath(name).toStdString(); }
+
+    QTemporaryDir dir;
+};
+
+TEST(MakePathname, JoinsWithOneSeparator_AndRefusesWhatDoesNotFit) {
+    struct Case {
+        const char* directory;
+        const char* name;
+        std::size_t size;
+        int result;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/a/b", "c.ini", 11, 0, "/a/b/c.ini"}, // exact fit with the terminating zero
+        {"/a/b", "c.ini", 10, -1, ""},          // one byte short
+        {"/a/b/", "c.ini", 11, 0, "/a/b/c.ini"},
+        {"", "c.ini", 6, 0, "c.ini"},
+        {"/a/b", "", 6, 0, "/a/b/"},
+        {"/a/b", "c.ini", 0, -1, "untouched"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.directory) + " + " + c.name + " in " + std::to_string(c.size));
+        char buffer[32] = "untouched";
+        const int result = MakePathname(c.directory, c.name, buffer, c.size);
+        EXPECT_EQ(result < 0 ? -1 : result, c.result);
+        EXPECT_STREQ(buffer, c.expected);
+    }
+}
+
+TEST_F(FilesTest, GetFileInfo_TellsExistingMissingAndFailing) {
+    {
+        QFile file(dir.filePath("five.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("12345");
+    }
+    ASSERT_TRUE(QFile::link(dir.filePath("loop"), dir.filePath("loop"))); // a link to itself
+    struct Case {
+        const char* what;
+        QString name;
+        int result;
+        long size;
+    };
+    const Case cases[] = {
+        {"existing file", "five.txt", 1, 5}, {"directory", ".", 1, 0},
+        {"missing", "absent.ini", 0, -7},    {"below a regular file", "five.txt/x", 0, -7},
+        {"link loop", "loop", -1, -7},       {"name too long", QString(300, 'n'), -1, -7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        long size = -7;
+        const int result = GetFileInfo(path(c.name).c_str(), &size);
+        EXPECT_EQ(result < 0 ? -1 : result, c.result);
+        EXPECT_EQ(size, c.size);
+    }
+}
+
+TEST_F(FilesTest, ReadOnlyAttribute_RoundTripsThroughTheWritePermissions) {
+    const std::string file = path("attr.ini");
+    {
+        QFile f(QString::fromStdString(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    int readOnly = -1, system = -1, hidden = -1, archive = -1;
+    ASSERT_EQ(SetFileAttrs(file.c_str(), 1, -1, 1, -1), 0);
+    ASSERT_EQ(GetFileAttrs(file.c_str(), &readOnly, &system, &hidden, &archive), 0);
+    EXPECT_EQ(readOnly, 1);
+    EXPECT_EQ(hidden, 0); // no hidden attribute on this file system
+    EXPECT_EQ(QFile::permissions(QString::fromStdString(file)) &
+                  (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+
+    // Leaving read-only as it is (-1) while setting hidden keeps the file read-only.
+    ASSERT_EQ(SetFileAttrs(file.c_str(), -1, -1, 1, -1), 0);
+    ASSERT_EQ(GetFileAttrs(file.c_str(), &readOnly, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(readOnly, 1);
+
+    ASSERT_EQ(SetFileAttrs(file.c_str(), 0, -1, -1, -1), 0);
+    ASSERT_EQ(GetFileAttrs(file.c_str(), &readOnly, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(readOnly, 0);
+    EXPECT_TRUE(QFile::permissions(QString::fromStdString(file)) & QFile::WriteOwner);
+
+    EXPECT_LT(SetFileAttrs(file.c_str(), 2, -1, -1, -1), 0);
+    EXPECT_LT(SetFileAttrs(path("absent").c_str(), 1, -1, -1, -1), 0);
+    EXPECT_LT(GetFileAttrs(path("absent").c_str(), &readOnly, nullptr, nullptr, nullptr), 0);
+}
+
+TEST_F(FilesTest, DeleteFile_RemovesAFile_AndFailsOnWhatIsNotThere) {
+    const std::string file = path("gone.dat");
+    {
+        QFile f(QString::fromStdString(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(CVI_DeleteFile(file.c_str()), 0);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+    EXPECT_LT(CVI_DeleteFile(file.c_str()), 0);
+    EXPECT_LT(CVI_DeleteFile(dir.path().toStdString().c_str()), 0);
+}
+
+TEST(DateTimeText, DateAndTime_AreLocalMonthDayYearAnd24HourTime) {
+    const QDate dayBefore = QDate::currentDate();
+    const std::string date = DateStr();
+    const std::string time = TimeStr();
+    const QDate dayAfter = QDate::currentDate();
+
+    EXPECT_TRUE(QRegularExpression("^(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])-[0-9]{4}$")
+                    .match(QString::fromStdString(date))
+                    .hasMatch())
+        << date;
+    EXPECT_TRUE(QRegularExpression("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$")
+                    .match(QString::fromStdString(time))
+                    .hasMatch())
+        << time;
+    const QDate shown = QDate::fromString(QString::fromStdString(date), "MM-dd-yyyy");
+    EXPECT_TRUE(shown == dayBefore || shown == dayAfter) << date;
+    const QTime shownTime = QTime::fromString(QString::fromStdString(time), "HH:mm:ss");
+    EXPECT_LE(std::abs(shownTime.secsTo(QTime::currentTime())), 2) << time;
+}
+
+TEST(ProjectDir, IsTheProgramDirectory_OrTheOverride_AndIsBounded) {
+    char directory[260];
+    SetProjectDirOverride(nullptr);
+    ASSERT_EQ(GetProjectDir(directory, sizeof directory), 0);
+    // The test program's directory is writable, so it is the project directory.
+    EXPECT_EQ(QString::fromLatin1(directory),
+              QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+
+    SetProjectDirOverride("/tmp/kvor-project");
+    ASSERT_EQ(GetProjectDir(directory, sizeof directory), 0);
+    EXPECT_STREQ(directory, "/tmp/kvor-project");
+    char small[17];
+    EXPECT_LT(GetProjectDir(small, sizeof small), 0); // needs 18 bytes
+    EXPECT_STREQ(small, "");
+    SetProjectDirOverride("");
+    ASSERT_EQ(GetProjectDir(directory, sizeof directory), 0);
+    EXPECT_EQ(QString::fromLatin1(directory),
+              QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+}
+
+} // namespace
