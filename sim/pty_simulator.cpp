@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -21,6 +22,10 @@ namespace {
 // Longest sleep of the serving thread when nothing is scheduled; bounds how late it notices
 // that the recorder mode was switched on through setOptions or engine().
 constexpr auto IDLE_WAIT = std::chrono::milliseconds(20);
+// How long a dropped line stays open for the PC to read the last answer; closing the pty
+// at once would discard the bytes still queued on its device side.
+constexpr auto DRAIN_WAIT = std::chrono::milliseconds(500);
+constexpr auto DRAIN_POLL = std::chrono::milliseconds(2);
 
 std::string systemError(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
@@ -133,7 +138,18 @@ void PtySimulator::unplug() {
     lineClosed_.wait(lock, [this] { return !lineOpen_; });
 }
 
+void PtySimulator::closeDroppedLineWhenDrained() {
+    int queued = 0;
+    if (::ioctl(slaveFd_, FIONREAD, &queued) != 0)
+        queued = 0;
+    if (queued == 0 || PacedOutput::Clock::now() >= *dropDeadline_) {
+        std::lock_guard lock(mutex_);
+        closeLine();
+    }
+}
+
 void PtySimulator::closeLine() {
+    dropDeadline_.reset();
     closeFd(masterFd_);
     closeFd(slaveFd_);
     output_.clear();
@@ -215,7 +231,7 @@ void PtySimulator::writeDueBytes() {
         if (output_.written(written, now)) {
             std::lock_guard lock(mutex_);
             if (engine_.options().fault.dropClosesLine)
-                closeLine();
+                dropDeadline_ = now + DRAIN_WAIT;
             return;
         }
         if (written == 0 || written < due.size())
@@ -243,6 +259,8 @@ void PtySimulator::serve() {
         }
         if (auto next = output_.nextDeadline(); next && !outputBlocked_)
             until = std::min(until, *next);
+        if (dropDeadline_)
+            until = std::min(until, now + DRAIN_POLL);
 
         pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {masterFd_, POLLIN, 0}};
         if (outputBlocked_)
@@ -260,7 +278,9 @@ void PtySimulator::serve() {
             std::lock_guard lock(mutex_);
             closeLine();
         }
-        if (masterFd_ < 0)
+        if (dropDeadline_)
+            closeDroppedLineWhenDrained();
+        if (masterFd_ < 0 || dropDeadline_)
             continue;
         if (fds[1].revents & POLLIN)
             readFromPc();

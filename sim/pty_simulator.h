@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +68,7 @@ class PtySimulator {
     void readFromPc();
     void writeDueBytes();
     void closeLine();
+    void closeDroppedLineWhenDrained();
     void wake();
 
     mutable std::mutex mutex_;
@@ -86,6 +88,8 @@ class PtySimulator {
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
     bool outputBlocked_ = false;
+    // Set when the drop fault ended the line: it closes once the PC has read the last answer.
+    std::optional<std::chrono::steady_clock::time_point> dropDeadline_;
     PacedOutput output_;
 };
 
