@@ -215,47 +215,45 @@ void Engine::nextScan() {
     analogMin_ = std::min(analogMin_, value);
 }
 
-Bytes Engine::measurementAnswer() {
+// Measurement and recorder frames both begin with the positions, the evaluated value and that
+// value in µm.
+Words16 Engine::leadingWordsOfNextScan() {
     nextScan();
     const Measurement m = currentMeasurement();
-    const Words16 words{m.aval,
-                        m.bval,
-                        m.mvalue,
-                        lowHalf(m.umValue),
-                        highHalf(m.umValue),
-                        POTI_SETTING,
-                        m.dynpowA,
-                        m.dynpowB,
-                        m.peakwA,
-                        m.peakwB,
-                        analogMax_,
-                        analogMin_,
-                        ram_[BLOCK_MASTER][PX_TEACH_VALUE],
-                        ram_[BLOCK_SLAVE][PX_TEACH_VALUE],
-                        static_cast<std::uint16_t>(scan_ & 0xFFFF),
-                        0};
+    Words16 words{};
+    words[0] = m.aval;
+    words[1] = m.bval;
+    words[2] = m.mvalue;
+    words[3] = lowHalf(m.umValue);
+    words[4] = highHalf(m.umValue);
+    return words;
+}
+
+Bytes Engine::measurementAnswer() {
+    Words16 words = leadingWordsOfNextScan();
+    const Measurement m = currentMeasurement();
+    words[5] = POTI_SETTING;
+    words[6] = m.dynpowA;
+    words[7] = m.dynpowB;
+    words[8] = m.peakwA;
+    words[9] = m.peakwB;
+    words[10] = analogMax_;
+    words[11] = analogMin_;
+    words[12] = ram_[BLOCK_MASTER][PX_TEACH_VALUE];
+    words[13] = ram_[BLOCK_SLAVE][PX_TEACH_VALUE];
+    words[14] = static_cast<std::uint16_t>(scan_ & 0xFFFF); // a frame counter
     return wideAnswer(kvor::CMD_MEASURE, words);
 }
 
 Bytes Engine::recorderAnswer() {
-    nextScan();
+    Words16 words = leadingWordsOfNextScan();
     const Measurement m = currentMeasurement();
-    const Words16 words{m.aval,
-                        m.bval,
-                        m.mvalue,
-                        lowHalf(m.umValue),
-                        highHalf(m.umValue),
-                        lowHalf(m.umValueA),
-                        highHalf(m.umValueA),
-                        lowHalf(m.umValueB),
-                        highHalf(m.umValueB),
-                        EDGES_FOUND,
-                        EDGES_FOUND,
-                        0,
-                        0,
-                        0,
-                        0,
-                        0};
+    words[5] = lowHalf(m.umValueA);
+    words[6] = highHalf(m.umValueA);
+    words[7] = lowHalf(m.umValueB);
+    words[8] = highHalf(m.umValueB);
+    words[9] = EDGES_FOUND;
+    words[10] = EDGES_FOUND;
     return wideAnswer(kvor::CMD_RECORD, words);
 }
 

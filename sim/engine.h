@@ -73,6 +73,7 @@ class Engine {
 
     Bytes parameterAnswer(std::uint16_t code, std::uint16_t block, BlockSet& store,
                           const CommandFrame& frame);
+    Words16 leadingWordsOfNextScan();
     Bytes measurementAnswer();
     Bytes recorderAnswer();
     Bytes umTeachAnswer() const;
