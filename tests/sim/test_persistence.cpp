@@ -12,7 +12,7 @@ namespace {
 
 constexpr Words15 SAMPLE{900, 1, 77, 1234, 10, 2000, 0, 0, 0, 0, 0, 0, 0, 0, 42};
 
-class Persistence : public SimOnPty {
+class SimPersistence : public SimOnPty {
   protected:
     void SetUp() override {
         directory_ = std::filesystem::temp_directory_path() /
@@ -35,7 +35,7 @@ class Persistence : public SimOnPty {
     std::filesystem::path directory_;
 };
 
-TEST_F(Persistence, EepromWrite_SurvivesRestartAndSeedsRam) {
+TEST_F(SimPersistence, EepromWrite_SurvivesRestartAndSeedsRam) {
     startSim(withEeprom());
     ASSERT_EQ(pc->exchange(3, 1, SAMPLE).size(), 36u);
     ASSERT_EQ(pc->exchange(1, 2, SAMPLE).size(), 36u); // RAM only: not kept
@@ -49,7 +49,7 @@ TEST_F(Persistence, EepromWrite_SurvivesRestartAndSeedsRam) {
     EXPECT_EQ(sim->engine([](Engine& e) { return e.ramBlock(2); }), factoryBlocks()[2]);
 }
 
-TEST_F(Persistence, MalformedEepromFile_GivesFactoryBlocks) {
+TEST_F(SimPersistence, MalformedEepromFile_GivesFactoryBlocks) {
     std::ofstream(eepromPath()) << "1 2 3\nnot numbers\n";
     startSim(withEeprom());
     const Bytes answer = pc->exchange(4, 0);
@@ -62,7 +62,7 @@ std::uint16_t pattern(std::uint16_t address) {
     return static_cast<std::uint16_t>(address * 7 + 3);
 }
 
-TEST_F(Persistence, XflashPage_ClearedAndWrittenInChunks_HoldsTheTable) {
+TEST_F(SimPersistence, XflashPage_ClearedAndWrittenInChunks_HoldsTheTable) {
     startSim(unpaced());
     Words15 clearWords;
     clearWords.fill(0x00AA);
@@ -85,7 +85,7 @@ TEST_F(Persistence, XflashPage_ClearedAndWrittenInChunks_HoldsTheTable) {
     });
 }
 
-TEST_F(Persistence, XflashWriteWithoutClear_OnlyClearsBits) {
+TEST_F(SimPersistence, XflashWriteWithoutClear_OnlyClearsBits) {
     startSim(unpaced());
     pc->exchange(182, 0x1400, {1, 0x0F0F});
     pc->exchange(182, 0x1400, {1, 0x00FF});
@@ -94,7 +94,7 @@ TEST_F(Persistence, XflashWriteWithoutClear_OnlyClearsBits) {
     EXPECT_EQ(sim->engine([](Engine& e) { return e.xflashWord(0x1400); }), 0xFFFF);
 }
 
-TEST_F(Persistence, XflashPageZero_IsNeverTouched) {
+TEST_F(SimPersistence, XflashPageZero_IsNeverTouched) {
     startSim(unpaced());
     EXPECT_EQ(pc->exchange(182, 0x1000, {2, 0, 0}).size(), 36u) << "answered all the same";
     EXPECT_EQ(sim->engine([](Engine& e) { return e.xflashWord(0x1000); }), 0xFFFF);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Recorder frames the controller sends unasked while its RS-232 mode is 1, 2 or 3.
+// SimRecorder frames the controller sends unasked while its RS-232 mode is 1, 2 or 3.
 #include <set>
 
 #include "sim_fixture.h"
@@ -13,7 +13,7 @@ Words15 para0WithMode(std::uint16_t mode) {
     return words;
 }
 
-class Recorder : public SimOnPty {
+class SimRecorder : public SimOnPty {
   protected:
     void SetUp() override {
         Options options = unpaced();
@@ -22,11 +22,11 @@ class Recorder : public SimOnPty {
     }
 };
 
-TEST_F(Recorder, Mode0_SendsNothingUnasked) {
+TEST_F(SimRecorder, Mode0_SendsNothingUnasked) {
     EXPECT_EQ(hex(pc->readFor(300ms)), hex({}));
 }
 
-TEST_F(Recorder, Mode1_SendsRecorderFramesUntilSwitchedOff) {
+TEST_F(SimRecorder, Mode1_SendsRecorderFramesUntilSwitchedOff) {
     ASSERT_EQ(hex(pc->exchange(1, 0, para0WithMode(1))),
               hex(ordinaryAnswer(1, 0, para0WithMode(1))));
     const Bytes stream = pc->readFor(500ms);
