@@ -149,11 +149,12 @@ void PtySimulator::closeDroppedLineWhenDrained() {
 }
 
 void PtySimulator::closeLine() {
+    // Cleared first: whoever sees the hang-up must also see lineOpen() false.
+    lineOpen_ = false;
     dropDeadline_.reset();
     closeFd(masterFd_);
     closeFd(slaveFd_);
     output_.clear();
-    lineOpen_ = false;
     lineClosed_.notify_all();
 }
 
