@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Parsing of the kvor-sim command line.
+#include "command_line.h"
+
+#include <charconv>
+#include <functional>
+#include <limits>
+#include <map>
+#include <type_traits>
+
+namespace kvorsim {
+
+namespace {
+
+bool toNumber(const std::string& text, long min, long max, long& value) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && value >= min && value <= max;
+}
+
+using Setter = std::function<bool(const std::string& value, ProgramSettings& s)>;
+
+// Binds an integer option to a field, with its accepted range.
+template <typename Field> Setter number(Field field, long min, long max) {
+    return [=](const std::string& text, ProgramSettings& s) {
+        long value = 0;
+        if (!toNumber(text, min, max, value))
+            return false;
+        field(s) = static_cast<std::remove_reference_t<decltype(field(s))>>(value);
+        return true;
+    };
+}
+
+const std::map<std::string, Setter>& valueOptions() {
+    static const std::map<std::string, Setter> options{
+        {"--baud-pace",
+         [](const std::string& v, ProgramSettings& s) {
+             s.options.pace = v == "on";
+             return v == "on" || v == "off";
+         }},
+        {"--baud", number([](ProgramSettings& s) -> int& { return s.options.baudIndex; }, 0, 4)},
+        {"--seed", number([](ProgramSettings& s) -> std::uint64_t& { return s.options.seed; }, 0,
+                          std::numeric_limits<long>::max())},
+        {"--eeprom",
+         [](const std::string& v, ProgramSettings& s) {
+             s.options.eepromPath = v;
+             return !v.empty();
+         }},
+        {"--record-interval",
+         number([](ProgramSettings& s) -> int& { return s.options.recorderIntervalMs; }, 1,
+                3600000)},
+        {"--firmware",
+         [](const std::string& v, ProgramSettings& s) {
+             s.options.variant.firmwareText = v;
+             return v.size() <= 72;
+         }},
+        {"--softversion",
+         number([](ProgramSettings& s) -> std::uint16_t& { return s.options.variant.softversion; },
+                0, 65535)},
+        {"--ccd-type",
+         number([](ProgramSettings& s) -> std::uint16_t& { return s.options.variant.ccdType; }, 0,
+                65535)},
+        {"--virt-pixels",
+         number([](ProgramSettings& s) -> std::uint16_t& { return s.options.variant.ccdVirtPixel; },
+                1, 65535)},
+        {"--hw-type",
+         number([](ProgramSettings& s) -> std::uint16_t& { return s.options.variant.hwType; }, 0,
+                65535)},
+        {"--adc-max",
+         number([](ProgramSettings& s) -> std::uint16_t& { return s.options.variant.adcMax; }, 1,
+                65535)},
+        {"--fault", [](const std::string& v,
+                       ProgramSettings& s) { return parseFault(v, s.options.fault.kind); }},
+        {"--fault-command",
+         number([](ProgramSettings& s) -> int& { return s.options.fault.command; }, 0, 65535)},
+        {"--fault-occurrence",
+         number([](ProgramSettings& s) -> int& { return s.options.fault.occurrence; }, 0, 1000000)},
+        {"--late-ms",
+         number([](ProgramSettings& s) -> int& { return s.options.fault.lateMs; }, 0, 600000)},
+        {"--wrong-code",
+         number([](ProgramSettings& s) -> std::uint16_t& { return s.options.fault.wrongCode; }, 0,
+                65535)},
+        {"--garbage-bytes",
+         number([](ProgramSettings& s) -> int& { return s.options.fault.garbageBytes; }, 0, 4096)},
+        {"--short-bytes",
+         number([](ProgramSettings& s) -> int& { return s.options.fault.shortBytes; }, 0, 127)},
+        {"--drop-after",
+         number([](ProgramSettings& s) -> int& { return s.options.fault.dropAfter; }, 0, 1000000)},
+        {"--com", number([](ProgramSettings& s) -> int& { return s.com; }, 1, 255)},
+        {"--port-map",
+         [](const std::string& v, ProgramSettings& s) {
+             s.portMap = v;
+             return !v.empty();
+         }},
+    };
+    return options;
+}
+
+} // namespace
+
+bool parseCommandLine(const std::vector<std::string>& arguments, ProgramSettings& settings,
+                      std::string& error) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& name = arguments[i];
+        if (name == "--help" || name == "-h") {
+            settings.help = true;
+            continue;
+        }
+        if (name == "--drop-keep-open") {
+            settings.options.fault.dropClosesLine = false;
+            continue;
+        }
+        const auto option = valueOptions().find(name);
+        if (option == valueOptions().end()) {
+            error = "unknown option " + name;
+            return false;
+        }
+        if (i + 1 >= arguments.size()) {
+            error = name + " needs a value";
+            return false;
+        }
+        const std::string& value = arguments[++i];
+        if (!option->second(value, settings)) {
+            error = "bad value for " + name + ": " + value;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string helpText() {
+    return R"(Usage: kvor-sim [options]
+Virtual K-VOR-QX-55-DU sensor controller on a pseudo-terminal. Prints the pty's device path
+as the first line of standard output and serves until SIGINT or SIGTERM.
+
+Line:
+  --baud-pace on|off     send bytes at the line's baud rate, 10 bit times each (default on)
+  --baud N               baud-rate index to start at: 0=9600 1=19200 2=38400 3=57600
+                         4=115200 (default 1); command 190 changes it
+  --com N                register the pty as COM N (1-255) in the port map; the entry is
+                         removed again on exit
+  --port-map FILE        port map to register in (default: com-ports.ini in the directory
+                         of this program when writable, else $XDG_CONFIG_HOME or ~/.config
+                         + /kvor-qxdu/)
+
+Controller:
+  --eeprom FILE          keep the EEPROM parameter blocks in FILE (read at start, written on
+                         every EEPROM write); default: memory only
+  --seed N               seed of the simulated laser line and its noise (default 1)
+  --record-interval MS   interval of the recorder frames sent unasked in RS-232 modes 1-3
+                         (default 200)
+
+Variants (what commands 7 and 10 report):
+  --firmware TEXT        firmware text, at most 72 characters
+                         (default "K-VOR-QX-55-DU  V3.11  virtual controller")
+  --softversion N        firmware version (default 311)
+  --ccd-type N           CCD type: 1 = 1024 pixels, 4 = 2048 subpixels (default 4)
+  --virt-pixels N        virtual pixels of a CCD line, ccdvirtpixel (default 4096)
+  --hw-type N            hardware type of the head (default 40550)
+  --adc-max N            ADC full scale (default 1024)
+
+Faults (one at a time):
+  --fault KIND           none, silence (never answer), late (answer after --late-ms),
+                         wrong-code (answer with --wrong-code), garbage (--garbage-bytes junk
+                         bytes before the answer), short (only the first --short-bytes bytes),
+                         double (the answer twice back to back), drop (the line dies after
+                         --drop-after answers)
+  --fault-command CODE   apply the fault only to answers to this command code
+  --fault-occurrence N   apply it only to the Nth such answer (default 0 = every one)
+  --late-ms MS           delay of a late answer (default 2000)
+  --wrong-code CODE      code of a wrong answer (default 20)
+  --garbage-bytes N      junk bytes before an answer (default 5)
+  --short-bytes N        bytes left of a short answer (default 20)
+  --drop-after N         answers before the line drops (default 3)
+  --drop-keep-open       a dropped line goes mute instead of closing the pty
+
+  --help                 show this text
+)";
+}
+
+} // namespace kvorsim

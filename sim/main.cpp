@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// kvor-sim: serves the virtual controller on a pseudo-terminal until SIGINT or SIGTERM, for
+// people without hardware and as the peer of integration tests and benchmarks.
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <pthread.h>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "port_map.h"
+#include "pty_simulator.h"
+
+namespace {
+
+std::string programDirectory(const char* argv0) {
+    std::error_code error;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        self = std::filesystem::absolute(argv0, error);
+    return self.parent_path().string();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    kvorsim::ProgramSettings settings;
+    std::string error;
+    if (!kvorsim::parseCommandLine({argv + 1, argv + argc}, settings, error)) {
+        std::cerr << "kvor-sim: " << error << "\n" << kvorsim::helpText();
+        return 2;
+    }
+    if (settings.help) {
+        std::cout << kvorsim::helpText();
+        return 0;
+    }
+    // Whoever starts us reads the device path from a pipe: flush line by line.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    // Block the stop signals before the serving thread exists so only sigwait sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    kvorsim::PtySimulator simulator(settings.options);
+    if (!simulator.start()) {
+        std::cerr << "kvor-sim: " << simulator.errorText() << "\n";
+        return 1;
+    }
+    const std::string device = simulator.devicePath();
+    std::printf("%s\n", device.c_str());
+
+    std::string portMap;
+    if (settings.com > 0) {
+        portMap = settings.portMap.empty() ? kvorsim::defaultPortMapPath(programDirectory(argv[0]))
+                                           : settings.portMap;
+        if (!kvorsim::registerPort(portMap, settings.com, device, error)) {
+            std::cerr << "kvor-sim: " << error << "\n";
+            return 1;
+        }
+        std::printf("COM%d = %s registered in %s\n", settings.com, device.c_str(), portMap.c_str());
+    }
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+
+    if (settings.com > 0)
+        kvorsim::unregisterPort(portMap, settings.com, device);
+    simulator.stop();
+    return 0;
+}

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Raw-mode pty access for the simulator's tests.
+#include "pty_client.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace kvorsim::test {
+
+Bytes commandFrame(std::uint16_t code, std::uint16_t argument, const Words15& data) {
+    Bytes frame(36, 0);
+    putWord(frame, 0, 0x0055);
+    putWord(frame, 2, code);
+    putWord(frame, 4, argument);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        putWord(frame, 6 + 2 * i, data[i]);
+    return frame;
+}
+
+std::string hex(const Bytes& bytes) {
+    std::string text;
+    char digits[4];
+    for (std::uint8_t byte : bytes) {
+        std::snprintf(digits, sizeof digits, "%02X ", byte);
+        text += digits;
+    }
+    return text.empty() ? "(nothing)" : text;
+}
+
+PtyClient::PtyClient(const std::string& devicePath) {
+    fd_ = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0)
+        return;
+    termios raw{};
+    ::tcgetattr(fd_, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(fd_, TCSANOW, &raw);
+}
+
+PtyClient::~PtyClient() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void PtyClient::send(const Bytes& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (count > 0) {
+            done += static_cast<std::size_t>(count);
+        } else {
+            pollfd out{fd_, POLLOUT, 0};
+            if (::poll(&out, 1, 1000) <= 0)
+                return;
+        }
+    }
+}
+
+Bytes PtyClient::read(std::size_t count, std::chrono::milliseconds timeout) {
+    Bytes bytes;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (bytes.size() < count) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() < 0)
+            break;
+        pollfd in{fd_, POLLIN, 0};
+        if (::poll(&in, 1, static_cast<int>(left.count()) + 1) <= 0)
+            break;
+        std::uint8_t buffer[4096];
+        const ssize_t got = ::read(fd_, buffer, std::min(sizeof buffer, count - bytes.size()));
+        if (got <= 0) {
+            if (in.revents & (POLLHUP | POLLERR))
+                break;
+            continue;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    return bytes;
+}
+
+Bytes PtyClient::readFor(std::chrono::milliseconds duration) {
+    return read(SIZE_MAX, duration);
+}
+
+Bytes PtyClient::exchange(std::uint16_t code, std::uint16_t argument, const Words15& data,
+                          std::size_t answerBytes, std::chrono::milliseconds timeout) {
+    send(commandFrame(code, argument, data));
+    return read(answerBytes, timeout);
+}
+
+bool PtyClient::lineClosed(std::chrono::milliseconds timeout) {
+    pollfd in{fd_, POLLIN, 0};
+    if (::poll(&in, 1, static_cast<int>(timeout.count())) <= 0)
+        return false;
+    if (in.revents & (POLLHUP | POLLERR))
+        return true;
+    std::uint8_t byte;
+    return ::read(fd_, &byte, 1) <= 0;
+}
+
+} // namespace kvorsim::test
