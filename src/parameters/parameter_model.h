@@ -74,3 +74,13 @@ extern unsigned short Aval, Bval, Mvalue, poti, dynpowA, dynpowB, peakwA, peakwB
 extern int32_t umValue, umValueA, umValueB;
 // Micrometre teach value and tolerance limits read with the µm-values command.
 extern int32_t umTeachA, umTeachB, umloTHD, umupTHD;
+
+// Packing between the model and pp. A block or channel number outside the listed values
+// leaves pp and the model as they are.
+void CopyVarsToPP(unsigned short block);
+void CopyPPtoVars(unsigned short block);
+void CopyCalibDataToPP(unsigned short channel);
+void CopyPPtoCalibData(unsigned short channel);
+void CopyPPtoRAWVars();
+void CopyPPtoRAW18();
+void CopyPPtoRAW16();

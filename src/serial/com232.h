@@ -17,3 +17,23 @@ extern unsigned char szWriteBuf[COM_BUFFER_SIZE];
 extern int rx_flag;
 // 1 when a frame arrived that has not been drawn yet.
 extern int graph_flag;
+
+// Opens the port with the sensor link's line settings and installs the receive callback;
+// returns 0 when the port is open, else the negative error code, whose text goes into the
+// status line of the main panel and of the connection panel.
+int InitRS232(unsigned short port, unsigned short baudIndex);
+// The receive callback: reads one frame, decodes it into pp and raises rx_flag and graph_flag.
+void RX_Receive_Function(int port, int eventBits, void* callbackData);
+// The status text for an error code of the serial services.
+const char* Rs232ErrorText(int code);
+
+// Builds a command frame in szWriteBuf: sync, command, argument and words 0..14.
+void FillTxBuf(unsigned short command, unsigned short argument, const unsigned short* words);
+// Decodes szReadBuf into pp; returns 18, 8 or 1 by the answer code.
+int GetRxBuf();
+// Waits for any answer; returns rx_flag's final value (-1 on time-out).
+int WaitRxFull();
+// 1 when the 36 bytes of the dummy frame were written, else 0.
+int WriteDummyFrame(unsigned short port);
+// 1 line good, 0 wrong answer, -1 no answer.
+int CheckComLine(unsigned short port);
