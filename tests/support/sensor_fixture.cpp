@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program started against the virtual controller on a pty.
+#include "sensor_fixture.h"
+
+#include "platform/com_port_map.h"
+#include "platform/files.h"
+#include "platform/popup_seam.h"
+#include "platform/timing.h"
+#include "platform/ui.h"
+#include "shell/app_shell.h"
+#include "shell/panel_decls.h"
+
+kvorsim::Options SensorTest::simOptions() const {
+    kvorsim::Options options;
+    options.pace = false;
+    return options;
+}
+
+void SensorTest::SetUp() {
+    projectDir_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(projectDir_->isValid());
+    SetProjectDirOverride(projectDir_->path().toLatin1().constData());
+    sim_ = std::make_unique<kvorsim::PtySimulator>(simOptions());
+    ASSERT_TRUE(sim_->start()) << sim_->errorText();
+    ASSERT_EQ(SetComPortDevice(1, sim_->devicePath().c_str()), 0);
+    PopupSeam_SetScripted(true);
+    PopupSeam_Clear();
+    RegisterPanels();
+    if (startProgramInSetUp())
+        startProgram();
+}
+
+void SensorTest::startProgram() {
+    ASSERT_EQ(StartProgram(), 0);
+    programStarted_ = true;
+}
+
+void SensorTest::TearDown() {
+    if (programStarted_)
+        EndProgram();
+    sim_->stop();
+    SetProjectDirOverride(nullptr);
+}
+
+void SensorTest::processFor(double seconds) {
+    const double end = Timer() + seconds;
+    while (Timer() < end)
+        ProcessSystemEvents();
+}
+
+QString SensorTest::projectPath(const char* fileName) const {
+    return projectDir_->filePath(QString::fromLatin1(fileName));
+}

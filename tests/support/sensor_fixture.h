@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A fixture with the virtual controller on a pseudo-terminal registered as COM1, so that the
+// program started by the fixture opens the real serial code against it. Tests change the
+// simulator's variants and faults through sim_ before or after the start.
+#pragma once
+
+#include <memory>
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "pty_simulator.h"
+
+class SensorTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The simulator's options for this test; pacing is off unless a test turns it on.
+    virtual kvorsim::Options simOptions() const;
+    // Starts the program (called by SetUp unless startProgramInSetUp() is false).
+    void startProgram();
+    virtual bool startProgramInSetUp() const { return true; }
+
+    static void processFor(double seconds);
+    QString projectPath(const char* fileName) const;
+
+    std::unique_ptr<QTemporaryDir> projectDir_;
+    std::unique_ptr<kvorsim::PtySimulator> sim_;
+    bool programStarted_ = false;
+};
