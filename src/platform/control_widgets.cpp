@@ -183,16 +183,22 @@ QWidget* makeWidget(const ControlDecl& d, QWidget* parent) {
         l->setScaledContents(true);
         return l;
     }
-    case CtrlKind::Graph:
-        return new GraphWidget(label, parent);
+    case CtrlKind::Graph: {
+        auto* graph = new GraphWidget(label, d.height >= GraphWidget::MIN_TITLED_HEIGHT, parent);
+        graph->setAxisRange(VAL_LEFT_YAXIS, VAL_MANUAL, d.minimum, d.maximum);
+        graph->setAxisLabelsVisible(VAL_LEFT_YAXIS, d.axisLabels);
+        return graph;
+    }
     case CtrlKind::StripChart:
         return new StripChartWidget(label, parent);
     }
     return new QLabel(label, parent);
 }
 
-bool hasCaption(CtrlKind kind) {
-    switch (kind) {
+bool hasCaption(const ControlDecl& d) {
+    switch (d.kind) {
+    case CtrlKind::Graph:
+        return d.height < GraphWidget::MIN_TITLED_HEIGHT;
     case CtrlKind::Numeric:
     case CtrlKind::Indicator:
     case CtrlKind::Ring:
@@ -228,13 +234,15 @@ void createControlWidget(QWidget* parent, int panel, const ControlDecl& d, Contr
     if (d.kind != CtrlKind::TextMessage && d.kind != CtrlKind::Decoration)
         w->setAccessibleName(label);
     rec.widget = w;
-    if (hasCaption(d.kind) && d.label && *d.label) {
+    if (hasCaption(d) && d.label && *d.label) {
         auto* caption = new QLabel(label, parent);
-        caption->setGeometry(d.left, d.top - CAPTION_HEIGHT, std::max(d.width, 40), CAPTION_HEIGHT);
         caption->setBuddy(w);
         QFont f = caption->font();
         f.setPointSize(8);
         caption->setFont(f);
+        // A caption may be wider than its control, never narrower.
+        const int width = std::max(d.width, caption->sizeHint().width());
+        caption->setGeometry(d.left, d.top - CAPTION_HEIGHT, width, CAPTION_HEIGHT);
         caption->setVisible(d.visible);
         rec.caption = caption;
     }

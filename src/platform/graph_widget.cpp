@@ -37,13 +37,15 @@ Qt::PenStyle penStyle(LineStyle style) {
 
 } // namespace
 
-GraphWidget::GraphWidget(const QString& title, QWidget* parent) : QChartView(parent) {
+GraphWidget::GraphWidget(const QString& title, bool showTitle, QWidget* parent)
+    : QChartView(parent) {
     auto* chart = new QChart();
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->hide();
     chart->setMargins(QMargins(2, 2, 2, 2));
     chart->setBackgroundRoundness(0);
-    chart->setTitle(title);
+    if (showTitle)
+        chart->setTitle(title);
     QFont titleFont = chart->titleFont();
     titleFont.setPointSize(8);
     titleFont.setBold(true);
@@ -52,16 +54,17 @@ GraphWidget::GraphWidget(const QString& title, QWidget* parent) : QChartView(par
     leftAxis_ = new QValueAxis;
     rightAxis_ = new QValueAxis;
     for (QValueAxis* a : {xAxis_, leftAxis_, rightAxis_}) {
-        QFont f = a->labelsFont();
-        f.setPointSize(7);
-        a->setLabelsFont(f);
+        // Scale labels are short numbers; shown whole rather than cut to an ellipsis by a
+        // layout that underestimates their room.
+        a->setTruncateLabels(false);
         a->setLabelFormat(labelFormat(0));
         a->setRange(0, 10);
     }
     chart->addAxis(xAxis_, Qt::AlignBottom);
     chart->addAxis(leftAxis_, Qt::AlignLeft);
     chart->addAxis(rightAxis_, Qt::AlignRight);
-    rightAxis_->setLabelsVisible(false);
+    // The right axis only mirrors a scale; it takes no room on screen.
+    rightAxis_->setVisible(false);
     setChart(chart);
     setRenderHint(QPainter::Antialiasing, false);
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -225,6 +228,12 @@ void GraphWidget::autoscale() {
 
 void GraphWidget::setAxisName(GraphAxis which, const QString& name) {
     axis(which)->setTitleText(name);
+}
+
+void GraphWidget::setAxisLabelsVisible(GraphAxis which, bool visible) {
+    axis(which)->setLabelsVisible(visible);
+    // Without labels, a small graph needs no inner grid lines that would squeeze its layout.
+    axis(which)->setTickCount(visible ? 5 : 2);
 }
 
 QString GraphWidget::axisName(GraphAxis which) const {

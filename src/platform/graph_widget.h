@@ -20,7 +20,11 @@ namespace ui {
 
 class GraphWidget : public QChartView {
   public:
-    GraphWidget(const QString& title, QWidget* parent);
+    // Small graphs leave the title to a caption outside the chart, which would else squeeze
+    // the plot area.
+    static constexpr int MIN_TITLED_HEIGHT = 120;
+
+    GraphWidget(const QString& title, bool showTitle, QWidget* parent);
 
     int plotCurve(const std::vector<QPointF>& points, PlotStyle plotStyle, PointStyle pointStyle,
                   LineStyle lineStyle, int colour);
@@ -29,6 +33,7 @@ class GraphWidget : public QChartView {
     void setAxisRange(GraphAxis axis, AxisScaling mode, double min, double max);
     void axisRange(GraphAxis axis, AxisScaling* mode, double* min, double* max) const;
     void setAxisName(GraphAxis axis, const QString& name);
+    void setAxisLabelsVisible(GraphAxis axis, bool visible);
     void setAxisPrecision(GraphAxis axis, int digits);
     int axisPrecision(GraphAxis axis) const;
     QString axisName(GraphAxis axis) const;

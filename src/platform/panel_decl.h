@@ -36,13 +36,14 @@ struct ControlDecl {
     CtrlKind kind;
     const char* label; // visible label and accessible name
     int left, top, width, height;
-    const char* callback = nullptr; // name in the callback table, or null
-    double minimum = 0, maximum = 65535, initial = 0;
-    int precision = 0;               // decimals of numerics and indicators
-    const RingItem* items = nullptr; // rings
+    const char* callback = nullptr;                   // name in the callback table, or null
+    double minimum = 0, maximum = 65535, initial = 0; // graphs: the vertical range
+    int precision = 0;                                // decimals of numerics and indicators
+    const RingItem* items = nullptr;                  // rings
     int itemCount = 0;
     bool visible = true;
     bool dimmed = false;
+    bool axisLabels = true; // graphs: whether the vertical axis shows its scale
 };
 
 struct PanelDecl {

@@ -29,9 +29,9 @@ StripChartWidget::StripChartWidget(const QString& title, QWidget* parent) : QCha
     xAxis_ = new QValueAxis;
     yAxis_ = new QValueAxis;
     for (QValueAxis* a : {xAxis_, yAxis_}) {
-        QFont f = a->labelsFont();
-        f.setPointSize(7);
-        a->setLabelsFont(f);
+        // Scale labels are short numbers; shown whole rather than cut to an ellipsis by a
+        // layout that underestimates their room.
+        a->setTruncateLabels(false);
         a->setLabelFormat(QStringLiteral("%.0f"));
     }
     xAxis_->setLabelsVisible(false);
