@@ -197,6 +197,8 @@ int SetCtrlVal(int panel, int control, const char* value) {
     if (!c)
         return UIE_BAD_CONTROL;
     setText(c->widget, fromLatin1(value));
+    if (c->sizedToText)
+        c->widget->adjustSize();
     recordText(*c, fromLatin1(value));
     return 0;
 }
@@ -319,7 +321,8 @@ int SetCtrlAttribute(int panel, int control, CtrlAttribute attribute, int value)
         QFont f = w->font();
         f.setPixelSize(std::max(1, value));
         w->setFont(f);
-        w->adjustSize();
+        if (c->sizedToText)
+            w->adjustSize();
         return 0;
     }
     case ATTR_XPRECISION:
@@ -414,6 +417,7 @@ int NewCtrl(int panel, NewCtrlStyle, const char* label, int top, int left) {
     ControlRec& rec = p->controls[id];
     rec.id = id;
     rec.kind = CtrlKind::TextMessage;
+    rec.sizedToText = true;
     auto* l = new QLabel(fromLatin1(label), p->widget);
     l->move(left, top);
     l->adjustSize();
