@@ -283,9 +283,12 @@ int SetCtrlAttribute(int panel, int control, CtrlAttribute attribute, int value)
         w->setVisible(value != 0);
         if (c->caption)
             c->caption->setVisible(value != 0);
-        // Text boxes shown on demand (help texts) lie over the child panels.
-        if (value && c->kind == CtrlKind::TextBox)
+        // Text boxes shown on demand (help texts) lie over the child panels, caption included.
+        if (value && c->kind == CtrlKind::TextBox) {
             w->raise();
+            if (c->caption)
+                c->caption->raise();
+        }
         return 0;
     case ATTR_LEFT:
     case ATTR_TOP: {
