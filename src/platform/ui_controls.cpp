@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -436,8 +438,11 @@ int DisplayImageFile(int panel, int control, const char* path) {
     auto* label = qobject_cast<QLabel*>(c->widget.data());
     if (!label)
         return UIE_BAD_CONTROL;
+    // A relative name means a file shipped beside the program, whatever the working directory.
+    const QString file =
+        path ? QDir(QCoreApplication::applicationDirPath()).filePath(fromLatin1(path)) : QString();
     QPixmap pixmap;
-    if (!path || !pixmap.load(fromLatin1(path))) {
+    if (file.isEmpty() || !pixmap.load(file)) {
         label->clear();
         return UIE_BAD_ARGUMENT;
     }
