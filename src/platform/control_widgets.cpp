@@ -27,13 +27,17 @@ namespace {
 constexpr int CAPTION_HEIGHT = 15;
 
 // Delivers mouse and key events of one control to its callback before the widget sees them.
+// Scrolling widgets take the mouse on their viewport and keys on themselves; a mouse event the
+// viewport leaves unaccepted travels on to the widget and must not reach the callback twice.
 class ControlEventFilter : public QObject {
   public:
-    ControlEventFilter(int panel, int control, QObject* parent)
-        : QObject(parent), panel_(panel), control_(control) {}
+    ControlEventFilter(int panel, int control, QObject* mouseTarget, QObject* parent)
+        : QObject(parent), panel_(panel), control_(control), mouseTarget_(mouseTarget) {}
 
   protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != mouseTarget_ && event->type() != QEvent::KeyPress)
+            return false;
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(event);
@@ -62,6 +66,7 @@ class ControlEventFilter : public QObject {
 
   private:
     int panel_, control_;
+    QObject* mouseTarget_;
 };
 
 // A value the user changed: value-changed, then commit. Values the program sets are silent.
@@ -252,7 +257,7 @@ void createControlWidget(QWidget* parent, int panel, const ControlDecl& d, Contr
         w->lower();
     w->setEnabled(!d.dimmed);
     w->setVisible(d.visible);
-    auto* filter = new ControlEventFilter(panel, d.id, w);
+    auto* filter = new ControlEventFilter(panel, d.id, mouseTarget(w), w);
     mouseTarget(w)->installEventFilter(filter);
     if (mouseTarget(w) != w)
         w->installEventFilter(filter);

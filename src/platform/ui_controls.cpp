@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -200,6 +202,8 @@ int SetCtrlVal(int panel, int control, const char* value) {
     if (!c)
         return UIE_BAD_CONTROL;
     setText(c->widget, fromLatin1(value));
+    if (c->sizedToText)
+        c->widget->adjustSize();
     recordText(*c, fromLatin1(value));
     return 0;
 }
@@ -284,9 +288,12 @@ int SetCtrlAttribute(int panel, int control, CtrlAttribute attribute, int value)
         w->setVisible(value != 0);
         if (c->caption)
             c->caption->setVisible(value != 0);
-        // Text boxes shown on demand (help texts) lie over the child panels.
-        if (value && c->kind == CtrlKind::TextBox)
+        // Text boxes shown on demand (help texts) lie over the child panels, caption included.
+        if (value && c->kind == CtrlKind::TextBox) {
             w->raise();
+            if (c->caption)
+                c->caption->raise();
+        }
         return 0;
     case ATTR_LEFT:
     case ATTR_TOP: {
@@ -322,7 +329,8 @@ int SetCtrlAttribute(int panel, int control, CtrlAttribute attribute, int value)
         QFont f = w->font();
         f.setPixelSize(std::max(1, value));
         w->setFont(f);
-        w->adjustSize();
+        if (c->sizedToText)
+            w->adjustSize();
         return 0;
     }
     case ATTR_XPRECISION:
@@ -417,6 +425,7 @@ int NewCtrl(int panel, NewCtrlStyle, const char* label, int top, int left) {
     ControlRec& rec = p->controls[id];
     rec.id = id;
     rec.kind = CtrlKind::TextMessage;
+    rec.sizedToText = true;
     auto* l = new QLabel(fromLatin1(label), p->widget);
     l->move(left, top);
     l->adjustSize();
@@ -432,8 +441,11 @@ int DisplayImageFile(int panel, int control, const char* path) {
     auto* label = qobject_cast<QLabel*>(c->widget.data());
     if (!label)
         return UIE_BAD_CONTROL;
+    // A relative name means a file shipped beside the program, whatever the working directory.
+    const QString file =
+        path ? QDir(QCoreApplication::applicationDirPath()).filePath(fromLatin1(path)) : QString();
     QPixmap pixmap;
-    if (!path || !pixmap.load(fromLatin1(path))) {
+    if (file.isEmpty() || !pixmap.load(file)) {
         label->clear();
         return UIE_BAD_ARGUMENT;
     }

@@ -27,6 +27,7 @@ struct ControlRec {
     int precision = 0;
     double value = 0;                    // indicators keep their numeric value here
     bool programmatic = false;           // set while the program changes the value itself
+    bool sizedToText = false;            // run-time text messages: no declared size, fit the text
     std::deque<std::string> textHistory; // texts set on text displays, oldest first, bounded
 };
 

@@ -17,6 +17,7 @@
 #include "serial/com232.h"
 #include "serial/identification.h"
 #include "shell/banner.h"
+#include "shell/help_texts.h"
 #include "shell/panel_ids.h"
 #include "shell/status_line.h"
 
@@ -161,6 +162,7 @@ void InitGUI() {
             SetCtrlAttribute(pHandle, box.control, ATTR_TOP, 110);
         }
         SetCtrlAttribute(*box.panel, box.control, ATTR_VISIBLE, 0);
+        SetCtrlAttribute(*box.panel, box.control, ATTR_TEXT_POINT_SIZE, HELP_TEXT_PIXEL_SIZE);
         ResetTextBox(*box.panel, box.control, box.text);
     }
 

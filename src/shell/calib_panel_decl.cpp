@@ -9,8 +9,8 @@ namespace {
 constexpr double U32_MAX = 4294967295.0;
 
 const ControlDecl kControls[] = {
-    {CALIB_INFO, CtrlKind::TextBox, "CCD information", 16, 24, 260, 76},
-    {CALIB_NOTES, CtrlKind::TextBox, "Calibration", 292, 24, 262, 76},
+    {CALIB_INFO, CtrlKind::TextBox, "CCD information", 16, 24, 260, 76, "CC_TBOXinfo"},
+    {CALIB_NOTES, CtrlKind::TextBox, "Calibration", 292, 24, 262, 76, "CC_TBOXcalib"},
 
     {CALIB_HEADER1_A, CtrlKind::Numeric, "MASTER header value", 16, 124, 120, 22, nullptr, 0, 65535,
      0, 0, nullptr, 0, true, true},

@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "shell/app_shell.h"
+#include "shell/calib_service_state.h"
+#include "shell/help_texts.h"
 #include "shell/panel_toggles.h"
 
 const CallbackEntry kCallbackTable[] = {
@@ -15,6 +17,11 @@ const CallbackEntry kCallbackTable[] = {
     {"CC_TOGGBTN_Rec", CC_TOGGBTN_Rec, nullptr},
     {"CC_TOGGBTN_Calib", CC_TOGGBTN_Calib, nullptr},
     {"CC_TOGGBTN_Zoom", CC_TOGGBTN_Zoom, nullptr},
+    {"CC_HelpText1", CC_HelpText1, nullptr},
+    {"CC_HelpText2", CC_HelpText2, nullptr},
+    {"CC_HelpText3", CC_HelpText3, nullptr},
+    {"CC_TBOXinfo", CC_TBOXinfo, nullptr},
+    {"CC_TBOXcalib", CC_TBOXcalib, nullptr},
 };
 
 const std::size_t kCallbackCount = std::size(kCallbackTable);

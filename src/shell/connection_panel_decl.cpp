@@ -23,8 +23,8 @@ const ControlDecl kControls[] = {
     {CONN_BTN_ACCEPT, CtrlKind::CommandButton, "ACCEPT", 20, 200, 130, 30, nullptr, 0, 0, 0, 0,
      nullptr, 0, true, true},
     {CONN_BTN_DISCARD, CtrlKind::CommandButton, "DISCARD", 310, 200, 130, 30},
-    {CONN_HELPTEXT3, CtrlKind::TextBox, "Connection help", 20, 60, 420, 96, nullptr, 0, 0, 0, 0,
-     nullptr, 0, false},
+    {CONN_HELPTEXT3, CtrlKind::TextBox, "Connection help", 20, 60, 350, 96, "CC_HelpText3", 0, 0, 0,
+     0, nullptr, 0, false},
 };
 
 } // namespace

@@ -74,9 +74,9 @@ const ControlDecl kControls[] = {
     {MAIN_GRAPH_DATA_RAW, CtrlKind::Graph, "DATA-RAW", GRAPH_LEFT, 160, GRAPH_W, 496, nullptr, 0,
      4096, 0, 0, nullptr, 0, false},
 
-    {MAIN_HELPTEXT1, CtrlKind::TextBox, "Help", 3, 110, 300, 96, nullptr, 0, 0, 0, 0, nullptr, 0,
-     false},
-    {MAIN_HELPTEXT2, CtrlKind::TextBox, "Graph help", 3, 110, 300, 150, nullptr, 0, 0, 0, 0,
+    {MAIN_HELPTEXT1, CtrlKind::TextBox, "Help", 3, 110, 300, 96, "CC_HelpText1", 0, 0, 0, 0,
+     nullptr, 0, false},
+    {MAIN_HELPTEXT2, CtrlKind::TextBox, "Graph help", 3, 110, 300, 150, "CC_HelpText2", 0, 0, 0, 0,
      nullptr, 0, false},
 };
 
