@@ -127,9 +127,6 @@ void setText(QWidget* w, const QString& text) {
         box->setPlainText(text);
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         label->setText(text);
-        // Run-time text messages grow with their text, as the banner's do.
-        if (!label->hasScaledContents())
-            label->adjustSize();
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         button->setText(text);
     }

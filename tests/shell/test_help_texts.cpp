@@ -163,11 +163,15 @@ TEST_F(HelpTexts, AnotherControlMovesTheBoxAndTogglesIt) {
 }
 
 TEST_F(HelpTexts, ParameterPanelPlaceIsAddedAsThePanelStandsNow) {
-    // The lower tolerance field with its caption spans left 100, top 50, width 120.
+    // The lower tolerance field with its caption spans left 100, top 50; the caption may be
+    // wider than the field, so the width is the rectangle's.
     SetCtrlAttribute(pPara0, PARA0_TOL_LO, ATTR_LEFT, 100);
     SetCtrlAttribute(pPara0, PARA0_TOL_LO, ATTR_TOP, 65);
+    int top = 0, left = 0, height = 0, width = 0;
+    GetCtrlBoundingRect(pPara0, PARA0_TOL_LO, &top, &left, &height, &width);
+    ASSERT_EQ(QPoint(left, top), QPoint(100, 50));
     ShowHelpText(pPara0, PARA0_TOL_LO);
-    EXPECT_EQ(place(kBox1), QPoint(8 + 100 + 120 + 20, 98 + 50 - 10));
+    EXPECT_EQ(place(kBox1), QPoint(8 + 100 + width + 20, 98 + 50 - 10));
     EXPECT_EQ(text(kBox1), "TOLERANCE-LO:\nNumerical input field to preset \nthe lower tolerance "
                            "limit in [pixel] \nat the sensor-hardware.");
 
@@ -175,7 +179,7 @@ TEST_F(HelpTexts, ParameterPanelPlaceIsAddedAsThePanelStandsNow) {
     ShowHelpText(pPara0, PARA0_TOL_LO);
     ShowHelpText(pPara0, PARA0_TOL_LO);
     EXPECT_TRUE(visible(kBox1));
-    EXPECT_EQ(place(kBox1), QPoint(20 + 100 + 120 + 20, 120 + 50 - 10));
+    EXPECT_EQ(place(kBox1), QPoint(20 + 100 + width + 20, 120 + 50 - 10));
 }
 
 TEST_F(HelpTexts, BoxesAreIndependent) {
