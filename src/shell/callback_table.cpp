@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "acquisition/graph_callbacks.h"
 #include "shell/app_shell.h"
 #include "shell/panel_toggles.h"
 
@@ -15,6 +16,10 @@ const CallbackEntry kCallbackTable[] = {
     {"CC_TOGGBTN_Rec", CC_TOGGBTN_Rec, nullptr},
     {"CC_TOGGBTN_Calib", CC_TOGGBTN_Calib, nullptr},
     {"CC_TOGGBTN_Zoom", CC_TOGGBTN_Zoom, nullptr},
+    {"CC_GRAPHVideoMaster", CC_GRAPHVideoMaster, nullptr},
+    {"CC_GRAPHVideoSlave", CC_GRAPHVideoSlave, nullptr},
+    {"CC_GRAPHDataNorm", CC_GRAPHDataNorm, nullptr},
+    {"CC_GRAPHDataRaw", CC_GRAPHDataRaw, nullptr},
 };
 
 const std::size_t kCallbackCount = std::size(kCallbackTable);
