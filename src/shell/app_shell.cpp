@@ -196,6 +196,10 @@ int StartProgram() {
         return -1;
     GetProjectDir(proj_dir, sizeof proj_dir);
     InitVars();
+    if (InitRS232(rs232port, rs232baudrate) == 0) {
+        // The port is open: the controller's identification (InitRS232DataExchange with
+        // rs232port, Part 2.4) belongs here. Neither result is looked at further.
+    }
     InitGUI();
     DisplayPanel(pHandle);
     DisplayPanel(pPara0);

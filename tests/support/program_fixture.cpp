@@ -2,6 +2,7 @@
 // Start and end of the program for tests.
 #include "program_fixture.h"
 
+#include "platform/com_port_map.h"
 #include "platform/files.h"
 #include "platform/popup_seam.h"
 #include "platform/timing.h"
@@ -13,6 +14,9 @@ void ProgramTest::SetUp() {
     projectDir_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(projectDir_->isValid());
     SetProjectDirOverride(projectDir_->path().toLatin1().constData());
+    // COM1 names a device that does not exist, so the start-up's port set-up fails at once
+    // instead of opening whatever serial port the machine has.
+    ASSERT_EQ(SetComPortDevice(1, projectPath("no-sensor").toLatin1().constData()), 0);
     PopupSeam_SetScripted(true);
     PopupSeam_Clear();
     RegisterPanels();

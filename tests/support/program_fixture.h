@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A fixture that starts the program's panels and state as WinMain does, in a temporary project
-// directory, with popups answered by the test; the test drives the event processing itself.
+// directory, with popups answered by the test and COM1 mapped to a device that does not exist
+// (no sensor); the test drives the event processing itself.
 #pragma once
 
 #include <memory>

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The exchange primitives of Part 2.3: the shared write and wait, the wait for any answer, the
+// dummy frame that resynchronises the line and the echo check.
+#include "serial/exchange.h"
+
+#include <cstring>
+
+#include "parameters/parameter_model.h"
+#include "platform/rs232.h"
+#include "platform/timing.h"
+#include "platform/ui.h"
+#include "serial/frames.h"
+#include "serial/protocol.h"
+#include "shell/status_line.h"
+
+namespace {
+
+constexpr const char* TIMEOUT_TEXT = "Timeout-RS-232...";
+
+bool answerCame(int awaitedFlag) {
+    return awaitedFlag == ANY_ANSWER ? rx_flag != 0 : rx_flag == awaitedFlag;
+}
+
+// The echo answer's first two words, kept in pp words 0 and 1: either one must be the sync
+// word of an answer.
+int judgeEchoAnswer() {
+    if (rx_flag != 1)
+        return 0; // a measurement or wide answer: wrong, and the status line stays as it was
+    pp[0] = FrameWordAt(szReadBuf, 0);
+    pp[1] = FrameWordAt(szReadBuf, 2);
+    if (pp[0] == kvor::SYNC_IN || pp[1] == kvor::SYNC_IN) {
+        SetStatus("Echo Check - Line Ok!");
+        return 1;
+    }
+    SetStatus("read error - not sync byte 0xAA!");
+    return 0;
+}
+
+} // namespace
+
+int writeCommandFrame(unsigned short port, unsigned short command, unsigned short argument) {
+    FillTxBuf(command, argument, pp);
+    FlushOutQ(port);
+    FlushInQ(port);
+    return ComWrt(port, reinterpret_cast<const char*>(szWriteBuf), kvor::FRAME_SIZE);
+}
+
+int waitForAnswer(int awaitedFlag, double timeout) {
+    const double start = Timer();
+    for (;;) {
+        ProcessSystemEvents();
+        if (answerCame(awaitedFlag))
+            return 1;
+        if (Timer() - start > timeout)
+            return -1;
+    }
+}
+
+int WaitRxFull() {
+    if (waitForAnswer(ANY_ANSWER, TIMEOUT) < 0) {
+        SetStatus(TIMEOUT_TEXT);
+        rx_flag = -1;
+    }
+    return rx_flag;
+}
+
+int WriteDummyFrame(unsigned short port) {
+    parameter[PW_COMMAND] = kvor::CMD_DUMMY;
+    parameter[PW_ARGUMENT] = 0;
+    std::memset(szWriteBuf, 0, sizeof szWriteBuf);
+    std::memset(pp, 0, sizeof pp);
+    // No answer is awaited, so rx_flag is left alone.
+    const int written = writeCommandFrame(port, kvor::CMD_DUMMY, 0);
+    ProcessSystemEvents();
+    const int ok = written == kvor::FRAME_SIZE ? 1 : 0;
+    SetStatus(ok ? "Writing RS-232 dummy frame ok!" : "Error transmit dummy frame!");
+    ShowStatus();
+    return ok;
+}
+
+int CheckComLine(unsigned short port) {
+    parameter[PW_COMMAND] = kvor::CMD_ECHO;
+    parameter[PW_ARGUMENT] = 0;
+    CopyVarsToPP(0);
+    writeCommandFrame(port, kvor::CMD_ECHO, 0);
+    rx_flag = 0;
+    int result;
+    // Unlike WaitRxFull, a time-out leaves rx_flag at 0.
+    if (waitForAnswer(ANY_ANSWER, TIMEOUT) < 0) {
+        SetStatus(TIMEOUT_TEXT);
+        result = -1;
+    } else {
+        result = judgeEchoAnswer();
+    }
+    ShowStatusBoth();
+    return result;
+}

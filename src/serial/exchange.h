@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The two halves of every request/answer exchange with the controller (Part 2.3), shared by all
+// command routines so the flush-write and the polling loop exist once:
+//     parameter[PW_COMMAND] = code; parameter[PW_ARGUMENT] = argument; CopyVarsToPP(block);
+//     writeCommandFrame(rs232port, code, argument);
+//     rx_flag = 0;
+//     if (waitForAnswer(1, TIMEOUT) < 0) { SetStatus("Timeout-RS-232..."); ... }
+#pragma once
+
+#include "serial/com232.h"
+
+// awaitedFlag for waitForAnswer: any answer, i.e. rx_flag anything but 0.
+inline constexpr int ANY_ANSWER = 0;
+
+// Builds the frame from pp (FillTxBuf), flushes the output and then the input queue, so that
+// late answers and junk of earlier exchanges are gone, and writes the 36 bytes. Returns what
+// ComWrt returns: the number of bytes written, or a negative error code. rx_flag is the
+// caller's to clear.
+int writeCommandFrame(unsigned short port, unsigned short command, unsigned short argument);
+
+// Calls ProcessSystemEvents and reads Timer until rx_flag equals awaitedFlag (with ANY_ANSWER:
+// until it is not 0) or more than `timeout` seconds have passed since the call. Returns 1 when
+// the answer came, -1 on time-out. Touches neither rx_flag nor the status line; the caller
+// reports a time-out in its own words.
+int waitForAnswer(int awaitedFlag, double timeout = TIMEOUT);

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The serial-link fixtures.
+#include "serial_fixtures.h"
+
+#include <QTimer>
+
+#include "platform/com_port_map.h"
+#include "platform/rs232.h"
+#include "platform/ui_inspect.h"
+#include "serial/com232.h"
+#include "shell/app_shell.h"
+#include "shell/panel_ids.h"
+
+namespace {
+
+std::string lastText(int panel, int control) {
+    const auto history = Inspect_TextHistory(panel, control);
+    return history.empty() ? std::string() : history.back();
+}
+
+} // namespace
+
+std::string SerialTest::mainStatus() {
+    return lastText(pHandle, MAIN_STATUS);
+}
+
+std::string SerialTest::connectionStatus() {
+    return lastText(pConn, CONN_STATUS);
+}
+
+void SerialTest::clearStatusHistories() {
+    Inspect_ClearTextHistory(pHandle, MAIN_STATUS);
+    Inspect_ClearTextHistory(pConn, CONN_STATUS);
+}
+
+std::vector<std::uint8_t> SerialTest::receivedFrameBytes() const {
+    std::vector<std::uint8_t> bytes;
+    for (const auto& frame : sim_->receivedFrames())
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+    return bytes;
+}
+
+void PeerTest::SetUp() {
+    SerialTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(peer_.ok());
+    ASSERT_EQ(SetComPortDevice(PEER_PORT, peer_.slavePath().c_str()), 0);
+    ASSERT_EQ(InitRS232(PEER_PORT, 1), 0);
+    // As after the user chose another port on the connection panel.
+    rs232port = PEER_PORT;
+}
+
+void PeerTest::TearDown() {
+    CloseCom(PEER_PORT);
+    rs232port = 1;
+    SerialTest::TearDown();
+}
+
+void PeerTest::answerSoon(const std::string& bytes, int afterMs) {
+    QTimer::singleShot(afterMs, [this, bytes] { peer_.send(bytes); });
+}
+
+std::string answerFrame(unsigned short firstWord, unsigned short secondWord) {
+    std::string frame(36, '\0');
+    frame[0] = static_cast<char>(firstWord >> 8);
+    frame[1] = static_cast<char>(firstWord & 0xFF);
+    frame[2] = static_cast<char>(secondWord >> 8);
+    frame[3] = static_cast<char>(secondWord & 0xFF);
+    return frame;
+}
+
+std::string hexBytes(const std::vector<std::uint8_t>& bytes) {
+    return hexBytes(std::string(bytes.begin(), bytes.end()));
+}

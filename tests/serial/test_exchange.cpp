@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The exchange primitives on the wire: the dummy frame, the echo check with good, wrong, late
+// and missing answers, and the shared write and wait.
+#include <chrono>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "event_pump.h"
+#include "parameters/parameter_model.h"
+#include "platform/rs232.h"
+#include "platform/timing.h"
+#include "serial/com232.h"
+#include "serial/exchange.h"
+#include "serial/protocol.h"
+#include "shell/status_line.h"
+#include "serial_fixtures.h"
+
+using namespace std::chrono_literals;
+using kvorsim::Fault;
+using kvorsim::FaultSettings;
+
+using Exchange = SerialTest;
+using ExchangeWithPeer = PeerTest;
+
+namespace {
+
+FaultSettings echoFault(Fault kind) {
+    FaultSettings fault;
+    fault.kind = kind;
+    fault.command = kvor::CMD_ECHO;
+    return fault;
+}
+
+std::vector<std::uint8_t> frameBytes(unsigned short command, unsigned short argument,
+                                     const unsigned short* words) {
+    std::vector<std::uint8_t> bytes = {0x00, 0x55};
+    for (unsigned short w : {command, argument})
+        bytes.insert(bytes.end(), {std::uint8_t(w >> 8), std::uint8_t(w & 0xFF)});
+    for (int i = 0; i < 15; ++i)
+        bytes.insert(bytes.end(), {std::uint8_t(words[i] >> 8), std::uint8_t(words[i] & 0xFF)});
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(Exchange, DummyFrame_Is0x00_0x55AndThirtyFourZeros) {
+    sim_->clearReceived();
+    pp[3] = 0x1234;
+    parameter[PW_COMMAND] = 7;
+    clearStatusHistories();
+    EXPECT_EQ(WriteDummyFrame(1), 1);
+    ASSERT_TRUE(sim_->waitForFrames(1, 2s));
+
+    std::vector<std::uint8_t> expected(36, 0);
+    expected[1] = 0x55;
+    EXPECT_EQ(sim_->receivedBytes(), expected)
+        << "wire:     " << hexBytes(sim_->receivedBytes()) << "\nexpected: " << hexBytes(expected);
+    EXPECT_EQ(parameter[PW_COMMAND], 0);
+    EXPECT_EQ(parameter[PW_ARGUMENT], 0);
+    EXPECT_EQ(pp[3], 0);
+    EXPECT_EQ(mainStatus(), "Writing RS-232 dummy frame ok!");
+}
+
+TEST_F(Exchange, DummyFrame_OnAClosedPort_ReportsTheTransmitError) {
+    CloseCom(1);
+    EXPECT_EQ(WriteDummyFrame(1), 0);
+    EXPECT_EQ(mainStatus(), "Error transmit dummy frame!");
+}
+
+TEST_F(Exchange, EchoCheck_SendsThePara0BlockAndPassesOnTheControllersAnswer) {
+    parameter[PW_AVERAGE] = 0x0123;
+    parameter[PW_UPPER_TOLERANCE] = 0xBEEF;
+    sim_->clearReceived();
+    clearStatusHistories();
+    EXPECT_EQ(CheckComLine(1), 1);
+
+    const auto expected = frameBytes(kvor::CMD_ECHO, 0, &parameter[PW_EVAL_MODE]);
+    EXPECT_EQ(receivedFrameBytes(), expected)
+        << "wire:     " << hexBytes(receivedFrameBytes()) << "\nexpected: " << hexBytes(expected);
+    EXPECT_EQ(parameter[PW_COMMAND], kvor::CMD_ECHO);
+    EXPECT_EQ(rx_flag, 1);
+    EXPECT_EQ(pp[0], 0x00AA);
+    EXPECT_EQ(mainStatus(), "Echo Check - Line Ok!");
+    EXPECT_EQ(connectionStatus(), "Echo Check - Line Ok!");
+}
+
+TEST_F(Exchange, CommandFrame_NeverSendsPpWord15) {
+    for (int i = 0; i < PP_WORDS; ++i)
+        pp[i] = static_cast<unsigned short>(0x1111 * (i % 15) + i);
+    pp[15] = 0xBEEF;
+    sim_->clearReceived();
+    rx_flag = 0;
+    ASSERT_EQ(writeCommandFrame(1, kvor::CMD_ECHO, 0), 36);
+    ASSERT_EQ(waitForAnswer(1), 1);
+
+    const auto expected = frameBytes(kvor::CMD_ECHO, 0, pp);
+    EXPECT_EQ(sim_->receivedBytes(), expected)
+        << "wire:     " << hexBytes(sim_->receivedBytes()) << "\nexpected: " << hexBytes(expected);
+}
+
+TEST_F(Exchange, EchoCheck_NoAnswer_TimesOutAfterOneAndAHalfSecondsInBothStatusLines) {
+    sim_->setFault(echoFault(Fault::Silence));
+    clearStatusHistories();
+    const double start = Timer();
+    EXPECT_EQ(CheckComLine(1), -1);
+    const double elapsed = Timer() - start;
+    EXPECT_GE(elapsed, TIMEOUT);
+    EXPECT_LT(elapsed, TIMEOUT + 0.5);
+    EXPECT_EQ(rx_flag, 0) << "the echo check leaves rx_flag alone on a time-out";
+    EXPECT_EQ(mainStatus(), "Timeout-RS-232...");
+    EXPECT_EQ(connectionStatus(), "Timeout-RS-232...");
+}
+
+TEST_F(Exchange, EchoCheck_MeasurementCodeAnswer_FailsAndLeavesTheStatusLine) {
+    FaultSettings fault = echoFault(Fault::WrongCode);
+    fault.wrongCode = kvor::CMD_MEASURE;
+    sim_->setFault(fault);
+    SetStatus("before the check");
+    EXPECT_EQ(CheckComLine(1), 0);
+    EXPECT_EQ(rx_flag, 8);
+    EXPECT_STREQ(szStatus, "before the check");
+    EXPECT_EQ(connectionStatus(), "before the check");
+}
+
+TEST_F(Exchange, WaitRxFull_NoAnswer_SetsMinusOneAndTheTimeoutText) {
+    sim_->setFault(echoFault(Fault::Silence));
+    writeCommandFrame(1, kvor::CMD_ECHO, 0);
+    rx_flag = 0;
+    EXPECT_EQ(WaitRxFull(), -1);
+    EXPECT_EQ(rx_flag, -1);
+    EXPECT_STREQ(szStatus, "Timeout-RS-232...");
+}
+
+TEST_F(Exchange, WaitRxFull_ReturnsTheFlagOfTheAnswer) {
+    writeCommandFrame(1, kvor::CMD_MEASURE, 0);
+    rx_flag = 0;
+    EXPECT_EQ(WaitRxFull(), 8);
+}
+
+TEST_F(Exchange, WaitForAnswer_IgnoresOtherFlagsUntilTheAwaitedOne) {
+    // A measurement answer (8) does not end a wait for an ordinary answer (1).
+    writeCommandFrame(1, kvor::CMD_MEASURE, 0);
+    rx_flag = 0;
+    EXPECT_EQ(waitForAnswer(1, 0.3), -1);
+    EXPECT_EQ(rx_flag, 8);
+}
+
+// Two frames that arrive together raise the flags once; the second is dropped by the flush.
+TEST_F(Exchange, TwoFramesArrivingTogether_RaiseTheFlagsOnce) {
+    sim_->setFault(echoFault(Fault::Double));
+    EXPECT_EQ(CheckComLine(1), 1);
+    rx_flag = 0;
+    graph_flag = 0;
+    pumpEventsFor(0.3);
+    EXPECT_EQ(rx_flag, 0);
+    EXPECT_EQ(graph_flag, 0);
+    EXPECT_EQ(GetInQLen(1), 0);
+}
+
+TEST_F(Exchange, ShortAnswer_StaysQueuedUntilTheNextCommandFlushesIt) {
+    FaultSettings fault = echoFault(Fault::Short);
+    fault.shortBytes = 20;
+    sim_->setFault(fault);
+    EXPECT_EQ(CheckComLine(1), -1);
+    EXPECT_EQ(GetInQLen(1), 20);
+
+    sim_->setFault({});
+    EXPECT_EQ(CheckComLine(1), 1) << "the 20 bytes left must not shift the next answer";
+    EXPECT_EQ(GetInQLen(1), 0);
+}
+
+TEST_F(Exchange, GarbageBeforeTheAnswer_IsReadAsOneFrameAndTheRestFlushed) {
+    FaultSettings fault = echoFault(Fault::Garbage);
+    fault.garbageBytes = 5;
+    sim_->setFault(fault);
+    // The first 36 bytes are junk and most of the answer: a frame, but not a good one.
+    EXPECT_NE(CheckComLine(1), -1);
+    EXPECT_EQ(GetInQLen(1), 0);
+
+    sim_->setFault({});
+    EXPECT_EQ(CheckComLine(1), 1);
+}
+
+TEST_F(Exchange, LateAnswer_ArrivesAfterTheTimeoutAndIsFlushedByTheNextCommand) {
+    FaultSettings fault = echoFault(Fault::Late);
+    fault.lateMs = 1800;
+    fault.occurrence = 1;
+    sim_->setFault(fault);
+    EXPECT_EQ(CheckComLine(1), -1);
+    // With no command outstanding the late frame still raises the flags.
+    EXPECT_TRUE(pumpEventsUntil([] { return rx_flag != 0; }, 1.0));
+    EXPECT_EQ(CheckComLine(1), 1);
+}
+
+TEST_F(ExchangeWithPeer, EchoCheck_SecondWord0xAAWithAnyFirstWord_Passes) {
+    answerSoon(answerFrame(0x1234, 0x00AA));
+    EXPECT_EQ(CheckComLine(PEER_PORT), 1);
+    EXPECT_EQ(pp[0], 0x1234);
+    EXPECT_EQ(pp[1], 0x00AA);
+    EXPECT_EQ(mainStatus(), "Echo Check - Line Ok!");
+    EXPECT_EQ(connectionStatus(), "Echo Check - Line Ok!");
+    const std::string request = peer_.receive(36, 1000);
+    EXPECT_EQ(request.size(), 36u) << hexBytes(request);
+}
+
+TEST_F(ExchangeWithPeer, EchoCheck_WrongSync_ReportsReadError) {
+    answerSoon(answerFrame(0x0000, kvor::CMD_ECHO));
+    EXPECT_EQ(CheckComLine(PEER_PORT), 0);
+    EXPECT_EQ(mainStatus(), "read error - not sync byte 0xAA!");
+    EXPECT_EQ(connectionStatus(), "read error - not sync byte 0xAA!");
+}
