@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "acquisition/graph_callbacks.h"
+#include "acquisition/mode_buttons.h"
 #include "shell/app_shell.h"
 #include "shell/panel_toggles.h"
 
@@ -16,6 +17,10 @@ const CallbackEntry kCallbackTable[] = {
     {"CC_TOGGBTN_Rec", CC_TOGGBTN_Rec, nullptr},
     {"CC_TOGGBTN_Calib", CC_TOGGBTN_Calib, nullptr},
     {"CC_TOGGBTN_Zoom", CC_TOGGBTN_Zoom, nullptr},
+    {"CC_BTNRun", CC_BTNRun, nullptr},
+    {"CC_BTNVideo", CC_BTNVideo, nullptr},
+    {"CC_BTNData", CC_BTNData, nullptr},
+    {"CC_BTNStop", CC_BTNStop, nullptr},
     {"CC_GRAPHVideoMaster", CC_GRAPHVideoMaster, nullptr},
     {"CC_GRAPHVideoSlave", CC_GRAPHVideoSlave, nullptr},
     {"CC_GRAPHDataNorm", CC_GRAPHDataNorm, nullptr},

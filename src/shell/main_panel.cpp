@@ -23,10 +23,10 @@ const ControlDecl kControls[] = {
     {MAIN_TOGGLE_CALIB, CtrlKind::ToggleButton, "CALIB", 360, 68, 84, 26, "CC_TOGGBTN_Calib"},
     {MAIN_TOGGLE_CONNECT, CtrlKind::ToggleButton, "CONNECT", 470, 68, 108, 26},
 
-    {MAIN_BTN_RUN, CtrlKind::CommandButton, "RUN", 8, 440, BTN_W, BTN_H},
-    {MAIN_BTN_VIDEO, CtrlKind::CommandButton, "VIDEO", 94, 440, BTN_W, BTN_H},
-    {MAIN_BTN_DATA, CtrlKind::CommandButton, "DATA", 180, 440, BTN_W, BTN_H},
-    {MAIN_BTN_STOP, CtrlKind::CommandButton, "STOP", 266, 440, BTN_W, BTN_H},
+    {MAIN_BTN_RUN, CtrlKind::CommandButton, "RUN", 8, 440, BTN_W, BTN_H, "CC_BTNRun"},
+    {MAIN_BTN_VIDEO, CtrlKind::CommandButton, "VIDEO", 94, 440, BTN_W, BTN_H, "CC_BTNVideo"},
+    {MAIN_BTN_DATA, CtrlKind::CommandButton, "DATA", 180, 440, BTN_W, BTN_H, "CC_BTNData"},
+    {MAIN_BTN_STOP, CtrlKind::CommandButton, "STOP", 266, 440, BTN_W, BTN_H, "CC_BTNStop"},
     {MAIN_BTN_TEACH, CtrlKind::CommandButton, "TEACH", 380, 440, BTN_W, BTN_H},
     {MAIN_BTN_RESET, CtrlKind::CommandButton, "RESET", 466, 440, BTN_W, BTN_H},
 
