@@ -210,3 +210,21 @@ TEST_F(ExchangeWithPeer, EchoCheck_WrongSync_ReportsReadError) {
     EXPECT_EQ(mainStatus(), "read error - not sync byte 0xAA!");
     EXPECT_EQ(connectionStatus(), "read error - not sync byte 0xAA!");
 }
+
+// The controller's bytes come one at a time at 19200 baud, as on a real line.
+class PacedExchange : public SerialTest {
+  protected:
+    kvorsim::Options simOptions() const override {
+        kvorsim::Options options = SerialTest::simOptions();
+        options.pace = true;
+        return options;
+    }
+};
+
+TEST_F(PacedExchange, EchoCheck_PacedAnswer_PassesWellWithinTheTimeout) {
+    const double start = Timer();
+    EXPECT_EQ(CheckComLine(1), 1);
+    // 72 bytes there and back at 10 bit times each: about 38 ms.
+    EXPECT_LT(Timer() - start, 0.5);
+    EXPECT_EQ(connectionStatus(), "Echo Check - Line Ok!");
+}
