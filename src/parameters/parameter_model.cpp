@@ -12,6 +12,7 @@ unsigned short Aval, Bval, Mvalue, poti, dynpowA, dynpowB, peakwA, peakwB, anaMa
     instate, edcntA, edcntB;
 int32_t umValue, umValueA, umValueB;
 int32_t umTeachA, umTeachB, umloTHD, umupTHD;
+double mmTval, mmTolup, mmTollo;
 
 CalibrationChannel* calibrationChannel(unsigned short channel) {
     if (channel == 1)

@@ -74,6 +74,8 @@ extern unsigned short Aval, Bval, Mvalue, poti, dynpowA, dynpowB, peakwA, peakwB
 extern int32_t umValue, umValueA, umValueB;
 // Micrometre teach value and tolerance limits read with the µm-values command.
 extern int32_t umTeachA, umTeachB, umloTHD, umupTHD;
+// Target value and absolute upper and lower limit in mm, computed when the display switches to mm.
+extern double mmTval, mmTolup, mmTollo;
 
 // Packing between the model and pp. A block or channel number outside the listed values
 // leaves pp and the model as they are.

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "acquisition/acquisition_buffers.h"
+#include "acquisition/tolerance_window.h"
 #include "parameters/parameter_file.h"
 #include "parameters/parameter_model.h"
 #include "parameters/parameter_panels.h"
@@ -142,6 +143,7 @@ void InitVars() {
     SetCtrlVal(pRec, REC_DATE, DateStr());
     GetPanelValues();
     resetBarGraphs();
+    PlotTOLWindow(parameter[PW_EVAL_MODE], 0, 0);
     fillArrays();
 }
 

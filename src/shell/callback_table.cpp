@@ -4,6 +4,8 @@
 
 #include <iterator>
 
+#include "acquisition/graph_callbacks.h"
+#include "acquisition/mode_buttons.h"
 #include "shell/app_shell.h"
 #include "shell/calib_service_state.h"
 #include "shell/help_texts.h"
@@ -22,6 +24,14 @@ const CallbackEntry kCallbackTable[] = {
     {"CC_HelpText3", CC_HelpText3, nullptr},
     {"CC_TBOXinfo", CC_TBOXinfo, nullptr},
     {"CC_TBOXcalib", CC_TBOXcalib, nullptr},
+    {"CC_BTNRun", CC_BTNRun, nullptr},
+    {"CC_BTNVideo", CC_BTNVideo, nullptr},
+    {"CC_BTNData", CC_BTNData, nullptr},
+    {"CC_BTNStop", CC_BTNStop, nullptr},
+    {"CC_GRAPHVideoMaster", CC_GRAPHVideoMaster, nullptr},
+    {"CC_GRAPHVideoSlave", CC_GRAPHVideoSlave, nullptr},
+    {"CC_GRAPHDataNorm", CC_GRAPHDataNorm, nullptr},
+    {"CC_GRAPHDataRaw", CC_GRAPHDataRaw, nullptr},
 };
 
 const std::size_t kCallbackCount = std::size(kCallbackTable);

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Measurement-frame and data-block exchanges with the controller.
+#include "acquisition/measurement_exchange.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "acquisition/acquisition_buffers.h"
+#include "parameters/parameter_model.h"
+#include "platform/rs232.h"
+#include "platform/timing.h"
+#include "platform/ui.h"
+#include "serial/com232.h"
+#include "serial/exchange.h"
+#include "serial/frames.h"
+#include "serial/protocol.h"
+#include "shell/status_line.h"
+
+namespace {
+
+constexpr int BLOCK_WORDS = kvor::DATA_BLOCK_BYTES / 2;
+
+struct Destination {
+    unsigned short* buffer = nullptr;
+    int size = 0;
+    int offset = 0;
+};
+
+// Where a block goes by selector and start; no buffer for a pair that matches no buffer.
+Destination destinationOf(int start, int selector) {
+    switch (selector) {
+    case 0:
+        return start < 128 ? Destination{adcbufA, 256, start} : Destination{};
+    case 1:
+        return start >= 128 ? Destination{adcbufB, 256, start - 128} : Destination{};
+    case 2:
+        return {mvalBUFA, SCANS, start};
+    case 3:
+        return {mvalBUFB, SCANS, start};
+    case 4:
+        return {mvalBUFAB, SCANS, start};
+    default:
+        return {};
+    }
+}
+
+void storeBlock(int start, int selector) {
+    const Destination d = destinationOf(start, selector);
+    // A start that would run past the buffer is stored nowhere rather than over other data.
+    if (!d.buffer || d.offset < 0 || d.offset + BLOCK_WORDS > d.size)
+        return;
+    for (int i = 0; i < BLOCK_WORDS; ++i)
+        d.buffer[d.offset + i] = FrameWordAt(szReadBuf, 2 * i);
+}
+
+void writeBlockRequest(int start, int selector) {
+    std::memset(szWriteBuf, 0, kvor::FRAME_SIZE);
+    PutFrameWord(szWriteBuf, 0, parameter[PW_SYNC]);
+    PutFrameWord(szWriteBuf, 2, kvor::CMD_DATA64);
+    PutFrameWord(szWriteBuf, 4, static_cast<unsigned short>(start));
+    PutFrameWord(szWriteBuf, 6, static_cast<unsigned short>(selector));
+    ComWrt(rs232port, reinterpret_cast<const char*>(szWriteBuf), kvor::FRAME_SIZE);
+}
+
+const char* waitingText(int start) {
+    switch (start) {
+    case 0:
+        return "Waiting for Data[64] Block 0 ...";
+    case 64:
+        return "Waiting for Data[64] Block 1 ...";
+    case 128:
+        return "Waiting for Data[64] Block 2 ...";
+    case 192:
+        return "Waiting for Data[64] Block 3 ...";
+    default:
+        return "Waiting for Data[64] Block x ...";
+    }
+}
+
+// The block comes without a frame around it, so the wait watches the input queue itself.
+void waitForBlock() {
+    const double begin = Timer();
+    int queued = 0;
+    do {
+        ProcessSystemEvents();
+        queued = GetInQLen(rs232port);
+        if (Timer() - begin > TIMEOUT) {
+            SetStatus("Timeout-RS-232 while reading 64 data-words!");
+            return;
+        }
+    } while (queued < kvor::DATA_BLOCK_BYTES);
+}
+
+// Takes whatever is queued (at most one read buffer); only a block of exactly 128 bytes counts.
+int takeBlock(int start, int selector) {
+    const int queued = std::min(GetInQLen(rs232port), COM_BUFFER_SIZE);
+    if (queued <= 0)
+        return 0;
+    const int received = ComRd(rs232port, reinterpret_cast<char*>(szReadBuf), queued);
+    if (received != kvor::DATA_BLOCK_BYTES)
+        return 0;
+    SetStatus("Data[64] block received!");
+    storeBlock(start, selector);
+    return 1;
+}
+
+} // namespace
+
+int PushGETRAW() {
+    parameter[PW_COMMAND] = kvor::CMD_MEASURE;
+    parameter[PW_ARGUMENT] = 0;
+    if (writeCommandFrame(rs232port, kvor::CMD_MEASURE, 0) == kvor::FRAME_SIZE)
+        ShowStatusText("Line Ok!");
+    rx_flag = 0;
+    graph_flag = 0;
+    if (waitForAnswer(MEASUREMENT_ANSWER, TIMEOUT) > 0)
+        return MEASUREMENT_ANSWER;
+    ShowStatusText("Timeout RS232-Line!");
+    stop_flag = 1;
+    return -1;
+}
+
+int ReadData64(int start, int selector) {
+    parameter[PW_COMMAND] = kvor::CMD_DATA64;
+    FlushOutQ(rs232port);
+    FlushInQ(rs232port);
+    writeBlockRequest(start, selector);
+    ShowStatusText(waitingText(start));
+    waitForBlock();
+    const int result = takeBlock(start, selector);
+    ShowStatus();
+    return result;
+}

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The video profiles of both CCD lines and the measurement display: indicators, tolerance
+// colouring and the MASTER and SLAVE bar graphs.
+#pragma once
+
+// Cursor positions on the bar graphs: Aval and Bval held within 1 .. ccdvirtpixel.
+extern unsigned short curposA, curposB;
+
+// 128 video samples and the threshold line against x on the VIDEO-MASTER / VIDEO-SLAVE graph.
+void PlotVIDEOCurveA(const unsigned short* samples, const unsigned short* threshold,
+                     const double* x);
+void PlotVIDEOCurveB(const unsigned short* samples, const unsigned short* threshold,
+                     const double* x);
+// Shows the latest measurement frame on the indicators and bar graphs, ending with the
+// tolerance window. May limit Mvalue (Eval-Mode 3 and 4) and raise zero tolerance words.
+void PlotVIDEOBarGraph();

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Button presses, in-loop actions and the wire as the controller saw it.
+#include "mode_fixture.h"
+
+#include <cstdio>
+
+#include <QTest>
+#include <QTimer>
+
+#include "platform/timing.h"
+#include "platform/ui.h"
+#include "platform/ui_inspect.h"
+#include "shell/app_shell.h"
+#include "shell/panel_ids.h"
+
+void ModeTest::TearDown() {
+    for (QTimer* t : timers_)
+        delete t;
+    timers_.clear();
+    SensorTest::TearDown();
+}
+
+void ModeTest::click(int control) {
+    QTest::mouseClick(Inspect_Control(pHandle, control), Qt::LeftButton);
+}
+
+void ModeTest::mouseDown(int control) {
+    QTest::mousePress(Inspect_Control(pHandle, control), Qt::LeftButton);
+}
+
+void ModeTest::mouseUp(int control) {
+    QTest::mouseRelease(Inspect_Control(pHandle, control), Qt::LeftButton);
+}
+
+void ModeTest::whenInsideLoop(std::function<bool()> condition, std::function<void()> action,
+                              double seconds, std::function<void()> fallback) {
+    auto* timer = new QTimer;
+    timers_.push_back(timer);
+    const double deadline = Timer() + seconds;
+    QObject::connect(timer, &QTimer::timeout, [=, this] {
+        if (condition()) {
+            timer->stop();
+            action();
+        } else if (Timer() > deadline) {
+            timer->stop();
+            gaveUp_ = true;
+            if (fallback)
+                fallback();
+        }
+    });
+    timer->start(0);
+}
+
+void ModeTest::stopAfterFrames(std::size_t frames) {
+    whenInsideLoop([this, frames] { return sim_->receivedFrames().size() >= frames; },
+                   [] { click(MAIN_BTN_STOP); }, 10, [] { click(MAIN_BTN_STOP); });
+}
+
+std::vector<ModeTest::Frame> ModeTest::frames() const {
+    std::vector<Frame> out;
+    for (const auto& f : sim_->receivedFrames())
+        out.push_back({std::vector<std::uint8_t>(f.begin(), f.end())});
+    return out;
+}
+
+std::string ModeTest::wire() const {
+    std::string text;
+    for (const Frame& f : frames()) {
+        char hex[4];
+        for (std::uint8_t b : f.bytes) {
+            std::snprintf(hex, sizeof hex, "%02X ", b);
+            text += hex;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+std::vector<std::string> ModeTest::statusHistory() {
+    return Inspect_TextHistory(pHandle, MAIN_STATUS);
+}
+
+std::string ModeTest::lastStatus() {
+    const auto history = statusHistory();
+    return history.empty() ? std::string() : history.back();
+}
+
+int ModeTest::dimmed(int panel, int control) {
+    int value = -1;
+    GetCtrlAttribute(panel, control, ATTR_DIMMED, &value);
+    return value;
+}

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program against the virtual controller, driven through the mode buttons the way a user
+// drives it: presses go to the widgets, and actions that must happen inside a running loop
+// are scheduled on a timer before the press that starts the loop.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sensor_fixture.h"
+
+class QTimer;
+
+class ModeTest : public SensorTest {
+  public:
+    // A command frame the controller received, read as words: 0 sync, 1 command, 2 argument,
+    // then data words 0..14.
+    struct Frame {
+        std::vector<std::uint8_t> bytes;
+        unsigned short word(int index) const {
+            return static_cast<unsigned short>(bytes[2 * index] << 8 | bytes[2 * index + 1]);
+        }
+        unsigned short command() const { return word(1); }
+        unsigned short argument() const { return word(2); }
+        unsigned short data(int k) const { return word(3 + k); }
+    };
+
+  protected:
+    void TearDown() override;
+
+    // A full click (mouse-down, then release) on a main-panel button; returns when the
+    // callbacks it started have returned.
+    static void click(int control);
+    static void mouseDown(int control);
+    static void mouseUp(int control);
+
+    // From inside the loops: runs `action` once, on the first event pass where `condition`
+    // holds (checked on every pass). Gives up after `seconds` and runs `fallback` instead.
+    void whenInsideLoop(std::function<bool()> condition, std::function<void()> action,
+                        double seconds = 10, std::function<void()> fallback = {});
+    // Clicks STOP from inside the loop once the controller has received `frames` frames.
+    void stopAfterFrames(std::size_t frames);
+    bool gaveUp() const { return gaveUp_; }
+
+    std::vector<Frame> frames() const;
+    std::string wire() const; // every frame in hex, one a line, for failure messages
+
+    static std::vector<std::string> statusHistory();
+    static std::string lastStatus();
+    static int dimmed(int panel, int control);
+
+    std::vector<QTimer*> timers_;
+    bool gaveUp_ = false;
+};

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// RUN against the virtual controller: the request/answer cycle on the wire, what a frame draws,
+// the two time-outs, and STOP on mouse-down.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "acquisition/acquisition_buffers.h"
+#include "mode_fixture.h"
+#include "parameters/parameter_model.h"
+#include "platform/timing.h"
+#include "platform/ui.h"
+#include "platform/ui_inspect.h"
+#include "serial/com232.h"
+#include "serial/protocol.h"
+#include "shell/app_shell.h"
+#include "shell/panel_ids.h"
+
+namespace {
+
+using kvorsim::Fault;
+using RunMode = ModeTest;
+
+bool contains(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST_F(RunMode, Run_DummyOnMouseDown_FirstRequestCarriesPp_LaterRequestsCarryPara0) {
+    sim_->clearReceived();
+    stopAfterFrames(6);
+    mouseDown(MAIN_BTN_RUN);
+    // Whatever pp holds when RUN starts goes out with the first request.
+    for (int i = 0; i < 16; ++i)
+        pp[i] = static_cast<unsigned short>(0x1100 + i);
+    mouseUp(MAIN_BTN_RUN);
+    ASSERT_FALSE(gaveUp());
+
+    const auto f = frames();
+    ASSERT_GE(f.size(), 4u) << wire();
+    std::vector<std::uint8_t> dummy(36, 0);
+    dummy[1] = 0x55;
+    EXPECT_EQ(f[0].bytes, dummy) << wire();
+    EXPECT_EQ(f[1].command(), kvor::CMD_MEASURE) << wire();
+    EXPECT_EQ(f[1].word(0), 0x0055) << wire();
+    for (int k = 0; k < 15; ++k)
+        EXPECT_EQ(f[1].data(k), 0x1100 + k) << "word " << k << "\n" << wire();
+    for (std::size_t n = 2; n < f.size(); ++n) {
+        EXPECT_EQ(f[n].command(), kvor::CMD_MEASURE) << "frame " << n << "\n" << wire();
+        EXPECT_EQ(f[n].argument(), 0) << wire();
+        for (int k = 0; k < 15; ++k)
+            EXPECT_EQ(f[n].data(k), parameter[blockWord(0, k)])
+                << "frame " << n << " word " << k << "\n"
+                << wire();
+    }
+    EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
+    EXPECT_EQ(stop_flag, 1);
+}
+
+TEST_F(RunMode, Run_FramesReachIndicatorsBarGraphsAndStripChart) {
+    stopAfterFrames(8);
+    click(MAIN_BTN_RUN);
+    ASSERT_FALSE(gaveUp());
+    double shownA = -1;
+    GetCtrlVal(pHandle, MAIN_NUM_POS_A, &shownA);
+    EXPECT_EQ(shownA, Aval);
+    EXPECT_GT(Aval, 0);
+    const auto traceA = Inspect_StripTrace(pHandle, MAIN_STRIPCHART, 7);
+    const auto traceB = Inspect_StripTrace(pHandle, MAIN_STRIPCHART, 8);
+    ASSERT_FALSE(traceA.empty());
+    EXPECT_EQ(traceA.back(), Aval);
+    EXPECT_EQ(traceB.back(), Bval);
+    double cursor = -1, y = -1;
+    GetGraphCursor(pHandle, MAIN_GRAPH_BAR_B, 1, &cursor, &y);
+    EXPECT_EQ(cursor, std::clamp<int>(Bval, 1, 4096));
+    int visible = -1;
+    GetCtrlAttribute(pHandle, MAIN_STRIPCHART, ATTR_VISIBLE, &visible);
+    EXPECT_EQ(visible, 1);
+    GetCtrlAttribute(pHandle, MAIN_GRAPH_VIDEO_A, ATTR_VISIBLE, &visible);
+    EXPECT_EQ(visible, 0);
+}
+
+TEST_F(RunMode, Run_SensorNeverAnswers_EndsAfterOneTimeoutAsStopped) {
+    kvorsim::FaultSettings fault;
+    fault.kind = Fault::Silence;
+    sim_->setFault(fault);
+    const double begin = Timer();
+    click(MAIN_BTN_RUN);
+    const double elapsed = Timer() - begin;
+    EXPECT_GE(elapsed, 1.5);
+    EXPECT_LT(elapsed, 2.9) << "the 3 s loop time-out must not be what ended it";
+    const auto history = statusHistory();
+    EXPECT_TRUE(contains(history, "Timeout RS232-Line!"));
+    EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
+    EXPECT_EQ(stop_flag, 1);
+    EXPECT_EQ(dimmed(pHandle, MAIN_BTN_RUN), 0);
+}
+
+TEST_F(RunMode, Run_SensorStopsAnswering_EndsAfterTwiceTheTimeout) {
+    kvorsim::FaultSettings fault;
+    fault.kind = Fault::Drop;
+    fault.dropAfter = 3;
+    fault.dropClosesLine = false;
+    sim_->setFault(fault);
+    sim_->clearReceived();
+    const double begin = Timer();
+    click(MAIN_BTN_RUN);
+    const double elapsed = Timer() - begin;
+    // Three quick answers, then 3.0 s from the last request to the end.
+    EXPECT_GE(elapsed, 3.0);
+    EXPECT_LT(elapsed, 4.4);
+    const auto f = frames();
+    EXPECT_EQ(std::count_if(f.begin(), f.end(),
+                            [](const Frame& x) { return x.command() == kvor::CMD_MEASURE; }),
+              4)
+        << wire();
+    const auto history = statusHistory();
+    ASSERT_GE(history.size(), 2u);
+    EXPECT_EQ(history[history.size() - 2], "Timeout RS232-Line!");
+    EXPECT_EQ(history.back(), "Timeout RS232 Line!");
+    EXPECT_EQ(stop_flag, -1);
+}
+
+TEST_F(RunMode, Stop_OnMouseDownInsideTheLoop_EndsItBeforeTheRelease) {
+    std::size_t framesAtPress = 0;
+    double pressedAt = 0;
+    bool releasedInsideLoop = false;
+    whenInsideLoop([this] { return sim_->receivedFrames().size() >= 5; },
+                   [&] {
+                       framesAtPress = sim_->receivedFrames().size();
+                       pressedAt = Timer();
+                       mouseDown(MAIN_BTN_STOP);
+                   });
+    // Should the press not end the loop, the release does, and the test says so.
+    whenInsideLoop([&] { return pressedAt > 0 && Timer() - pressedAt > 2.0; },
+                   [&] {
+                       releasedInsideLoop = true;
+                       mouseUp(MAIN_BTN_STOP);
+                   });
+    click(MAIN_BTN_RUN);
+    EXPECT_FALSE(releasedInsideLoop);
+    ASSERT_GT(framesAtPress, 0u);
+    // At most the request that was on its way when STOP went down.
+    EXPECT_LE(sim_->receivedFrames().size(), framesAtPress + 1) << wire();
+    EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
+
+    Inspect_ClearTextHistory(pHandle, MAIN_STATUS);
+    mouseUp(MAIN_BTN_STOP);
+    EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!") << "the commit ends the mode once more";
+    EXPECT_EQ(stop_flag, 1);
+}
+
+} // namespace
