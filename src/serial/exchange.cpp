@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The exchange primitives of Part 2.3: the shared write and wait, the wait for any answer, the
+// The exchange primitives: the shared write and wait, the wait for any answer, the
 // dummy frame that resynchronises the line and the echo check.
 #include "serial/exchange.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The two halves of every request/answer exchange with the controller (Part 2.3), shared by all
+// The two halves of every request/answer exchange with the controller, shared by all
 // command routines so the flush-write and the polling loop exist once:
 //     parameter[PW_COMMAND] = code; parameter[PW_ARGUMENT] = argument; CopyVarsToPP(block);
 //     writeCommandFrame(rs232port, code, argument);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Word access in frame buffers: every word on the line is 16 bits, high byte first. For the
 // routines that build or read bytes themselves (the data-block request and the 128-byte blocks
-// of Part 4.1, the firmware text of Part 2.4) besides FillTxBuf and GetRxBuf.
+// of the acquisition, the firmware text of the identification) besides FillTxBuf and GetRxBuf.
 #pragma once
 
 // The word at bytes offset and offset + 1.

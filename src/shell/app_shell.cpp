@@ -200,7 +200,7 @@ int StartProgram() {
     InitVars();
     if (InitRS232(rs232port, rs232baudrate) == 0) {
         // The port is open: the controller's identification (InitRS232DataExchange with
-        // rs232port, Part 2.4) belongs here. Neither result is looked at further.
+        // rs232port) belongs here. Neither result is looked at further.
     }
     InitGUI();
     DisplayPanel(pHandle);
