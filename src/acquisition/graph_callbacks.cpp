@@ -1,19 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The graphs' callbacks ignore every event; their help texts are shown by the help boxes.
+// The graphs offer no interaction beyond their help texts: a right click shows the graph's help
+// in the second help box, every other event (clicks, cursor moves) is ignored.
 #include "acquisition/graph_callbacks.h"
 
-int CC_GRAPHVideoMaster(int, int, int, void*, int, int) {
+#include "platform/ui.h"
+#include "shell/help_texts.h"
+
+namespace {
+
+int graphHelpOnly(int panel, int control, int event) {
+    if (event == EVENT_RIGHT_CLICK)
+        ShowHelpText(panel, control);
     return 0;
 }
 
-int CC_GRAPHVideoSlave(int, int, int, void*, int, int) {
-    return 0;
+} // namespace
+
+int CC_GRAPHVideoMaster(int panel, int control, int event, void*, int, int) {
+    return graphHelpOnly(panel, control, event);
 }
 
-int CC_GRAPHDataNorm(int, int, int, void*, int, int) {
-    return 0;
+int CC_GRAPHVideoSlave(int panel, int control, int event, void*, int, int) {
+    return graphHelpOnly(panel, control, event);
 }
 
-int CC_GRAPHDataRaw(int, int, int, void*, int, int) {
-    return 0;
+int CC_GRAPHDataNorm(int panel, int control, int event, void*, int, int) {
+    return graphHelpOnly(panel, control, event);
+}
+
+int CC_GRAPHDataRaw(int panel, int control, int event, void*, int, int) {
+    return graphHelpOnly(panel, control, event);
 }

@@ -10,6 +10,7 @@
 #include "platform/ui.h"
 #include "serial/com232.h"
 #include "shell/app_shell.h"
+#include "shell/help_texts.h"
 #include "shell/panel_ids.h"
 
 namespace {
@@ -25,23 +26,29 @@ void prepareForBlockMode() {
 
 } // namespace
 
-int CC_BTNRun(int, int, int event, void*, int, int) {
-    if (event == EVENT_LEFT_CLICK)
+int CC_BTNRun(int panel, int control, int event, void*, int, int) {
+    if (event == EVENT_RIGHT_CLICK)
+        ShowHelpText(panel, control);
+    else if (event == EVENT_LEFT_CLICK)
         WriteDummyFrame(rs232port);
     else if (event == EVENT_COMMIT)
         PushRUN();
     return 0;
 }
 
-int CC_BTNVideo(int, int, int event, void*, int, int) {
-    if (event == EVENT_COMMIT) {
+int CC_BTNVideo(int panel, int control, int event, void*, int, int) {
+    if (event == EVENT_RIGHT_CLICK) {
+        ShowHelpText(panel, control);
+    } else if (event == EVENT_COMMIT) {
         prepareForBlockMode();
         PushVIDEO();
     }
     return 0;
 }
 
-int CC_BTNData(int, int, int event, void*, int, int) {
+int CC_BTNData(int panel, int control, int event, void*, int, int) {
+    if (event == EVENT_RIGHT_CLICK)
+        ShowHelpText(panel, control);
     if (event != EVENT_COMMIT)
         return 0;
     // DATA makes one pass and no PushSTOP follows it, so the recorder's start button gets back
@@ -57,8 +64,10 @@ int CC_BTNData(int, int, int event, void*, int, int) {
     return 0;
 }
 
-int CC_BTNStop(int, int, int event, void*, int, int) {
-    if (event == EVENT_COMMIT) {
+int CC_BTNStop(int panel, int control, int event, void*, int, int) {
+    if (event == EVENT_RIGHT_CLICK) {
+        ShowHelpText(panel, control);
+    } else if (event == EVENT_COMMIT) {
         stop_flag = 1;
         PushSTOP();
     } else if (event == EVENT_LEFT_CLICK || event == EVENT_KEYPRESS) {

@@ -243,3 +243,38 @@ TEST_F(HelpTexts, EveryTextFitsItsBox) {
 }
 
 } // namespace
+
+namespace {
+
+// A real right click on a control reaches its callback, which shows the control's help.
+TEST_F(HelpTexts, RightClickOnModeButtonsAndGraphsShowsTheirHelp) {
+    struct Case {
+        int control;
+        bool scrolling; // graphs take the mouse on their viewport
+        Box box;
+        const char* heading;
+    };
+    const Case cases[] = {
+        {MAIN_BTN_RUN, false, kBox1, "RUN-BUTTON:"},
+        {MAIN_BTN_VIDEO, false, kBox1, "VIDEO-BUTTON:"},
+        {MAIN_BTN_DATA, false, kBox1, "DATA-BUTTON:"},
+        {MAIN_BTN_STOP, false, kBox1, "STOP-BUTTON:"},
+        {MAIN_GRAPH_VIDEO_A, true, kBox2, "VIDEO-GRAPH-MASTER:"},
+        {MAIN_GRAPH_VIDEO_B, true, kBox2, "VIDEO-GRAPH-SLAVE:"},
+        {MAIN_GRAPH_DATA_NORM, true, kBox2, "DATA-GRAPH-NORM:"},
+        {MAIN_GRAPH_DATA_RAW, true, kBox2, "DATA-GRAPH-SLAVE:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        SetCtrlAttribute(pHandle, c.control, ATTR_VISIBLE, 1);
+        QWidget* target =
+            c.scrolling ? viewport(pHandle, c.control) : Inspect_Control(pHandle, c.control);
+        QTest::mouseClick(target, Qt::RightButton);
+        EXPECT_TRUE(visible(c.box));
+        EXPECT_EQ(text(c.box).rfind(c.heading, 0), 0u) << text(c.box);
+        QTest::mouseClick(target, Qt::RightButton);
+        EXPECT_FALSE(visible(c.box));
+    }
+}
+
+} // namespace
