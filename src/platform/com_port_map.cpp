@@ -3,10 +3,12 @@
 // usual device names of the platform.
 #include "platform/com_port_map.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include <QFileInfo>
+#include <QSerialPortInfo>
 #include <QtGlobal>
 
 #include "platform/files.h"
@@ -120,4 +122,21 @@ int SetComPortDevice(int port, const char* device) {
     else if (map.SetValue(PORTS_SECTION, key.c_str(), device) < 0)
         return RS232_UNKNOWN_SYSTEM_ERROR;
     return platform::saveIniFileAtomically(map, mapFile) ? 0 : RS232_UNKNOWN_SYSTEM_ERROR;
+}
+
+int ListSerialPorts(char* text, std::size_t size) {
+    const QList<QSerialPortInfo> found = QSerialPortInfo::availablePorts();
+    std::string lines;
+    for (const QSerialPortInfo& info : found) {
+        lines += info.systemLocation().toLatin1().toStdString();
+        if (!info.description().isEmpty())
+            lines += "  " + info.description().toLatin1().toStdString();
+        lines += '\n';
+    }
+    if (text != nullptr && size > 0) {
+        const std::size_t n = std::min(lines.size(), size - 1);
+        std::memcpy(text, lines.data(), n);
+        text[n] = '\0';
+    }
+    return static_cast<int>(found.size());
 }

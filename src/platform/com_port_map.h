@@ -14,3 +14,7 @@ inline constexpr const char* COM_PORT_MAP_FILE = "com-ports.ini";
 int ComPortDevice(int port, char* device, std::size_t size);
 // Writes (or, with a null device, removes) the map entry of `port`. 0 on success.
 int SetComPortDevice(int port, const char* device);
+
+// Lists the serial devices the system reports, one per line as "<device>  <description>",
+// cut to fit `size`; returns how many there are.
+int ListSerialPorts(char* text, std::size_t size);

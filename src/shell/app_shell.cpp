@@ -17,6 +17,7 @@
 #include "recorder/recorder_setup.h"
 #include "serial/com232.h"
 #include "serial/identification.h"
+#include "serial/port_finder.h"
 #include "shell/banner.h"
 #include "shell/help_texts.h"
 #include "shell/panel_ids.h"
@@ -179,6 +180,9 @@ void InitGUI() {
     const int analogShown = parameter[PW_ANALOG_OUT_MODE] != 0;
     for (int control : {MAIN_NUM_ANA_MAX, MAIN_NUM_ANA_MIN, MAIN_BTN_RESET})
         SetCtrlAttribute(pHandle, control, ATTR_VISIBLE, analogShown);
+
+    // The connection panel tells which device the COM number stands for before it is opened.
+    ShowPortChoices();
 }
 
 int CC_PANEL(int, int event, void*, int, int) {

@@ -6,6 +6,7 @@
 
 #include "acquisition/graph_callbacks.h"
 #include "acquisition/mode_buttons.h"
+#include "serial/port_finder.h"
 #include "shell/app_shell.h"
 #include "shell/calib_service_state.h"
 #include "shell/help_texts.h"
@@ -13,6 +14,7 @@
 
 const CallbackEntry kCallbackTable[] = {
     {"CC_PANEL", nullptr, CC_PANEL},
+    {"CC_NUMrs232comport", CC_NUMrs232comport, nullptr},
     {"CC_TOGGBTN_Para0", CC_TOGGBTN_Para0, nullptr},
     {"CC_TOGGBTN_Para1", CC_TOGGBTN_Para1, nullptr},
     {"CC_TOGGBTN_Para2", CC_TOGGBTN_Para2, nullptr},

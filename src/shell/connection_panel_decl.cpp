@@ -12,7 +12,8 @@ const RingItem kBaudRates[] = {
 const RingItem kComTypes[] = {{"RS-232", 0}, {"USB serial adapter", 1}};
 
 const ControlDecl kControls[] = {
-    {CONN_NUM_COMPORT, CtrlKind::Numeric, "COM port", 20, 30, 100, 24, nullptr, 1, 255, 1},
+    {CONN_NUM_COMPORT, CtrlKind::Numeric, "COM port", 20, 30, 100, 24, "CC_NUMrs232comport", 1, 255,
+     1},
     {CONN_RING_BAUDRATE, CtrlKind::Ring, "Baud rate", 140, 30, 120, 24, nullptr, 0, 4, 1, 0,
      kBaudRates, 5},
     {CONN_RING_COMTYPE, CtrlKind::Ring, "Connection type", 280, 30, 160, 24, nullptr, 0, 1, 0, 0,
@@ -23,11 +24,13 @@ const ControlDecl kControls[] = {
     {CONN_BTN_ACCEPT, CtrlKind::CommandButton, "ACCEPT", 20, 200, 130, 30, nullptr, 0, 0, 0, 0,
      nullptr, 0, true, true},
     {CONN_BTN_DISCARD, CtrlKind::CommandButton, "DISCARD", 310, 200, 130, 30},
+    {CONN_DEVICE, CtrlKind::StringField, "Device of this COM port", 20, 260, 420, 22},
+    {CONN_PORT_LIST, CtrlKind::TextBox, "Serial ports found", 20, 304, 420, 60},
     {CONN_HELPTEXT3, CtrlKind::TextBox, "Connection help", 20, 60, 350, 96, "CC_HelpText3", 0, 0, 0,
      0, nullptr, 0, false},
 };
 
 } // namespace
 
-const PanelDecl kConnPanelDecl = {PANEL_CONN, "Connection",        460, 250, nullptr,
+const PanelDecl kConnPanelDecl = {PANEL_CONN, "Connection",        460, 376, nullptr,
                                   kControls,  std::size(kControls)};

@@ -144,4 +144,6 @@ enum ConnControl {
     CONN_BTN_DISCARD,
     CONN_BTN_CHANGE_BAUD,
     CONN_HELPTEXT3,
+    CONN_DEVICE,    // the device the chosen COM number stands for
+    CONN_PORT_LIST, // the serial devices the system reports
 };

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Helps the user find the right COM number on the connection panel: the device the chosen
+// number stands for, and the serial devices the system reports (a USB adapter among them).
+#pragma once
+
+// Refreshes the connection panel's device field and list of serial ports.
+void ShowPortChoices();
+
+// The connection panel's COM-port numeric: a new number shows its device at once.
+int CC_NUMrs232comport(int panel, int control, int event, void* callbackData, int eventData1,
+                       int eventData2);
