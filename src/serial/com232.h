@@ -22,6 +22,9 @@ extern int graph_flag;
 // returns 0 when the port is open, else the negative error code, whose text goes into the
 // status line of the main panel and of the connection panel.
 int InitRS232(unsigned short port, unsigned short baudIndex);
+// Opens the port with the line settings and installs the receive callback, without touching
+// any display; returns what OpenComConfig returned.
+int OpenSensorPort(unsigned short port, unsigned short baudIndex);
 // The receive callback: reads one frame, decodes it into pp and raises rx_flag and graph_flag.
 void RX_Receive_Function(int port, int eventBits, void* callbackData);
 // The status text for an error code of the serial services.

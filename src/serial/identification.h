@@ -10,3 +10,8 @@ extern unsigned short ccdtype, ccdmaxpixel, ccdresolution, pcbtype, ccdvirtpixel
     ccdpixB, ccdpixE, softversion, hwtype, adcmax;
 // Full scale of the video samples and of the measurement axis.
 extern unsigned short ADCMAX, YAXISMAX;
+
+// Identifies the controller on the port just opened and reads its settings: 1, 0 or -1 by
+// the echo check when the sequence ends before the hardware description, else 1 when a valid
+// description arrived and 0 when not.
+int InitRS232DataExchange(unsigned short port);

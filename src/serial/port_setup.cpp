@@ -51,13 +51,19 @@ const char* Rs232ErrorText(int code) {
     return code < 0 ? "RS-232 error!" : "";
 }
 
-int InitRS232(unsigned short port, unsigned short baudIndex) {
-    SetCtrlVal(pHandle, MAIN_NUM_COMPORT, static_cast<int>(port));
+int OpenSensorPort(unsigned short port, unsigned short baudIndex) {
     const long baudRate = kvor::baudForIndex(baudIndex);
     const int result =
         OpenComConfig(port, "", baudRate, NO_PARITY, DATA_BITS, STOP_BITS, QUEUE_SIZE, QUEUE_SIZE);
-    if (result >= 0) {
+    if (result >= 0)
         prepareOpenPort(port);
+    return result;
+}
+
+int InitRS232(unsigned short port, unsigned short baudIndex) {
+    SetCtrlVal(pHandle, MAIN_NUM_COMPORT, static_cast<int>(port));
+    const int result = OpenSensorPort(port, baudIndex);
+    if (result >= 0) {
         SetStatus("RS232-Init successful!");
     } else {
         SetStatus(Rs232ErrorText(result));

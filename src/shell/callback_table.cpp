@@ -6,6 +6,7 @@
 
 #include "acquisition/graph_callbacks.h"
 #include "acquisition/mode_buttons.h"
+#include "serial/connection_panel.h"
 #include "serial/port_finder.h"
 #include "shell/app_shell.h"
 #include "shell/calib_service_state.h"
@@ -15,6 +16,12 @@
 const CallbackEntry kCallbackTable[] = {
     {"CC_PANEL", nullptr, CC_PANEL},
     {"CC_NUMrs232comport", CC_NUMrs232comport, nullptr},
+    {"CC_DROPBaudRate", CC_DROPBaudRate, nullptr},
+    {"CC_TOGGBTNConnect", CC_TOGGBTNConnect, nullptr},
+    {"CC_CBTNTryToConnect", CC_CBTNTryToConnect, nullptr},
+    {"CC_CBTNAcceptComSetting", CC_CBTNAcceptComSetting, nullptr},
+    {"CC_CBTNDiscardComSetting", CC_CBTNDiscardComSetting, nullptr},
+    {"CC_CBTNChangeBaudRate", CC_CBTNChangeBaudRate, nullptr},
     {"CC_TOGGBTN_Para0", CC_TOGGBTN_Para0, nullptr},
     {"CC_TOGGBTN_Para1", CC_TOGGBTN_Para1, nullptr},
     {"CC_TOGGBTN_Para2", CC_TOGGBTN_Para2, nullptr},

@@ -21,7 +21,7 @@ const ControlDecl kControls[] = {
     {MAIN_TOGGLE_PARA2, CtrlKind::ToggleButton, "PARA2", 184, 68, 84, 26, "CC_TOGGBTN_Para2"},
     {MAIN_TOGGLE_REC, CtrlKind::ToggleButton, "REC", 272, 68, 84, 26, "CC_TOGGBTN_Rec"},
     {MAIN_TOGGLE_CALIB, CtrlKind::ToggleButton, "CALIB", 360, 68, 84, 26, "CC_TOGGBTN_Calib"},
-    {MAIN_TOGGLE_CONNECT, CtrlKind::ToggleButton, "CONNECT", 470, 68, 108, 26},
+    {MAIN_TOGGLE_CONNECT, CtrlKind::ToggleButton, "CONNECT", 470, 68, 108, 26, "CC_TOGGBTNConnect"},
 
     {MAIN_BTN_RUN, CtrlKind::CommandButton, "RUN", 8, 440, BTN_W, BTN_H, "CC_BTNRun"},
     {MAIN_BTN_VIDEO, CtrlKind::CommandButton, "VIDEO", 94, 440, BTN_W, BTN_H, "CC_BTNVideo"},

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The connection panel against the virtual controller: opening it, trying a port, keeping or
+// dropping the settings, and switching the sensor's baud rate.
+#include <string>
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "acquisition/acquisition_buffers.h"
+#include "platform/com_port_map.h"
+#include "platform/rs232.h"
+#include "platform/ui.h"
+#include "platform/ui_inspect.h"
+#include "sensor_fixture.h"
+#include "serial/com232.h"
+#include "serial/connection_panel.h"
+#include "shell/app_shell.h"
+#include "shell/panel_ids.h"
+#include "shell/status_line.h"
+
+namespace {
+
+using ConnectionPanel = SensorTest;
+
+void click(int panel, int control) {
+    QTest::mouseClick(Inspect_Control(panel, control), Qt::LeftButton);
+}
+
+int value(int panel, int control) {
+    int v = -1;
+    GetCtrlVal(panel, control, &v);
+    return v;
+}
+
+int dimmed(int panel, int control) {
+    int v = -1;
+    GetCtrlAttribute(panel, control, ATTR_DIMMED, &v);
+    return v;
+}
+
+bool panelShown(int panel) {
+    int v = 0;
+    GetPanelAttribute(panel, ATTR_PANEL_VISIBLE, &v);
+    return v != 0;
+}
+
+std::string lastText(int panel, int control) {
+    const auto history = Inspect_TextHistory(panel, control);
+    return history.empty() ? std::string() : history.back();
+}
+
+int word(const kvorsim::CommandFrame& frame, int byte) {
+    return (frame[byte] << 8) | frame[byte + 1];
+}
+
+// The frames with a given command code the simulator received.
+int framesWithCommand(const kvorsim::PtySimulator& sim, int command) {
+    int n = 0;
+    for (const auto& frame : sim.receivedFrames())
+        n += word(frame, 2) == command;
+    return n;
+}
+
+void openPanel() {
+    click(pHandle, MAIN_TOGGLE_CONNECT);
+    ASSERT_TRUE(panelShown(pConn));
+}
+
+TEST_F(ConnectionPanel, ToggleCannotBeSwitchedOffByHand) {
+    openPanel();
+    EXPECT_EQ(value(pHandle, MAIN_TOGGLE_CONNECT), 1);
+    EXPECT_EQ(dimmed(pConn, CONN_BTN_ACCEPT), 1);
+    click(pHandle, MAIN_TOGGLE_CONNECT);
+    EXPECT_EQ(value(pHandle, MAIN_TOGGLE_CONNECT), 1);
+    EXPECT_TRUE(panelShown(pConn));
+}
+
+TEST_F(ConnectionPanel, DiscardAtOnceChangesNothingAndClosesThePanel) {
+    openPanel();
+    click(pConn, CONN_BTN_DISCARD);
+    EXPECT_FALSE(panelShown(pConn));
+    EXPECT_EQ(value(pHandle, MAIN_TOGGLE_CONNECT), 0);
+    EXPECT_EQ(rs232port, 1);
+    EXPECT_EQ(rs232baudrate, 1);
+    EXPECT_GE(GetInQLen(1), 0) << "the port in use stays open";
+}
+
+TEST_F(ConnectionPanel, TryWithMissingDeviceClosesThePortAndDiscardRestoresTheNumbers) {
+    ASSERT_EQ(SetComPortDevice(9, "/dev/kvor-no-such-device"), 0);
+    openPanel();
+    SetCtrlVal(pConn, CONN_NUM_COMPORT, 9);
+    click(pConn, CONN_BTN_TRY);
+    EXPECT_EQ(lastText(pHandle, MAIN_STATUS), "No serial port found");
+    EXPECT_EQ(lastText(pConn, CONN_STATUS), "No serial port found");
+    EXPECT_EQ(dimmed(pConn, CONN_BTN_ACCEPT), 1);
+    EXPECT_EQ(GetInQLen(1), RS232_PORT_NOT_OPEN) << "the previous port was closed";
+
+    click(pConn, CONN_BTN_DISCARD);
+    EXPECT_EQ(rs232port, 1);
+    EXPECT_EQ(value(pConn, CONN_NUM_COMPORT), 1);
+    EXPECT_EQ(GetInQLen(1), RS232_PORT_NOT_OPEN) << "Discard does not reopen the port";
+}
+
+TEST_F(ConnectionPanel, AcceptKeepsThePanelValues) {
+    openPanel();
+    SetCtrlVal(pConn, CONN_RING_COMTYPE, 1);
+    click(pConn, CONN_BTN_TRY);
+    ASSERT_EQ(dimmed(pConn, CONN_BTN_ACCEPT), 0) << lastText(pHandle, MAIN_STATUS);
+    click(pConn, CONN_BTN_ACCEPT);
+    EXPECT_EQ(comtype, 1);
+    EXPECT_EQ(rs232port, 1);
+    EXPECT_FALSE(panelShown(pConn));
+    EXPECT_EQ(value(pHandle, MAIN_TOGGLE_CONNECT), 0);
+}
+
+TEST_F(ConnectionPanel, BaudRateChangeTellsTheSensorAndReopensAtTheNewSpeed) {
+    struct Case {
+        int index;
+    };
+    // The second case changes to the index already in use: the command still goes out.
+    for (const Case& c : {Case{4}, Case{4}}) {
+        sim_->clearReceived();
+        SetCtrlVal(pConn, CONN_RING_BAUDRATE, c.index);
+        click(pConn, CONN_BTN_CHANGE_BAUD);
+        ASSERT_TRUE(sim_->waitForFrames(1, std::chrono::milliseconds(100)));
+        EXPECT_EQ(framesWithCommand(*sim_, 190), 1);
+        EXPECT_EQ(word(sim_->receivedFrames().front(), 4), c.index);
+        EXPECT_EQ(lastText(pHandle, MAIN_STATUS), "Baudrate-change OK!");
+        EXPECT_EQ(lastText(pConn, CONN_STATUS), "Baudrate-change OK!");
+        EXPECT_EQ(sim_->engine([](kvorsim::Engine& e) { return e.baudIndex(); }), c.index);
+        EXPECT_EQ(rs232baudrate, c.index);
+        // The reopened port has its receive callback: an echo check passes.
+        EXPECT_EQ(CheckComLine(rs232port), 1);
+    }
+}
+
+TEST_F(ConnectionPanel, BaudRateChangeWithoutAnswerKeepsThePortAtTheOldSpeed) {
+    kvorsim::FaultSettings fault;
+    fault.kind = kvorsim::Fault::Silence;
+    fault.command = 190;
+    sim_->setFault(fault);
+    SetCtrlVal(pConn, CONN_RING_BAUDRATE, 3);
+    click(pConn, CONN_BTN_CHANGE_BAUD);
+    EXPECT_EQ(lastText(pHandle, MAIN_STATUS), "Timeout: changing RS-232-baudrate...");
+    EXPECT_EQ(rs232baudrate, 3) << "the index is taken although the sensor did not answer";
+    sim_->setFault(kvorsim::FaultSettings{});
+    EXPECT_EQ(CheckComLine(rs232port), 1) << "the port stays open";
+}
+
+TEST_F(ConnectionPanel, LeftClickOnItsButtonsStopsARunningLoop) {
+    for (int control : {CONN_BTN_TRY, CONN_BTN_ACCEPT, CONN_BTN_DISCARD, CONN_BTN_CHANGE_BAUD}) {
+        stop_flag = 0;
+        QTest::mousePress(Inspect_Control(pConn, control), Qt::LeftButton);
+        EXPECT_EQ(stop_flag, 1) << "control " << control;
+        QTest::mouseRelease(Inspect_Control(pConn, control), Qt::LeftButton);
+    }
+    stop_flag = 0;
+    QTest::mousePress(Inspect_Control(pHandle, MAIN_TOGGLE_CONNECT), Qt::LeftButton);
+    EXPECT_EQ(stop_flag, 1);
+}
+
+} // namespace
