@@ -122,9 +122,10 @@ TEST_F(ConnectionPanel, BaudRateChangeTellsTheSensorAndReopensAtTheNewSpeed) {
         sim_->clearReceived();
         SetCtrlVal(pConn, CONN_RING_BAUDRATE, c.index);
         click(pConn, CONN_BTN_CHANGE_BAUD);
-        ASSERT_TRUE(sim_->waitForFrames(1, std::chrono::milliseconds(100)));
-        EXPECT_EQ(framesWithCommand(*sim_, 190), 1);
-        EXPECT_EQ(word(sim_->receivedFrames().front(), 4), c.index);
+        // The mouse-down resynchronises the line with a dummy frame before the command.
+        ASSERT_EQ(framesWithCommand(*sim_, 0), 1);
+        ASSERT_EQ(framesWithCommand(*sim_, 190), 1);
+        EXPECT_EQ(word(sim_->receivedFrames().back(), 4), c.index);
         EXPECT_EQ(lastText(pHandle, MAIN_STATUS), "Baudrate-change OK!");
         EXPECT_EQ(lastText(pConn, CONN_STATUS), "Baudrate-change OK!");
         EXPECT_EQ(sim_->engine([](kvorsim::Engine& e) { return e.baudIndex(); }), c.index);
