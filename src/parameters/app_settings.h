@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The application settings file: the COM port, the baud-rate index, the hardware type, the
+// main window's placement and the whole parameter model, saved at close and read at start.
+#pragma once
+
+inline constexpr const char* APP_SETTINGS_FILE = "QX-DU-Zirir.ini";
+
+// Writes the settings file at path, replacing it at once (never half-written); 1 when saved.
+int WriteAppVarToIniFile(const unsigned short* words, const char* path);
+// Reads the settings file at path into the model and the connection panel, then shows the
+// model on the panels. Without a readable file only the COM-port numeric is set to 1.
+void ReadAppVarFromIniFile(unsigned short* words, const char* path);

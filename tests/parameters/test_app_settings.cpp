@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The application settings file: written at close, read at the next start, with the checks on
+// the connection items and an all-or-nothing write.
+#include <string>
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "parameters/app_settings.h"
+#include "parameters/parameter_model.h"
+#include "platform/com_port_map.h"
+#include "platform/ui.h"
+#include "platform/ui_inspect.h"
+#include "program_fixture.h"
+#include "serial/com232.h"
+#include "serial/identification.h"
+#include "shell/app_shell.h"
+#include "shell/panel_ids.h"
+
+namespace {
+
+using AppSettings = ProgramTest;
+
+void writeFile(const QString& path, const char* text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+std::string readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+// Ends the program and starts it again, as the next run would.
+void restart() {
+    EndProgram();
+    ASSERT_EQ(StartProgram(), 0);
+}
+
+TEST_F(AppSettings, WrittenAtCloseAndReadAtTheNextStart) {
+    // COM7 must not reach a real port on the machine running the tests.
+    ASSERT_EQ(SetComPortDevice(7, "/dev/kvor-no-such-device"), 0);
+    SetCtrlVal(pConn, CONN_NUM_COMPORT, 7);
+    SetCtrlVal(pConn, CONN_RING_BAUDRATE, 3);
+    // Values every display rule keeps as they are, different from the defaults.
+    for (int w = 3; w < PARAMETER_WORDS; ++w)
+        parameter[w] = static_cast<unsigned short>(w % 2);
+    parameter[PW_VIDEO_THD_B] = 77;
+    parameter[PW_TEACH_VALUE_A] = 1234;
+    parameter[blockWord(2, 14)] = 4321;
+    unsigned short saved[PARAMETER_WORDS];
+    std::copy(parameter, parameter + PARAMETER_WORDS, saved);
+
+    Inspect_Panel(pHandle)->close();
+    const std::string file = readFile(projectPath("QX-DU-Zirir.ini"));
+    EXPECT_NE(file.find("[CONNECTION]"), std::string::npos);
+    EXPECT_NE(file.find("COM Port = 7"), std::string::npos) << file;
+    EXPECT_NE(file.find("BAUDRATE = 3"), std::string::npos) << file;
+    EXPECT_NE(file.find("Video-Thd-Auto-B = 77"), std::string::npos) << file;
+    EXPECT_LT(file.find("[APPLICATION]"), file.find("[HARDWAREINFO]"));
+    EXPECT_LT(file.find("[HARDWAREINFO]"), file.find("[PARA0]"));
+
+    restart();
+    EXPECT_EQ(rs232port, 7);
+    EXPECT_EQ(rs232baudrate, 3);
+    for (int w = 3; w < PARAMETER_WORDS; ++w)
+        EXPECT_EQ(parameter[w], saved[w]) << "parameter word " << w;
+}
+
+TEST_F(AppSettings, ConnectionItemsAreCheckedAndMatchedWithoutRegardToCase) {
+    ASSERT_EQ(SetComPortDevice(200, "/dev/kvor-no-such-device"), 0);
+    struct Case {
+        const char* file;
+        int port, baud;
+    };
+    const Case cases[] = {
+        {"[connection]\ncom port = 200\nbaudrate = 3\n", 200, 3},
+        {"[CONNECTION]\nCOM Port = 0\nBaudrate = 5\n", 1, 1},
+        {"[CONNECTION]\nCOM Port = 256\nBAUDRATE = -1\n", 1, 1},
+        {"[CONNECTION]\nCOM Port = abc\n", 1, 1},
+    };
+    for (const Case& c : cases) {
+        writeFile(projectPath("QX-DU-Zirir.ini"), c.file);
+        restart();
+        EXPECT_EQ(rs232port, c.port) << c.file;
+        EXPECT_EQ(rs232baudrate, c.baud) << c.file;
+    }
+}
+
+TEST_F(AppSettings, MissingFileLeavesTheDefaults) {
+    ReadAppVarFromIniFile(parameter, projectPath("nothing-here.ini").toLatin1().constData());
+    int port = 0;
+    GetCtrlVal(pConn, CONN_NUM_COMPORT, &port);
+    EXPECT_EQ(port, 1);
+    EXPECT_EQ(parameter[PW_EVAL_MODE], 1);
+}
+
+// The file is replaced at once or not at all: a write that cannot finish leaves what was
+// there and no temporary file behind.
+TEST_F(AppSettings, FailedWriteLeavesTheOldFileWhole) {
+    const QString path = projectPath("blocked.ini");
+    ASSERT_TRUE(QDir().mkpath(path)); // a directory where the file should go
+    EXPECT_EQ(WriteAppVarToIniFile(parameter, path.toLatin1().constData()), 0);
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    const QStringList left = QDir(projectDir_->path()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : left)
+        EXPECT_FALSE(name.startsWith(QLatin1String("blocked.ini"))) << name.toStdString();
+}
+
+} // namespace
