@@ -6,6 +6,7 @@
 
 #include "acquisition/graph_callbacks.h"
 #include "acquisition/mode_buttons.h"
+#include "recorder/recorder_setup.h"
 #include "shell/app_shell.h"
 #include "shell/calib_service_state.h"
 #include "shell/help_texts.h"
@@ -32,6 +33,9 @@ const CallbackEntry kCallbackTable[] = {
     {"CC_GRAPHVideoSlave", CC_GRAPHVideoSlave, nullptr},
     {"CC_GRAPHDataNorm", CC_GRAPHDataNorm, nullptr},
     {"CC_GRAPHDataRaw", CC_GRAPHDataRaw, nullptr},
+    {"CC_CMDBTNrecfile", CC_CMDBTNrecfile, nullptr},
+    {"CC_NUMsample", CC_NUMsample, nullptr},
+    {"CC_NUMinctime", CC_NUMinctime, nullptr},
 };
 
 const std::size_t kCallbackCount = std::size(kCallbackTable);
