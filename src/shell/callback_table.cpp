@@ -7,6 +7,7 @@
 #include "acquisition/graph_callbacks.h"
 #include "acquisition/mode_buttons.h"
 #include "recorder/recorder_setup.h"
+#include "recorder/recording_run.h"
 #include "shell/app_shell.h"
 #include "shell/calib_service_state.h"
 #include "shell/help_texts.h"
@@ -36,6 +37,8 @@ const CallbackEntry kCallbackTable[] = {
     {"CC_CMDBTNrecfile", CC_CMDBTNrecfile, nullptr},
     {"CC_NUMsample", CC_NUMsample, nullptr},
     {"CC_NUMinctime", CC_NUMinctime, nullptr},
+    {"CC_BTNStartRecord", CC_BTNStartRecord, nullptr},
+    {"CC_BTNStopRecord", CC_BTNStopRecord, nullptr},
 };
 
 const std::size_t kCallbackCount = std::size(kCallbackTable);

@@ -36,8 +36,8 @@ const ControlDecl kControls[] = {
      true, true},
     {REC_TIME, CtrlKind::StringField, "Time", 144, 204, 100, 22, nullptr, 0, 0, 0, 0, nullptr, 0,
      true, true},
-    {REC_BTN_START, CtrlKind::CommandButton, "START", 304, 200, 110, 30},
-    {REC_BTN_STOP, CtrlKind::CommandButton, "STOP", 424, 200, 110, 30},
+    {REC_BTN_START, CtrlKind::CommandButton, "START", 304, 200, 110, 30, "CC_BTNStartRecord"},
+    {REC_BTN_STOP, CtrlKind::CommandButton, "STOP", 424, 200, 110, 30, "CC_BTNStopRecord"},
     {REC_STATUS, CtrlKind::TextBox, "Recorder status", 16, 262, 538, 40},
 };
 
