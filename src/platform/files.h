@@ -29,3 +29,11 @@ int CVI_DeleteFile(const char* path);
 // Current local date as "MM-DD-YYYY" and time as "HH:MM:SS" (24-hour clock).
 const char* DateStr();
 const char* TimeStr();
+
+// Appends `length` bytes to the file (created when missing): opens it, writes, closes it again,
+// so the file is complete after every call. 0 on success, negative when anything fails: the
+// open, a short write, or the flush and close that put the bytes on the disk.
+int AppendToFile(const char* path, const char* bytes, std::size_t length);
+
+// Tests fix the texts DateStr and TimeStr return; null restores the clock.
+void SetDateTimeOverride(const char* date, const char* time);

@@ -6,6 +6,8 @@
 
 #include "acquisition/graph_callbacks.h"
 #include "acquisition/mode_buttons.h"
+#include "recorder/recorder_setup.h"
+#include "recorder/recording_run.h"
 #include "serial/port_finder.h"
 #include "shell/app_shell.h"
 #include "shell/calib_service_state.h"
@@ -34,6 +36,11 @@ const CallbackEntry kCallbackTable[] = {
     {"CC_GRAPHVideoSlave", CC_GRAPHVideoSlave, nullptr},
     {"CC_GRAPHDataNorm", CC_GRAPHDataNorm, nullptr},
     {"CC_GRAPHDataRaw", CC_GRAPHDataRaw, nullptr},
+    {"CC_CMDBTNrecfile", CC_CMDBTNrecfile, nullptr},
+    {"CC_NUMsample", CC_NUMsample, nullptr},
+    {"CC_NUMinctime", CC_NUMinctime, nullptr},
+    {"CC_BTNStartRecord", CC_BTNStartRecord, nullptr},
+    {"CC_BTNStopRecord", CC_BTNStopRecord, nullptr},
 };
 
 const std::size_t kCallbackCount = std::size(kCallbackTable);

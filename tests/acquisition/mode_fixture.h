@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "loop_actions.h"
 #include "sensor_fixture.h"
-
-class QTimer;
 
 class ModeTest : public SensorTest {
   public:
@@ -42,7 +41,7 @@ class ModeTest : public SensorTest {
                         double seconds = 10, std::function<void()> fallback = {});
     // Clicks STOP from inside the loop once the controller has received `frames` frames.
     void stopAfterFrames(std::size_t frames);
-    bool gaveUp() const { return gaveUp_; }
+    bool gaveUp() const { return loop_.gaveUp(); }
 
     std::vector<Frame> frames() const;
     std::string wire() const; // every frame in hex, one a line, for failure messages
@@ -51,6 +50,5 @@ class ModeTest : public SensorTest {
     static std::string lastStatus();
     static int dimmed(int panel, int control);
 
-    std::vector<QTimer*> timers_;
-    bool gaveUp_ = false;
+    LoopActions loop_;
 };

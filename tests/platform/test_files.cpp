@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// File, path and date services: bounded path joining, file information, attributes, deletion
-// and the date and time texts.
+// File, path and date services: bounded path joining, file information, attributes, deletion,
+// appending and the date and time texts.
 #include <string>
 
 #include <QCoreApplication>
@@ -136,6 +136,37 @@ TEST(DateTimeText, DateAndTime_AreLocalMonthDayYearAnd24HourTime) {
     EXPECT_TRUE(shown == dayBefore || shown == dayAfter) << date;
     const QTime shownTime = QTime::fromString(QString::fromStdString(time), "HH:mm:ss");
     EXPECT_LE(std::abs(shownTime.secsTo(QTime::currentTime())), 2) << time;
+}
+
+TEST(DateTimeText, Override_FixesBothTexts_UntilCleared) {
+    SetDateTimeOverride("02-29-2024", "23:59:58");
+    EXPECT_STREQ(DateStr(), "02-29-2024");
+    EXPECT_STREQ(TimeStr(), "23:59:58");
+    SetDateTimeOverride(nullptr, nullptr);
+    EXPECT_STRNE(DateStr(), "02-29-2024");
+}
+
+TEST_F(FilesTest, AppendToFile_CreatesThenAppendsBytesAsGiven) {
+    const std::string file = path("rows.dat");
+    const char first[] = "a\tb\r\n";
+    const char second[] = {'\xB5', '\0', '1', '\r', '\n'};
+    ASSERT_EQ(AppendToFile(file.c_str(), first, sizeof first - 1), 0);
+    ASSERT_EQ(AppendToFile(file.c_str(), second, sizeof second), 0);
+    ASSERT_EQ(AppendToFile(file.c_str(), "", 0), 0);
+    QFile f(QString::fromStdString(file));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("a\tb\r\n\xB5\0"
+                                      "1\r\n",
+                                      10));
+}
+
+TEST_F(FilesTest, AppendToFile_FailsOnAMissingFolderAndAFullDisk) {
+    const char row[] = "1\t2\r\n";
+    EXPECT_LT(AppendToFile(path("missing/rows.dat").c_str(), row, sizeof row - 1), 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing")));
+    ASSERT_TRUE(QFile::exists("/dev/full"));
+    EXPECT_LT(AppendToFile("/dev/full", row, sizeof row - 1), 0);
+    EXPECT_LT(AppendToFile(dir.path().toStdString().c_str(), row, sizeof row - 1), 0);
 }
 
 TEST(ProjectDir, IsTheProgramDirectory_OrTheOverride_AndIsBounded) {
