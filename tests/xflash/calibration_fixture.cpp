@@ -2,7 +2,6 @@
 // Calibration files, button presses and the wire for the calibration panel's tests.
 #include "calibration_fixture.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include <QFile>
@@ -21,16 +20,6 @@ namespace {
 const char* const kHeaderNames[] = {"HW-Type", "Header-Value", "Range", "Offset", "Mode", "Count"};
 
 } // namespace
-
-std::string CalibrationTest::Frame::hex() const {
-    std::string text;
-    char byte[4];
-    for (std::uint8_t b : bytes) {
-        std::snprintf(byte, sizeof byte, "%02X ", b);
-        text += byte;
-    }
-    return text;
-}
 
 void CalibrationTest::SetUp() {
     SensorTest::SetUp();
@@ -79,17 +68,11 @@ void CalibrationTest::click(int control) {
 }
 
 std::vector<CalibrationTest::Frame> CalibrationTest::frames() const {
-    std::vector<Frame> out;
-    for (const auto& f : sim_->receivedFrames())
-        out.push_back({std::vector<std::uint8_t>(f.begin(), f.end())});
-    return out;
+    return wireFrames(*sim_);
 }
 
 std::string CalibrationTest::wire() const {
-    std::string text;
-    for (const Frame& f : frames())
-        text += f.hex() + "\n";
-    return text;
+    return wireText(frames());
 }
 
 std::vector<std::string> CalibrationTest::statusHistory() {

@@ -11,6 +11,7 @@
 #include <QByteArray>
 
 #include "sensor_fixture.h"
+#include "wire_frame.h"
 
 class CalibrationTest : public SensorTest {
   public:
@@ -21,17 +22,7 @@ class CalibrationTest : public SensorTest {
         std::vector<std::int64_t> table;
     };
 
-    // A command frame the controller received: 0 sync, 1 command, 2 argument, then data words.
-    struct Frame {
-        std::vector<std::uint8_t> bytes;
-        unsigned short word(int index) const {
-            return static_cast<unsigned short>(bytes[2 * index] << 8 | bytes[2 * index + 1]);
-        }
-        unsigned short command() const { return word(1); }
-        unsigned short argument() const { return word(2); }
-        unsigned short data(int k) const { return word(3 + k); }
-        std::string hex() const;
-    };
+    using Frame = WireFrame;
 
     // A well-formed file: "[HEADER]", six "name<TAB>value" lines, "[XFLASH]", one value a line.
     static QByteArray calibText(const CalibFile& file);
