@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,11 @@ const Channel kSlave = {"SLAVE",
                         &CalibrationRecord::master,
                         CALIB_BTN_LOOKUP_A,
                         CALIB_BTN_HEADER_A};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Channel& c, std::ostream* os) {
+    *os << c.name;
+}
 
 double fieldValue(int control) {
     double value = -1;

@@ -3,6 +3,7 @@
 // frame each sends, the texts before and after, and what the controller keeps.
 #include <array>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,11 @@ const Button kHeaderSlave = {"HeaderSlave",
                              0,
                              "Sending Calib-Frame to SLAVE ...",
                              "Calibration Header sent to SLAVE!"};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Button& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<unsigned short> dataWords(const CalibrationTest::Frame& f) {
     std::vector<unsigned short> out;
@@ -100,6 +106,10 @@ struct HeaderCase {
     int fileButton, header1Field, rangeField, offsetField;
     CalibrationChannel CalibrationRecord::*block;
 };
+
+void PrintTo(const HeaderCase& c, std::ostream* os) {
+    *os << c.button.name;
+}
 
 class HeaderButtons : public CalibrationTest, public ::testing::WithParamInterface<HeaderCase> {
   protected:

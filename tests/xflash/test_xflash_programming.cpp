@@ -3,6 +3,7 @@
 // on the wire byte for byte, what the controller's X-FLASH holds afterwards, the progress bar,
 // the address rules and what a lost answer does to the run.
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,11 @@ const Channel kMaster = {
 const Channel kSlave = {
     "SLAVE", CALIB_BTN_FILE_B, CALIB_BTN_LOOKUP_B, MAIN_GRAPH_BAR_B,
     0x1600,  0x1200,           linArrayB,          "Writing X-FLASH-PAGE:  9 ... OK!"};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Channel& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ProgramByChannel : public CalibrationTest, public ::testing::WithParamInterface<Channel> {
   protected:
