@@ -128,13 +128,17 @@ void pauseProcessingEvents(double seconds) {
 // Clears the four pages, then writes them. A failed step does not stop the run, since the
 // later pages are still worth writing, but the end of the run says the table is incomplete.
 void programTable(const TablePages& t) {
+    // The waits process events, so a file button may replace or zero the channel's table
+    // meanwhile; the run programs the table as it was when the run began, never a mixture.
+    unsigned short table[LIN_TABLE_WORDS];
+    std::memcpy(table, t.table, sizeof table);
     bool complete = true;
     for (int k = 0; k < TABLE_PAGES; ++k) {
         complete = ClearXFLASH(pageAddress(t, k)) == 1 && complete;
         pauseProcessingEvents(CLEAR_PAUSE);
     }
     for (int k = 0; k < TABLE_PAGES; ++k)
-        complete = WritePageToXFLASH(pageAddress(t, k), t.table + k * PAGE_WORDS) == 1 && complete;
+        complete = WritePageToXFLASH(pageAddress(t, k), table + k * PAGE_WORDS) == 1 && complete;
     if (!complete)
         showStatus(INCOMPLETE_TEXT);
 }

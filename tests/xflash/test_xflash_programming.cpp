@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "calibration_fixture.h"
 #include "parameters/parameter_model.h"
+#include "platform/popup_seam.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "serial/identification.h"
@@ -96,17 +98,17 @@ void PrintTo(const Channel& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ProgramByChannel : public CalibrationTest, public ::testing::WithParamInterface<Channel> {
-  protected:
-    std::vector<unsigned short> xflash(unsigned short first, int words) {
-        return sim_->engine([first, words](kvorsim::Engine& e) {
-            std::vector<unsigned short> out;
-            for (int i = 0; i < words; ++i)
-                out.push_back(e.xflashWord(static_cast<unsigned short>(first + i)));
-            return out;
-        });
-    }
-};
+std::vector<unsigned short> xflashWords(kvorsim::PtySimulator& sim, unsigned short first,
+                                        int words) {
+    return sim.engine([first, words](kvorsim::Engine& e) {
+        std::vector<unsigned short> out;
+        for (int i = 0; i < words; ++i)
+            out.push_back(e.xflashWord(static_cast<unsigned short>(first + i)));
+        return out;
+    });
+}
+
+class ProgramByChannel : public CalibrationTest, public ::testing::WithParamInterface<Channel> {};
 
 TEST_P(ProgramByChannel, LookupButton_ClearsAndWritesTheFilesTableIntoItsFourPages) {
     const Channel& c = GetParam();
@@ -127,10 +129,10 @@ TEST_P(ProgramByChannel, LookupButton_ClearsAndWritesTheFilesTableIntoItsFourPag
     EXPECT_EQ(hexOf(frames()), expected);
 
     const std::vector<unsigned short> table(c.table, c.table + LIN_TABLE_WORDS);
-    EXPECT_EQ(xflash(c.firstPage, LIN_TABLE_WORDS), table);
-    EXPECT_EQ(xflash(c.otherFirstPage, LIN_TABLE_WORDS),
+    EXPECT_EQ(xflashWords(*sim_, c.firstPage, LIN_TABLE_WORDS), table);
+    EXPECT_EQ(xflashWords(*sim_, c.otherFirstPage, LIN_TABLE_WORDS),
               std::vector<unsigned short>(LIN_TABLE_WORDS, ERASED));
-    EXPECT_EQ(xflash(0x1100, 256), std::vector<unsigned short>(256, ERASED));
+    EXPECT_EQ(xflashWords(*sim_, 0x1100, 256), std::vector<unsigned short>(256, ERASED));
 
     const auto history = statusHistory();
     EXPECT_TRUE(contains(history, c.firstPage == 0x1200 ? "Clearing X-FLASH-PAGE:  2 ... OK!"
@@ -245,13 +247,7 @@ TEST_F(XFlashProgramming, ChunkTimeout_SkipsTheRestOfThatPage_WritesTheNext_Ends
     EXPECT_EQ(writeAddresses(frames()), expected) << wire();
     EXPECT_TRUE(contains(statusHistory(), "Writing X-FLASH-PAGE:  2 ... Error!"));
     EXPECT_EQ(lastStatus(), INCOMPLETE_TEXT);
-    const auto rest = sim_->engine([](kvorsim::Engine& e) {
-        std::vector<unsigned short> out;
-        for (unsigned short a = 0x1228; a < 0x1300; ++a)
-            out.push_back(e.xflashWord(a));
-        return out;
-    });
-    EXPECT_EQ(rest, std::vector<unsigned short>(0x1300 - 0x1228, ERASED));
+    const auto rest = xflashWords(*sim_, 0x1228, 0x1300 - 0x1228);
     EXPECT_EQ(sim_->engine([](kvorsim::Engine& e) { return e.xflashWord(0x15FF); }),
               linArrayA[1023]);
 }
@@ -272,6 +268,32 @@ TEST_F(XFlashProgramming, ClearTimeout_WritesGoOn_EndsIncomplete) {
     EXPECT_EQ(writeAddresses(frames()).size(), 128u) << wire();
     EXPECT_TRUE(contains(statusHistory(), "Writing X-FLASH-PAGE:  9 ... OK!"));
     EXPECT_EQ(lastStatus(), INCOMPLETE_TEXT);
+}
+
+TEST_F(XFlashProgramming, FileReadDuringTheRun_DoesNotChangeWhatIsProgrammed) {
+    readFile(CALIB_BTN_FILE_A, writeFile("lin.dat", calibText(sampleFile(7))));
+    const std::vector<unsigned short> table(linArrayA, linArrayA + LIN_TABLE_WORDS);
+    sim_->clearReceived();
+    // In the middle of the second page the user cancels a file dialog, which zeroes the table.
+    bool pressed = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [this, &pressed] {
+        if (!pressed && sim_->receivedFrames().size() >= 4 + 32 + 16) {
+            pressed = true;
+            PopupSeam_AnswerFile(nullptr);
+            click(CALIB_BTN_FILE_A);
+        }
+    });
+    timer.start(0);
+
+    click(CALIB_BTN_LOOKUP_A);
+    timer.stop();
+
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(std::vector<unsigned short>(linArrayA, linArrayA + LIN_TABLE_WORDS),
+              std::vector<unsigned short>(LIN_TABLE_WORDS, 0));
+    EXPECT_EQ(xflashWords(*sim_, 0x1200, LIN_TABLE_WORDS), table);
+    EXPECT_EQ(lastStatus(), "Writing X-FLASH-PAGE:  5 ... OK!");
 }
 
 } // namespace
