@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // File, path and date services: the project directory, path joining, file information and
-// attributes, deletion, appending, and the date and time texts.
+// attributes, deletion, appending, bounded whole-file reading, and the date and time texts.
 #include "platform/files.h"
 
 #include <cstring>
@@ -205,6 +205,41 @@ int CVI_DeleteFile(const char* path) {
     if (path == nullptr)
         return -1;
     return QFile::remove(platform::pathFromText(path)) ? 0 : -1;
+}
+
+int ReadTextFile(const char* path, char* buffer, std::size_t size, std::size_t* length) {
+    if (length != nullptr)
+        *length = 0;
+    if (buffer == nullptr || size == 0)
+        return READ_TEXT_CANNOT_OPEN;
+    buffer[0] = '\0';
+    if (path == nullptr || length == nullptr)
+        return READ_TEXT_CANNOT_OPEN;
+    QFile file(platform::pathFromText(path));
+    // A directory or a device would open but is no text file to read whole.
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+        return READ_TEXT_CANNOT_OPEN;
+    const qint64 room = static_cast<qint64>(size - 1);
+    qint64 total = 0;
+    while (total < room) {
+        const qint64 got = file.read(buffer + total, room - total);
+        if (got < 0) {
+            buffer[0] = '\0';
+            return READ_TEXT_READ_ERROR;
+        }
+        if (got == 0)
+            break;
+        total += got;
+    }
+    // The size reported before reading may be stale, so a byte beyond the room decides.
+    char extra = 0;
+    if (total == room && file.read(&extra, 1) == 1) {
+        buffer[0] = '\0';
+        return READ_TEXT_TOO_LARGE;
+    }
+    buffer[total] = '\0';
+    *length = static_cast<std::size_t>(total);
+    return 0;
 }
 
 const char* DateStr() {

@@ -41,23 +41,11 @@ void ModeTest::stopAfterFrames(std::size_t frames) {
 }
 
 std::vector<ModeTest::Frame> ModeTest::frames() const {
-    std::vector<Frame> out;
-    for (const auto& f : sim_->receivedFrames())
-        out.push_back({std::vector<std::uint8_t>(f.begin(), f.end())});
-    return out;
+    return wireFrames(*sim_);
 }
 
 std::string ModeTest::wire() const {
-    std::string text;
-    for (const Frame& f : frames()) {
-        char hex[4];
-        for (std::uint8_t b : f.bytes) {
-            std::snprintf(hex, sizeof hex, "%02X ", b);
-            text += hex;
-        }
-        text += "\n";
-    }
-    return text;
+    return wireText(frames());
 }
 
 std::vector<std::string> ModeTest::statusHistory() {

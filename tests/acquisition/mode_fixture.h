@@ -11,20 +11,11 @@
 
 #include "loop_actions.h"
 #include "sensor_fixture.h"
+#include "wire_frame.h"
 
 class ModeTest : public SensorTest {
   public:
-    // A command frame the controller received, read as words: 0 sync, 1 command, 2 argument,
-    // then data words 0..14.
-    struct Frame {
-        std::vector<std::uint8_t> bytes;
-        unsigned short word(int index) const {
-            return static_cast<unsigned short>(bytes[2 * index] << 8 | bytes[2 * index + 1]);
-        }
-        unsigned short command() const { return word(1); }
-        unsigned short argument() const { return word(2); }
-        unsigned short data(int k) const { return word(3 + k); }
-    };
+    using Frame = WireFrame;
 
   protected:
     void TearDown() override;
