@@ -163,6 +163,11 @@ std::vector<CommandFrame> PtySimulator::receivedFrames() const {
     return engine_.receivedFrames();
 }
 
+std::vector<std::chrono::steady_clock::time_point> PtySimulator::receivedFrameTimes() const {
+    std::lock_guard lock(mutex_);
+    return frameTimes_;
+}
+
 std::vector<std::uint8_t> PtySimulator::receivedBytes() const {
     std::lock_guard lock(mutex_);
     return receivedBytes_;
@@ -172,6 +177,7 @@ void PtySimulator::clearReceived() {
     std::lock_guard lock(mutex_);
     engine_.clearReceivedFrames();
     receivedBytes_.clear();
+    frameTimes_.clear();
 }
 
 bool PtySimulator::waitForFrames(std::size_t count, std::chrono::milliseconds timeout) const {
@@ -211,6 +217,7 @@ void PtySimulator::readFromPc() {
     receivedBytes_.insert(receivedBytes_.end(), buffer, buffer + count);
     for (Reply& reply : engine_.receive({buffer, static_cast<std::size_t>(count)}))
         output_.push(std::move(reply), now);
+    frameTimes_.resize(engine_.receivedFrames().size(), now);
     framesArrived_.notify_all();
 }
 

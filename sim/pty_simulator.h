@@ -46,6 +46,8 @@ class PtySimulator {
 
     // Command frames received from the PC so far, in order, exactly as on the wire.
     std::vector<CommandFrame> receivedFrames() const;
+    // When each of receivedFrames() was taken from the line, index for index.
+    std::vector<std::chrono::steady_clock::time_point> receivedFrameTimes() const;
     // Every byte received from the PC, junk included.
     std::vector<std::uint8_t> receivedBytes() const;
     void clearReceived();
@@ -76,6 +78,7 @@ class PtySimulator {
     std::condition_variable lineClosed_;
     Engine engine_;
     std::vector<std::uint8_t> receivedBytes_;
+    std::vector<std::chrono::steady_clock::time_point> frameTimes_;
     std::string devicePath_;
     std::string error_;
     std::thread thread_;

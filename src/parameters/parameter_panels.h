@@ -10,3 +10,10 @@ extern unsigned short upTHD[256], loTHD[256], refTHD[256];
 void GetPanelValues();
 // Recomputes the display lines from the model.
 void SetThresholds();
+
+// Reads the six calibration-record fields into both channel blocks and completes the blocks for
+// sending: header word 0 := hwtype, word 2 := 1, word 3 := 1024.
+void GetCalibPanelValues();
+// Shows the channel blocks in the calibration-record fields: which >= 1 the MASTER fields,
+// which 0 or >= 2 the SLAVE fields.
+void SetCalibPanelValues(unsigned short which);

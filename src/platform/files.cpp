@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // File, path and date services: the project directory, path joining, file information and
-// attributes, deletion, and the date and time texts.
+// attributes, deletion, appending, bounded whole-file reading, and the date and time texts.
 #include "platform/files.h"
 
 #include <cstring>
@@ -26,6 +26,17 @@ namespace {
 QString& projectDirOverride() {
     static QString directory;
     return directory;
+}
+
+struct DateTimeOverride {
+    bool active = false;
+    char date[sizeof "MM-DD-YYYY"] = {};
+    char time[sizeof "HH:MM:SS"] = {};
+};
+
+DateTimeOverride& dateTimeOverride() {
+    static DateTimeOverride fixed;
+    return fixed;
 }
 
 #ifdef Q_OS_WIN
@@ -196,7 +207,44 @@ int CVI_DeleteFile(const char* path) {
     return QFile::remove(platform::pathFromText(path)) ? 0 : -1;
 }
 
+int ReadTextFile(const char* path, char* buffer, std::size_t size, std::size_t* length) {
+    if (length != nullptr)
+        *length = 0;
+    if (buffer == nullptr || size == 0)
+        return READ_TEXT_CANNOT_OPEN;
+    buffer[0] = '\0';
+    if (path == nullptr || length == nullptr)
+        return READ_TEXT_CANNOT_OPEN;
+    QFile file(platform::pathFromText(path));
+    // A directory or a device would open but is no text file to read whole.
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+        return READ_TEXT_CANNOT_OPEN;
+    const qint64 room = static_cast<qint64>(size - 1);
+    qint64 total = 0;
+    while (total < room) {
+        const qint64 got = file.read(buffer + total, room - total);
+        if (got < 0) {
+            buffer[0] = '\0';
+            return READ_TEXT_READ_ERROR;
+        }
+        if (got == 0)
+            break;
+        total += got;
+    }
+    // The size reported before reading may be stale, so a byte beyond the room decides.
+    char extra = 0;
+    if (total == room && file.read(&extra, 1) == 1) {
+        buffer[0] = '\0';
+        return READ_TEXT_TOO_LARGE;
+    }
+    buffer[total] = '\0';
+    *length = static_cast<std::size_t>(total);
+    return 0;
+}
+
 const char* DateStr() {
+    if (dateTimeOverride().active)
+        return dateTimeOverride().date;
     static char text[sizeof "MM-DD-YYYY"];
     const QByteArray date = QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")).toLatin1();
     qstrncpy(text, date.constData(), sizeof text);
@@ -204,8 +252,32 @@ const char* DateStr() {
 }
 
 const char* TimeStr() {
+    if (dateTimeOverride().active)
+        return dateTimeOverride().time;
     static char text[sizeof "HH:MM:SS"];
     const QByteArray time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toLatin1();
     qstrncpy(text, time.constData(), sizeof text);
     return text;
+}
+
+void SetDateTimeOverride(const char* date, const char* time) {
+    DateTimeOverride& fixed = dateTimeOverride();
+    fixed.active = date != nullptr && time != nullptr;
+    qstrncpy(fixed.date, fixed.active ? date : "", sizeof fixed.date);
+    qstrncpy(fixed.time, fixed.active ? time : "", sizeof fixed.time);
+}
+
+int AppendToFile(const char* path, const char* bytes, std::size_t length) {
+    if (path == nullptr || (bytes == nullptr && length > 0))
+        return -1;
+    QFile file(platform::pathFromText(path));
+    if (!file.open(QIODevice::Append))
+        return -1;
+    const qint64 written = file.write(bytes, static_cast<qint64>(length));
+    // The write only fills Qt's buffer; a full disk shows in the flush.
+    const bool flushed = file.flush();
+    file.close();
+    const bool ok =
+        written == static_cast<qint64>(length) && flushed && file.error() == QFileDevice::NoError;
+    return ok ? 0 : -1;
 }

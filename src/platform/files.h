@@ -26,6 +26,25 @@ int GetFileAttrs(const char* path, int* readOnly, int* system, int* hidden, int*
 // 0 on success, negative on failure.
 int CVI_DeleteFile(const char* path);
 
+// Results of ReadTextFile besides 0.
+enum ReadTextFileError {
+    READ_TEXT_CANNOT_OPEN = -1, // missing, unreadable, not a regular file, or bad arguments
+    READ_TEXT_TOO_LARGE = -2,   // the file holds `size` bytes or more
+    READ_TEXT_READ_ERROR = -3,
+};
+// Reads a whole file into `buffer` and terminates it with a zero byte, so it never holds more
+// than `size` - 1 bytes of the file; `length` receives the number of bytes read (the file may
+// contain zero bytes of its own). On failure the buffer holds an empty text and `length` 0.
+int ReadTextFile(const char* path, char* buffer, std::size_t size, std::size_t* length);
+
 // Current local date as "MM-DD-YYYY" and time as "HH:MM:SS" (24-hour clock).
 const char* DateStr();
 const char* TimeStr();
+
+// Appends `length` bytes to the file (created when missing): opens it, writes, closes it again,
+// so the file is complete after every call. 0 on success, negative when anything fails: the
+// open, a short write, or the flush and close that put the bytes on the disk.
+int AppendToFile(const char* path, const char* bytes, std::size_t length);
+
+// Tests fix the texts DateStr and TimeStr return; null restores the clock.
+void SetDateTimeOverride(const char* date, const char* time);

@@ -1,7 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The recorder data file chosen on the recorder panel.
+// The recorder panel's set-up: the recorder data file, the number of samples, the time
+// increment and the duration indicators.
 #pragma once
 
 inline constexpr int PATH_SIZE = 260;
 
 extern char rec_fname[PATH_SIZE];
+
+// Committing this time increment undims the calibration record fields of the calibration panel.
+inline constexpr double CALIB_UNLOCK_VALUE = 4817.0;
+
+// File button: chooses rec_fname, asking before an existing file is deleted.
+int CC_CMDBTNrecfile(int panel, int control, int event, void* callbackData, int eventData1,
+                     int eventData2);
+// Number of samples and time increment: show the planned duration.
+int CC_NUMsample(int panel, int control, int event, void* callbackData, int eventData1,
+                 int eventData2);
+int CC_NUMinctime(int panel, int control, int event, void* callbackData, int eventData1,
+                  int eventData2);
+
+// Shows a number of seconds as days, hours, minutes and seconds in the duration indicators.
+void CalcRecTime(int seconds);

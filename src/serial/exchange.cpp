@@ -40,6 +40,10 @@ int judgeEchoAnswer() {
 
 int writeCommandFrame(unsigned short port, unsigned short command, unsigned short argument) {
     FillTxBuf(command, argument, pp);
+    return writeBuiltFrame(port);
+}
+
+int writeBuiltFrame(unsigned short port) {
     FlushOutQ(port);
     FlushInQ(port);
     return ComWrt(port, reinterpret_cast<const char*>(szWriteBuf), kvor::FRAME_SIZE);

@@ -18,6 +18,10 @@ inline constexpr int ANY_ANSWER = 0;
 // caller's to clear.
 int writeCommandFrame(unsigned short port, unsigned short command, unsigned short argument);
 
+// The same for a frame built directly in szWriteBuf (with PutFrameWord): flushes both queues
+// and writes the 36 bytes as they stand.
+int writeBuiltFrame(unsigned short port);
+
 // Calls ProcessSystemEvents and reads Timer until rx_flag equals awaitedFlag (with ANY_ANSWER:
 // until it is not 0) or more than `timeout` seconds have passed since the call. Returns 1 when
 // the answer came, -1 on time-out. Touches neither rx_flag nor the status line; the caller

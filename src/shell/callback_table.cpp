@@ -6,12 +6,17 @@
 
 #include "acquisition/graph_callbacks.h"
 #include "acquisition/mode_buttons.h"
+#include "recorder/recorder_setup.h"
+#include "recorder/recording_run.h"
 #include "serial/connection_panel.h"
 #include "serial/port_finder.h"
 #include "shell/app_shell.h"
 #include "shell/calib_service_state.h"
 #include "shell/help_texts.h"
 #include "shell/panel_toggles.h"
+#include "xflash/calibration_file.h"
+#include "xflash/roles_and_header.h"
+#include "xflash/xflash_programming.h"
 
 const CallbackEntry kCallbackTable[] = {
     {"CC_PANEL", nullptr, CC_PANEL},
@@ -41,6 +46,19 @@ const CallbackEntry kCallbackTable[] = {
     {"CC_GRAPHVideoSlave", CC_GRAPHVideoSlave, nullptr},
     {"CC_GRAPHDataNorm", CC_GRAPHDataNorm, nullptr},
     {"CC_GRAPHDataRaw", CC_GRAPHDataRaw, nullptr},
+    {"CC_CMDBTNrecfile", CC_CMDBTNrecfile, nullptr},
+    {"CC_NUMsample", CC_NUMsample, nullptr},
+    {"CC_NUMinctime", CC_NUMinctime, nullptr},
+    {"CC_BTNStartRecord", CC_BTNStartRecord, nullptr},
+    {"CC_BTNStopRecord", CC_BTNStopRecord, nullptr},
+    {"CC_PICBTNSelectCalibFileMA", CC_PICBTNSelectCalibFileMA, nullptr},
+    {"CC_PICBTNSelectCalibFileSL", CC_PICBTNSelectCalibFileSL, nullptr},
+    {"CC_BTNWriteXFLOOKUP_A", CC_BTNWriteXFLOOKUP_A, nullptr},
+    {"CC_BTNWriteXFLOOKUP_B", CC_BTNWriteXFLOOKUP_B, nullptr},
+    {"CC_BTNSetAsMaster", CC_BTNSetAsMaster, nullptr},
+    {"CC_BTNSetAsSlave", CC_BTNSetAsSlave, nullptr},
+    {"CC_BTNWriteXFCAL_A", CC_BTNWriteXFCAL_A, nullptr},
+    {"CC_BTNWriteXFCAL_B", CC_BTNWriteXFCAL_B, nullptr},
 };
 
 const std::size_t kCallbackCount = std::size(kCallbackTable);

@@ -15,11 +15,11 @@ const RingItem kRs232Modes[] = {
 
 const ControlDecl kControls[] = {
     {REC_FILE_NAME, CtrlKind::TextBox, "Recorder file", 16, 30, 440, 40},
-    {REC_BTN_FILE, CtrlKind::CommandButton, "File...", 464, 30, 90, 28},
-    {REC_NUM_SAMPLES, CtrlKind::Numeric, "Number of samples", 16, 96, 130, 24, nullptr, 0, 32000,
-     100},
-    {REC_NUM_INCTIME, CtrlKind::Numeric, "Time increment [s]", 160, 96, 130, 24, nullptr, 0.1,
-     86400, 1, 1},
+    {REC_BTN_FILE, CtrlKind::CommandButton, "File...", 464, 30, 90, 28, "CC_CMDBTNrecfile"},
+    {REC_NUM_SAMPLES, CtrlKind::Numeric, "Number of samples", 16, 96, 130, 24, "CC_NUMsample", 0,
+     32000, 100},
+    {REC_NUM_INCTIME, CtrlKind::Numeric, "Time increment [s]", 160, 96, 130, 24, "CC_NUMinctime",
+     0.1, 86400, 1, 1},
     {REC_RS232_MODE, CtrlKind::Ring, "RS-232 mode", 304, 96, 250, 24, nullptr, 0, 3, 0, 0,
      kRs232Modes, 4},
     {REC_NUM_DAYS, CtrlKind::Indicator, "Days", 16, 150, 60, 22, nullptr, 0, 0, 0, 0, nullptr, 0,
@@ -36,8 +36,8 @@ const ControlDecl kControls[] = {
      true, true},
     {REC_TIME, CtrlKind::StringField, "Time", 144, 204, 100, 22, nullptr, 0, 0, 0, 0, nullptr, 0,
      true, true},
-    {REC_BTN_START, CtrlKind::CommandButton, "START", 304, 200, 110, 30},
-    {REC_BTN_STOP, CtrlKind::CommandButton, "STOP", 424, 200, 110, 30},
+    {REC_BTN_START, CtrlKind::CommandButton, "START", 304, 200, 110, 30, "CC_BTNStartRecord"},
+    {REC_BTN_STOP, CtrlKind::CommandButton, "STOP", 424, 200, 110, 30, "CC_BTNStopRecord"},
     {REC_STATUS, CtrlKind::TextBox, "Recorder status", 16, 262, 538, 40},
 };
 

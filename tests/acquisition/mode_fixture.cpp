@@ -3,9 +3,9 @@
 #include "mode_fixture.h"
 
 #include <cstdio>
+#include <utility>
 
 #include <QTest>
-#include <QTimer>
 
 #include "platform/timing.h"
 #include "platform/ui.h"
@@ -14,9 +14,7 @@
 #include "shell/panel_ids.h"
 
 void ModeTest::TearDown() {
-    for (QTimer* t : timers_)
-        delete t;
-    timers_.clear();
+    loop_.clear();
     SensorTest::TearDown();
 }
 
@@ -34,21 +32,7 @@ void ModeTest::mouseUp(int control) {
 
 void ModeTest::whenInsideLoop(std::function<bool()> condition, std::function<void()> action,
                               double seconds, std::function<void()> fallback) {
-    auto* timer = new QTimer;
-    timers_.push_back(timer);
-    const double deadline = Timer() + seconds;
-    QObject::connect(timer, &QTimer::timeout, [=, this] {
-        if (condition()) {
-            timer->stop();
-            action();
-        } else if (Timer() > deadline) {
-            timer->stop();
-            gaveUp_ = true;
-            if (fallback)
-                fallback();
-        }
-    });
-    timer->start(0);
+    loop_.whenInsideLoop(std::move(condition), std::move(action), seconds, std::move(fallback));
 }
 
 void ModeTest::stopAfterFrames(std::size_t frames) {
@@ -57,23 +41,11 @@ void ModeTest::stopAfterFrames(std::size_t frames) {
 }
 
 std::vector<ModeTest::Frame> ModeTest::frames() const {
-    std::vector<Frame> out;
-    for (const auto& f : sim_->receivedFrames())
-        out.push_back({std::vector<std::uint8_t>(f.begin(), f.end())});
-    return out;
+    return wireFrames(*sim_);
 }
 
 std::string ModeTest::wire() const {
-    std::string text;
-    for (const Frame& f : frames()) {
-        char hex[4];
-        for (std::uint8_t b : f.bytes) {
-            std::snprintf(hex, sizeof hex, "%02X ", b);
-            text += hex;
-        }
-        text += "\n";
-    }
-    return text;
+    return wireText(frames());
 }
 
 std::vector<std::string> ModeTest::statusHistory() {

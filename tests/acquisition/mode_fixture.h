@@ -9,23 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "loop_actions.h"
 #include "sensor_fixture.h"
-
-class QTimer;
+#include "wire_frame.h"
 
 class ModeTest : public SensorTest {
   public:
-    // A command frame the controller received, read as words: 0 sync, 1 command, 2 argument,
-    // then data words 0..14.
-    struct Frame {
-        std::vector<std::uint8_t> bytes;
-        unsigned short word(int index) const {
-            return static_cast<unsigned short>(bytes[2 * index] << 8 | bytes[2 * index + 1]);
-        }
-        unsigned short command() const { return word(1); }
-        unsigned short argument() const { return word(2); }
-        unsigned short data(int k) const { return word(3 + k); }
-    };
+    using Frame = WireFrame;
 
   protected:
     void TearDown() override;
@@ -42,7 +32,7 @@ class ModeTest : public SensorTest {
                         double seconds = 10, std::function<void()> fallback = {});
     // Clicks STOP from inside the loop once the controller has received `frames` frames.
     void stopAfterFrames(std::size_t frames);
-    bool gaveUp() const { return gaveUp_; }
+    bool gaveUp() const { return loop_.gaveUp(); }
 
     std::vector<Frame> frames() const;
     std::string wire() const; // every frame in hex, one a line, for failure messages
@@ -51,6 +41,5 @@ class ModeTest : public SensorTest {
     static std::string lastStatus();
     static int dimmed(int panel, int control);
 
-    std::vector<QTimer*> timers_;
-    bool gaveUp_ = false;
+    LoopActions loop_;
 };

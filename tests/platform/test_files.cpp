@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// File, path and date services: bounded path joining, file information, attributes, deletion
-// and the date and time texts.
+// File, path and date services: bounded path joining, file information, attributes, deletion,
+// appending, bounded whole-file reading and the date and time texts.
+#include <cstring>
 #include <string>
 
 #include <QCoreApplication>
@@ -118,6 +119,45 @@ TEST_F(FilesTest, DeleteFile_RemovesAFile_AndFailsOnWhatIsNotThere) {
     EXPECT_LT(CVI_DeleteFile(dir.path().toStdString().c_str()), 0);
 }
 
+TEST_F(FilesTest, ReadTextFile_ReadsWholeFilesThatFit_AndRefusesTheRest) {
+    const QByteArray withZero("a\0b\xB5\n", 5);
+    const auto write = [this](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write("empty.dat", "");
+    write("seven.dat", "1234567");
+    write("zero.dat", withZero);
+    struct Case {
+        const char* what;
+        std::string path;
+        std::size_t size;
+        int result;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"exact fit with the terminating zero", path("seven.dat"), 8, 0, "1234567"},
+        {"one byte short", path("seven.dat"), 7, READ_TEXT_TOO_LARGE, ""},
+        {"empty file", path("empty.dat"), 8, 0, ""},
+        {"zero and Latin-1 bytes kept", path("zero.dat"), 8, 0, withZero},
+        {"missing", path("absent.dat"), 8, READ_TEXT_CANNOT_OPEN, ""},
+        {"directory", dir.path().toStdString(), 8, READ_TEXT_CANNOT_OPEN, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char buffer[16];
+        std::memset(buffer, 'x', sizeof buffer);
+        std::size_t length = 99;
+        EXPECT_EQ(ReadTextFile(c.path.c_str(), buffer, c.size, &length), c.result);
+        EXPECT_EQ(QByteArray(buffer, static_cast<qsizetype>(length)), c.expected);
+        EXPECT_EQ(buffer[length], '\0');
+    }
+    std::size_t length = 99;
+    EXPECT_EQ(ReadTextFile(path("seven.dat").c_str(), nullptr, 8, &length), READ_TEXT_CANNOT_OPEN);
+    EXPECT_EQ(length, 0u);
+}
+
 TEST(DateTimeText, DateAndTime_AreLocalMonthDayYearAnd24HourTime) {
     const QDate dayBefore = QDate::currentDate();
     const std::string date = DateStr();
@@ -136,6 +176,37 @@ TEST(DateTimeText, DateAndTime_AreLocalMonthDayYearAnd24HourTime) {
     EXPECT_TRUE(shown == dayBefore || shown == dayAfter) << date;
     const QTime shownTime = QTime::fromString(QString::fromStdString(time), "HH:mm:ss");
     EXPECT_LE(std::abs(shownTime.secsTo(QTime::currentTime())), 2) << time;
+}
+
+TEST(DateTimeText, Override_FixesBothTexts_UntilCleared) {
+    SetDateTimeOverride("02-29-2024", "23:59:58");
+    EXPECT_STREQ(DateStr(), "02-29-2024");
+    EXPECT_STREQ(TimeStr(), "23:59:58");
+    SetDateTimeOverride(nullptr, nullptr);
+    EXPECT_STRNE(DateStr(), "02-29-2024");
+}
+
+TEST_F(FilesTest, AppendToFile_CreatesThenAppendsBytesAsGiven) {
+    const std::string file = path("rows.dat");
+    const char first[] = "a\tb\r\n";
+    const char second[] = {'\xB5', '\0', '1', '\r', '\n'};
+    ASSERT_EQ(AppendToFile(file.c_str(), first, sizeof first - 1), 0);
+    ASSERT_EQ(AppendToFile(file.c_str(), second, sizeof second), 0);
+    ASSERT_EQ(AppendToFile(file.c_str(), "", 0), 0);
+    QFile f(QString::fromStdString(file));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("a\tb\r\n\xB5\0"
+                                      "1\r\n",
+                                      10));
+}
+
+TEST_F(FilesTest, AppendToFile_FailsOnAMissingFolderAndAFullDisk) {
+    const char row[] = "1\t2\r\n";
+    EXPECT_LT(AppendToFile(path("missing/rows.dat").c_str(), row, sizeof row - 1), 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing")));
+    ASSERT_TRUE(QFile::exists("/dev/full"));
+    EXPECT_LT(AppendToFile("/dev/full", row, sizeof row - 1), 0);
+    EXPECT_LT(AppendToFile(dir.path().toStdString().c_str(), row, sizeof row - 1), 0);
 }
 
 TEST(ProjectDir, IsTheProgramDirectory_OrTheOverride_AndIsBounded) {

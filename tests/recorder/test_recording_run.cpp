@@ -1,0 +1,344 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Recording runs against the virtual controller: polled and sensor-driven runs, the end
+// states, STOP inside the wait, the overwrite question and files that cannot be written.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "acquisition/acquisition_buffers.h"
+#include "parameters/parameter_model.h"
+#include "platform/files.h"
+#include "platform/popup_seam.h"
+#include "platform/timing.h"
+#include "platform/ui.h"
+#include "platform/ui_inspect.h"
+#include "recorder/recorder_setup.h"
+#include "recorder_fixture.h"
+#include "shell/app_shell.h"
+#include "shell/panel_ids.h"
+
+namespace {
+
+using kvorsim::Fault;
+using std::chrono::duration;
+using std::chrono::steady_clock;
+using RecordingRun = RecorderRunTest;
+
+const std::string FIXTURE = std::string(RECORDER_FIXTURES) + "/polled_three_rows.dat";
+
+bool contains(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+long countOf(const std::vector<std::string>& texts, const std::string& text) {
+    return std::count(texts.begin(), texts.end(), text);
+}
+
+int shown(int panel, int control) {
+    int value = -1;
+    GetCtrlVal(panel, control, &value);
+    return value;
+}
+
+// The end state as the recorder panel and the main status line show it.
+struct EndView {
+    const char* box;
+    const char* status;
+    int background;
+    int textColour;
+    int bold;
+};
+
+const EndView COMPLETED{"DATA-RECORDER COMPLETED!", "Data-Recorder completed successfully!",
+                        0xE0E0E0, 0x0000FF, 0};
+const EndView TIMED_OUT{"DATA-REC. ERROR - TIMEOUT!", "Data-Recorder error - rs232 timeout!",
+                        0xFF0000, 0xFFFFFF, 1};
+const EndView STOPPED{"DATA-RECORDER STOPPED!", "Data-Recorder stopped!", 0xFF0000, 0xFFFFFF, 1};
+const EndView FILE_ERROR{"DATA-REC. ERROR - FILE!", "Data-Recorder error - file not written!",
+                         0xFF0000, 0xFFFFFF, 1};
+
+void expectEndView(const EndView& end) {
+    ASSERT_FALSE(RecorderRunTest::statusBoxHistory().empty());
+    EXPECT_EQ(RecorderRunTest::statusBoxHistory().back(), end.box);
+    EXPECT_EQ(RecorderRunTest::mainStatusHistory().back(), end.status);
+    EXPECT_EQ(RecorderRunTest::attribute(pRec, REC_STATUS, ATTR_TEXT_BGCOLOR), end.background);
+    EXPECT_EQ(RecorderRunTest::attribute(pRec, REC_STATUS, ATTR_TEXT_COLOR), end.textColour);
+    EXPECT_EQ(RecorderRunTest::attribute(pRec, REC_STATUS, ATTR_TEXT_BOLD), end.bold);
+    for (int button : {MAIN_BTN_RUN, MAIN_BTN_VIDEO, MAIN_BTN_TEACH, MAIN_BTN_RESET})
+        EXPECT_EQ(RecorderRunTest::attribute(pHandle, button, ATTR_DIMMED), 0) << button;
+    EXPECT_EQ(RecorderRunTest::attribute(pRec, REC_BTN_START, ATTR_DIMMED), 0);
+}
+
+TEST_F(RecordingRun, Polled_ThreeSamplesAtOneSecond_RequestsAt1_2_3s_AndWritesTheFixtureFile) {
+    setPlan(3, 1.0, 0);
+    // As if read from the sensor's calibration headers; the Offset of the SLAVE is negative.
+    calibration.master.range = 20480;
+    calibration.slave.range = 10240;
+    calibration.master.offset = 15000;
+    calibration.slave.offset = static_cast<std::uint32_t>(-1000);
+    sim_->clearReceived();
+    int countInside = -1, secondsInside = -1, runDimmedInside = -1;
+    whenInsideRun([this] { return recorderRequests().size() >= 3; },
+                  [&] {
+                      countInside = shown(pRec, REC_NUM_SAMPLE_COUNT);
+                      secondsInside = shown(pRec, REC_NUM_SECONDS);
+                      runDimmedInside = attribute(pHandle, MAIN_BTN_RUN, ATTR_DIMMED);
+                  });
+    const auto pressed = steady_clock::now();
+    click(REC_BTN_START);
+    ASSERT_FALSE(gaveUp());
+
+    const auto requests = recorderRequests();
+    ASSERT_EQ(requests.size(), 3u) << wire();
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const double after = duration<double>(requests[i].at - pressed).count();
+        EXPECT_NEAR(after, 1.0 + static_cast<double>(i), 0.4) << "request " << i;
+        EXPECT_EQ(requests[i].words[2], 0) << wire();
+        for (int k = 0; k < 15; ++k)
+            EXPECT_EQ(requests[i].words[3 + k], parameter[blockWord(0, k)]) << "word " << k;
+    }
+    // While the third request waits: two rows counted, about two seconds shown, RUN shut.
+    EXPECT_EQ(countInside, 2);
+    EXPECT_GE(secondsInside, 2);
+    EXPECT_LE(secondsInside, 3);
+    EXPECT_EQ(runDimmedInside, 1);
+
+    EXPECT_EQ(fileBytes(rec_fname), fileBytes(FIXTURE)) << "fixture: " << FIXTURE;
+    EXPECT_EQ(shown(pRec, REC_NUM_SAMPLE_COUNT), 3);
+    EXPECT_TRUE(contains(mainStatusHistory(), "Data-Recorder active!   Sample: 3"));
+    EXPECT_EQ(countOf(statusBoxHistory(), "DATA-RECORDER: RS-232-BUSY ..."), 3);
+    EXPECT_EQ(countOf(statusBoxHistory(), "APPEND TO DATA-FILE..."), 3);
+    EXPECT_EQ(stop_flag, 2);
+    expectEndView(COMPLETED);
+}
+
+TEST_F(RecordingRun, NoSamples_WritesTheHeaderOnly_AndCompletes) {
+    setPlan(0, 1.0, 0);
+    sim_->clearReceived();
+    click(REC_BTN_START);
+
+    EXPECT_TRUE(recorderRequests().empty()) << wire();
+    const std::string bytes = fileBytes(rec_fname);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 9) << bytes;
+    EXPECT_TRUE(bytes.ends_with("MASTER\tSLAVE\tMVAL\tMVAL[um]\tMA[\xB5m]\tSL[\xB5m]\r\n"));
+    EXPECT_EQ(stop_flag, 2);
+    expectEndView(COMPLETED);
+}
+
+TEST_F(RecordingRun, Polled_SensorFallsSilent_EndsOnTimeOut_AndKeepsTheRowsSoFar) {
+    setPlan(3, 0.5, 0);
+    kvorsim::FaultSettings silentSecond;
+    silentSecond.kind = Fault::Silence;
+    silentSecond.command = 18;
+    silentSecond.occurrence = 2;
+    sim_->setFault(silentSecond);
+    sim_->clearReceived();
+    click(REC_BTN_START);
+
+    EXPECT_EQ(recorderRequests().size(), 2u) << wire();
+    const auto rows = recordRows(fileBytes(rec_fname));
+    ASSERT_EQ(rows.size(), 1u);
+    // The first sample of the controller's line, as in the fixture's first row.
+    EXPECT_EQ(rows[0], recordRows(fileBytes(FIXTURE)).at(0));
+    EXPECT_TRUE(contains(mainStatusHistory(), "Timeout RS232-Line!"));
+    EXPECT_EQ(shown(pRec, REC_NUM_SAMPLE_COUNT), 1);
+    EXPECT_EQ(stop_flag, 3);
+    expectEndView(TIMED_OUT);
+}
+
+struct StopCase {
+    const char* name;
+    Fault answer; // of the first request
+    std::size_t rows;
+    const EndView* end;
+    int stopFlag;
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StopDuringTheWait : public RecorderRunTest, public ::testing::WithParamInterface<StopCase> {};
+
+// STOP sends the dummy frame at once but lets the wait run on: a late answer still gives its
+// row, a missing one still ends in the time-out. START, which STOP undims, stays without effect
+// until the run has ended.
+TEST_P(StopDuringTheWait, EndsAfterTheAnswerOrTheTimeOut_AndStartCannotBeginASecondRun) {
+    const StopCase& c = GetParam();
+    setPlan(3, 0.5, 0);
+    kvorsim::FaultSettings fault;
+    fault.kind = c.answer;
+    fault.command = 18;
+    fault.occurrence = 1;
+    fault.lateMs = 700;
+    sim_->setFault(fault);
+    sim_->clearReceived();
+    PopupSeam_AnswerConfirm(1);
+    whenInsideRun([this] { return !recorderRequests().empty(); },
+                  [] {
+                      click(REC_BTN_STOP);
+                      click(REC_BTN_START);
+                  });
+    click(REC_BTN_START);
+    ASSERT_FALSE(gaveUp());
+
+    EXPECT_EQ(recorderRequests().size(), 1u) << wire();
+    const auto frames = sim_->receivedFrames();
+    ASSERT_GE(frames.size(), 2u) << wire();
+    EXPECT_TRUE(frames[1][2] == 0 && frames[1][3] == 0) << "the dummy frame follows the request\n"
+                                                        << wire();
+    const std::string bytes = fileBytes(rec_fname);
+    EXPECT_EQ(recordRows(bytes).size(), c.rows) << bytes;
+    EXPECT_EQ(bytes.find("Date:", 1), std::string::npos) << "one header only\n" << bytes;
+    for (const PopupRecord& popup : PopupSeam_Records())
+        EXPECT_NE(popup.kind, PopupRecord::Confirm) << popup.text;
+    EXPECT_EQ(stop_flag, c.stopFlag);
+    expectEndView(*c.end);
+}
+
+const StopCase STOP_CASES[] = {
+    {"LateAnswer_RowIsWritten_Stopped", Fault::Late, 1, &STOPPED, 1},
+    {"NoAnswer_TimeOutWins", Fault::Silence, 0, &TIMED_OUT, 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(RecordingRun, StopDuringTheWait, ::testing::ValuesIn(STOP_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SensorDrivenCase {
+    const char* name;
+    bool sensorSends;
+    std::size_t rows;
+    const EndView* end;
+};
+
+void PrintTo(const SensorDrivenCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SensorDrivenRun : public RecorderRunTest,
+                        public ::testing::WithParamInterface<SensorDrivenCase> {
+  protected:
+    kvorsim::Options simOptions() const override {
+        kvorsim::Options options = RecorderRunTest::simOptions();
+        options.recorderIntervalMs = 250;
+        return options;
+    }
+};
+
+// In RS-232 mode 1 the run sends no request: each row comes from a frame the sensor sent on its
+// own, and a sensor that sends nothing gives no rows.
+TEST_P(SensorDrivenRun, Mode1_RowsComeOnlyFromFramesTheSensorSends) {
+    const SensorDrivenCase& c = GetParam();
+    sim_->engine([&c](kvorsim::Engine& e) {
+        kvorsim::Block common = e.ramBlock(0);
+        common[9] = c.sensorSends ? 1 : 0;
+        e.setRamBlock(0, common);
+        return 0;
+    });
+    setPlan(3, 1.0, 1);
+    sim_->clearReceived();
+    if (!c.sensorSends)
+        whenInsideRun([start = Timer()] { return Timer() - start > 1.5; },
+                      [] { click(REC_BTN_STOP); });
+    click(REC_BTN_START);
+    ASSERT_FALSE(gaveUp());
+
+    EXPECT_TRUE(recorderRequests().empty()) << wire();
+    const std::string bytes = fileBytes(rec_fname);
+    EXPECT_NE(bytes.find("Number of Samples:\t32000\r\n"), std::string::npos) << bytes;
+    const auto rows = recordRows(bytes);
+    EXPECT_EQ(rows.size(), c.rows) << bytes;
+    for (const std::string& row : rows)
+        EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 5) << row;
+    const auto box = statusBoxHistory();
+    ASSERT_FALSE(box.empty());
+    EXPECT_EQ(box.front(), "WAITING FOR EXT.-TRIGGER ...");
+    EXPECT_EQ(static_cast<std::size_t>(countOf(box, "APPEND TO DATA-FILE...")), c.rows);
+    expectEndView(*c.end);
+}
+
+const SensorDrivenCase SENSOR_DRIVEN_CASES[] = {
+    {"SensorSends_ThreeRows_Completed", true, 3, &COMPLETED},
+    {"SensorSilent_NoRows_Stopped", false, 0, &STOPPED},
+};
+
+INSTANTIATE_TEST_SUITE_P(RecordingRun, SensorDrivenRun, ::testing::ValuesIn(SENSOR_DRIVEN_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecordingRun, ExistingFile_AnswerNo_LeavesFileAndPanelsAsTheyWere) {
+    const std::string old = "old rows\r\n";
+    ASSERT_EQ(AppendToFile(rec_fname, old.data(), old.size()), 0);
+    setPlan(0, 1.0, 0);
+    const int flagBefore = stop_flag;
+    sim_->clearReceived();
+    PopupSeam_AnswerConfirm(0);
+    click(REC_BTN_START);
+
+    ASSERT_EQ(PopupSeam_Records().size(), 1u);
+    EXPECT_EQ(PopupSeam_Records()[0].title, "ATTENTION !");
+    EXPECT_EQ(PopupSeam_Records()[0].text, "File already exist - overwrite ?");
+    EXPECT_EQ(fileBytes(rec_fname), old);
+    EXPECT_TRUE(statusBoxHistory().empty());
+    EXPECT_TRUE(mainStatusHistory().empty());
+    EXPECT_TRUE(sim_->receivedFrames().empty()) << wire();
+    EXPECT_EQ(stop_flag, flagBefore);
+    EXPECT_EQ(attribute(pRec, REC_BTN_START, ATTR_DIMMED), 0);
+    EXPECT_EQ(attribute(pHandle, MAIN_BTN_RUN, ATTR_DIMMED), 0);
+    EXPECT_EQ(attribute(pRec, REC_STATUS, ATTR_TEXT_BOLD), 0);
+}
+
+TEST_F(RecordingRun, ExistingFile_AnswerYes_StartsANewFileWithTheHeader) {
+    const std::string old = "old rows\r\n";
+    ASSERT_EQ(AppendToFile(rec_fname, old.data(), old.size()), 0);
+    setPlan(0, 1.0, 0);
+    PopupSeam_AnswerConfirm(1);
+    click(REC_BTN_START);
+
+    const std::string bytes = fileBytes(rec_fname);
+    EXPECT_TRUE(bytes.starts_with(std::string("Date:\t") + FIXED_DATE + "\r\n")) << bytes;
+    EXPECT_EQ(bytes.find("old rows"), std::string::npos) << bytes;
+    expectEndView(COMPLETED);
+}
+
+// A header or a row that cannot be written is never counted nor reported as recorded: the run
+// ends in the file error state.
+TEST_F(RecordingRun, HeaderCannotBeWritten_NoRequest_EndsInTheFileErrorState) {
+    const QByteArray missing = projectPath("missing/RECORD.DAT").toLatin1();
+    qstrncpy(rec_fname, missing.constData(), sizeof rec_fname);
+    setPlan(3, 0.5, 0);
+    sim_->clearReceived();
+    click(REC_BTN_START);
+
+    EXPECT_TRUE(recorderRequests().empty()) << wire();
+    EXPECT_EQ(shown(pRec, REC_NUM_SAMPLE_COUNT), 0);
+    EXPECT_FALSE(contains(mainStatusHistory(), "Data-Recorder completed successfully!"));
+    EXPECT_EQ(stop_flag, 4);
+    expectEndView(FILE_ERROR);
+}
+
+TEST_F(RecordingRun, RowCannotBeWritten_IsNotCounted_AndEndsInTheFileErrorState) {
+    setPlan(3, 0.5, 0);
+    const QString file = QString::fromLatin1(rec_fname);
+    // After the first row the file turns into a folder of the same name, so appending fails.
+    whenInsideRun([] { return shown(pRec, REC_NUM_SAMPLE_COUNT) == 1; },
+                  [file] {
+                      QFile::remove(file);
+                      QDir().mkdir(file);
+                  });
+    click(REC_BTN_START);
+    ASSERT_FALSE(gaveUp());
+
+    EXPECT_EQ(recorderRequests().size(), 2u) << wire();
+    EXPECT_EQ(shown(pRec, REC_NUM_SAMPLE_COUNT), 1);
+    EXPECT_TRUE(contains(mainStatusHistory(), "Data-Recorder active!   Sample: 1"));
+    EXPECT_FALSE(contains(mainStatusHistory(), "Data-Recorder active!   Sample: 2"));
+    EXPECT_EQ(stop_flag, 4);
+    expectEndView(FILE_ERROR);
+}
+
+} // namespace
