@@ -8,6 +8,8 @@ inline constexpr int COM_BUFFER_SIZE = 4096;
 
 extern unsigned short rs232port, rs232baudrate;
 extern unsigned short rs232portOld, rs232baudrateOld;
+// The connection type chosen on the connection panel before the last change.
+extern int comtypeOld;
 
 extern unsigned char szReadBuf[COM_BUFFER_SIZE];
 extern unsigned char szWriteBuf[COM_BUFFER_SIZE];

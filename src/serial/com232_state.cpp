@@ -4,6 +4,7 @@
 
 unsigned short rs232port, rs232baudrate;
 unsigned short rs232portOld, rs232baudrateOld;
+int comtypeOld;
 unsigned char szReadBuf[COM_BUFFER_SIZE];
 unsigned char szWriteBuf[COM_BUFFER_SIZE];
 int rx_flag;

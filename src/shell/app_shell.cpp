@@ -198,10 +198,9 @@ int StartProgram() {
         return -1;
     GetProjectDir(proj_dir, sizeof proj_dir);
     InitVars();
-    if (InitRS232(rs232port, rs232baudrate) == 0) {
-        // The port is open: the controller's identification (InitRS232DataExchange with
-        // rs232port) belongs here. Neither result is looked at further.
-    }
+    // Only an open port is worth identifying; neither result is looked at further.
+    if (InitRS232(rs232port, rs232baudrate) == 0)
+        InitRS232DataExchange(rs232port);
     InitGUI();
     DisplayPanel(pHandle);
     DisplayPanel(pPara0);
