@@ -13,6 +13,7 @@ unsigned short Aval, Bval, Mvalue, poti, dynpowA, dynpowB, peakwA, peakwB, anaMa
 int32_t umValue, umValueA, umValueB;
 int32_t umTeachA, umTeachB, umloTHD, umupTHD;
 double mmTval, mmTolup, mmTollo;
+double mmYMIN, mmYMAX;
 
 CalibrationChannel* calibrationChannel(unsigned short channel) {
     if (channel == 1)

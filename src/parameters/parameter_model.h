@@ -76,6 +76,8 @@ extern int32_t umValue, umValueA, umValueB;
 extern int32_t umTeachA, umTeachB, umloTHD, umupTHD;
 // Target value and absolute upper and lower limit in mm, computed when the display switches to mm.
 extern double mmTval, mmTolup, mmTollo;
+// The strip chart's range in mm, kept for when the panels are shown again in mm.
+extern double mmYMIN, mmYMAX;
 
 // Packing between the model and pp. A block or channel number outside the listed values
 // leaves pp and the model as they are.

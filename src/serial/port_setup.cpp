@@ -25,9 +25,10 @@ struct ErrorText {
 };
 
 const ErrorText kErrorTexts[] = {
-    {-1, "Unknown system error"},  {-2, "Invalid port number"}, {-3, "Port is not open"},
-    {-4, "Unknown I/0 error"},     {-6, "No serial port found"}, {-7, "Cannot open port"},
-    {-13, "Invalid parameter"},    {-99, "Timeout"},
+    {-1, "Unknown system error"}, {-2, "Invalid port number"},
+    {-3, "Port is not open"},     {-4, "Unknown I/0 error"},
+    {-6, "No serial port found"}, {-7, "Cannot open port"},
+    {-13, "Invalid parameter"},   {-99, "Timeout"},
 };
 
 void prepareOpenPort(int port) {

@@ -7,6 +7,7 @@
 
 #include "acquisition/acquisition_buffers.h"
 #include "acquisition/tolerance_window.h"
+#include "parameters/app_settings.h"
 #include "parameters/parameter_file.h"
 #include "parameters/parameter_model.h"
 #include "parameters/parameter_panels.h"
@@ -32,7 +33,6 @@ char szSoftName[32];
 
 namespace {
 
-constexpr const char* SETTINGS_FILE = "QX-DU-Zirir.ini";
 constexpr const char* RECORDER_FILE = "RECORD.DAT";
 
 void copyText(char* dest, std::size_t size, const char* text) {
@@ -138,7 +138,8 @@ void InitVars() {
     setStateDefaults();
     ShowLogo(2);
     copyText(dir_fname, sizeof dir_fname, proj_dir);
-    MakePathname(dir_fname, SETTINGS_FILE, appini_pathname, sizeof appini_pathname);
+    MakePathname(dir_fname, APP_SETTINGS_FILE, appini_pathname, sizeof appini_pathname);
+    ReadAppVarFromIniFile(parameter, appini_pathname);
     MakePathname(proj_dir, RECORDER_FILE, rec_fname, sizeof rec_fname);
     ResetTextBox(pRec, REC_FILE_NAME, rec_fname);
     SetCtrlVal(pRec, REC_DATE, DateStr());
@@ -188,6 +189,7 @@ void InitGUI() {
 int CC_PANEL(int, int event, void*, int, int) {
     if (event != EVENT_CLOSE)
         return 0;
+    WriteAppVarToIniFile(parameter, appini_pathname);
     stop_flag = 1;
     Delay(0.2);
     CloseCom(rs232port);
@@ -202,10 +204,9 @@ int StartProgram() {
         return -1;
     GetProjectDir(proj_dir, sizeof proj_dir);
     InitVars();
-    if (InitRS232(rs232port, rs232baudrate) == 0) {
-        // The port is open: the controller's identification (InitRS232DataExchange with
-        // rs232port) belongs here. Neither result is looked at further.
-    }
+    // Only an open port is worth identifying; neither result is looked at further.
+    if (InitRS232(rs232port, rs232baudrate) == 0)
+        InitRS232DataExchange(rs232port);
     InitGUI();
     DisplayPanel(pHandle);
     DisplayPanel(pPara0);

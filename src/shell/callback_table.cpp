@@ -6,6 +6,9 @@
 
 #include "acquisition/graph_callbacks.h"
 #include "acquisition/mode_buttons.h"
+#include "parameters/parameter_panel_callbacks.h"
+#include "parameters/parameter_transfer.h"
+#include "parameters/send_get_buttons.h"
 #include "recorder/recorder_setup.h"
 #include "recorder/recording_run.h"
 #include "serial/connection_panel.h"
@@ -59,6 +62,27 @@ const CallbackEntry kCallbackTable[] = {
     {"CC_BTNSetAsSlave", CC_BTNSetAsSlave, nullptr},
     {"CC_BTNWriteXFCAL_A", CC_BTNWriteXFCAL_A, nullptr},
     {"CC_BTNWriteXFCAL_B", CC_BTNWriteXFCAL_B, nullptr},
+    {"CC_DropEvalMode", CC_DropEvalMode, nullptr},
+    {"CC_DROPAnaMode", CC_DROPAnaMode, nullptr},
+    {"CC_DROPHardwareMode", CC_DROPHardwareMode, nullptr},
+    {"CC_DROPpmodeA", CC_DROPpmodeA, nullptr},
+    {"CC_DROPpmodeB", CC_DROPpmodeB, nullptr},
+    {"CC_SLIDEVideoTHD_A", CC_SLIDEVideoTHD_A, nullptr},
+    {"CC_SLIDEVideoTHD_B", CC_SLIDEVideoTHD_B, nullptr},
+    {"CC_NUMToleranceUP", CC_NUMToleranceUP, nullptr},
+    {"CC_NUMToleranceLO", CC_NUMToleranceLO, nullptr},
+    {"CC_NUMTeachA", CC_NUMTeachA, nullptr},
+    {"CC_NUMTeachB", CC_NUMTeachB, nullptr},
+    {"CC_NUMTriggThresholdA", CC_NUMTriggThresholdA, nullptr},
+    {"CC_NUMTriggThresholdB", CC_NUMTriggThresholdB, nullptr},
+    {"CC_ButtonTeach", CC_ButtonTeach, nullptr},
+    {"CC_ButtonReset", CC_ButtonReset, nullptr},
+    {"CC_BINSWpixel", CC_BINSWpixel, nullptr},
+    {"CC_RBTRam", CC_RBTRam, nullptr},
+    {"CC_RBTEeprom", CC_RBTEeprom, nullptr},
+    {"CC_RBTFile", CC_RBTFile, nullptr},
+    {"CC_BTNSend", CC_BTNSend, nullptr},
+    {"CC_BTNGet", CC_BTNGet, nullptr},
 };
 
 const std::size_t kCallbackCount = std::size(kCallbackTable);

@@ -102,6 +102,8 @@ TEST_F(BlockModes, Video_FourBlocksPerCycleInOrder_ProfilesDrawnFromTheBuffers) 
 TEST_F(BlockModes, Video_LostThirdBlock_SkipsTheFourth_KeepsTheProfile_NextCycleStartsAfresh) {
     std::fill(adcbufA, adcbufA + 256, SENTINEL);
     std::fill(adcbufB, adcbufB + 256, SENTINEL);
+    // The start-up drew the empty profiles; the loop must not draw any.
+    DeleteGraphPlot(pHandle, MAIN_GRAPH_VIDEO_B, -1, VAL_IMMEDIATE_DRAW);
     silenceDataBlock(*sim_, 3);
     sim_->clearReceived();
     std::vector<double> profileAfterLoss;

@@ -2,18 +2,21 @@
 // InitRS232: the line settings, the COM-port field and the status texts of the error codes.
 #include <termios.h>
 
+#include <algorithm>
+
 #include <QFile>
 #include <gtest/gtest.h>
 
 #include "platform/com_port_map.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
+#include "platform/ui_inspect.h"
 #include "serial/com232.h"
 #include "serial/exchange.h"
+#include "serial_fixtures.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
 #include "shell/status_line.h"
-#include "serial_fixtures.h"
 
 using PortSetup = SerialTest;
 using PortSetupWithPeer = PeerTest;
@@ -30,8 +33,11 @@ int comPortField() {
 
 TEST_F(PortSetup, StartUp_OpensTheSimulatorAndSaysSoInBothStatusLines) {
     EXPECT_EQ(comPortField(), 1);
-    EXPECT_EQ(mainStatus(), "RS232-Init successful!");
-    EXPECT_EQ(connectionStatus(), "RS232-Init successful!");
+    // The identification follows at once and leaves its own text last.
+    for (const auto& history :
+         {Inspect_TextHistory(pHandle, MAIN_STATUS), Inspect_TextHistory(pConn, CONN_STATUS)})
+        EXPECT_NE(std::find(history.begin(), history.end(), "RS232-Init successful!"),
+                  history.end());
     // The receive callback is in place: an echo check gets its answer.
     EXPECT_EQ(CheckComLine(1), 1);
 }
@@ -42,11 +48,20 @@ TEST_F(PortSetup, ErrorTexts_FollowTheTable) {
         const char* text;
     };
     const Case cases[] = {
-        {-1, "Unknown system error"}, {-2, "Invalid port number"}, {-3, "Port is not open"},
-        {-4, "Unknown I/0 error"},    {-5, "RS-232 error!"},       {-6, "No serial port found"},
-        {-7, "Cannot open port"},     {-8, "RS-232 error!"},       {-12, "RS-232 error!"},
-        {-13, "Invalid parameter"},   {-14, "RS-232 error!"},      {-98, "RS-232 error!"},
-        {-99, "Timeout"},             {-100, "RS-232 error!"},
+        {-1, "Unknown system error"},
+        {-2, "Invalid port number"},
+        {-3, "Port is not open"},
+        {-4, "Unknown I/0 error"},
+        {-5, "RS-232 error!"},
+        {-6, "No serial port found"},
+        {-7, "Cannot open port"},
+        {-8, "RS-232 error!"},
+        {-12, "RS-232 error!"},
+        {-13, "Invalid parameter"},
+        {-14, "RS-232 error!"},
+        {-98, "RS-232 error!"},
+        {-99, "Timeout"},
+        {-100, "RS-232 error!"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(Rs232ErrorText(c.code), c.text) << "code " << c.code;
@@ -93,7 +108,7 @@ TEST_F(PortSetupWithPeer, BaudRateIndex_OpensAtTheTablesRateAndAnyOtherAt19200) 
         speed_t speed;
     };
     const Case cases[] = {
-        {0, B9600},  {1, B19200},  {2, B38400}, {3, B57600},
+        {0, B9600},   {1, B19200}, {2, B38400}, {3, B57600},
         {4, B115200}, {5, B19200}, {7, B19200}, {0xFFFF, B19200}, // 0xFFFF: an index of -1
     };
     for (const Case& c : cases) {

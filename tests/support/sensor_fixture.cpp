@@ -26,8 +26,12 @@ void SensorTest::SetUp() {
     PopupSeam_SetScripted(true);
     PopupSeam_Clear();
     RegisterPanels();
-    if (startProgramInSetUp())
+    if (startProgramInSetUp()) {
         startProgram();
+        // The start-up's identification is its own tests' business; every other test sees
+        // only the frames it causes.
+        sim_->clearReceived();
+    }
 }
 
 void SensorTest::startProgram() {

@@ -169,6 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Channels, ProgramByChannel, ::testing::Values(kMaster, 
 TEST_F(XFlashProgramming, FirstPage_ProgressIsTheEchoedChunkAddressPlusEightLessThePage) {
     for (int i = 0; i < 256; ++i)
         linArrayA[i] = static_cast<unsigned short>(i);
+    const std::size_t slavePlots = Inspect_GraphPlots(pHandle, MAIN_GRAPH_BAR_B).size();
     ASSERT_EQ(ClearXFLASH(0x1200), 1);
     ASSERT_EQ(WritePageToXFLASH(0x1200, linArrayA), 1);
     const auto plots = Inspect_GraphPlots(pHandle, MAIN_GRAPH_BAR_A);
@@ -177,7 +178,8 @@ TEST_F(XFlashProgramming, FirstPage_ProgressIsTheEchoedChunkAddressPlusEightLess
     EXPECT_EQ(plots[1].x2, 16.0);
     for (std::size_t i = 0; i < plots.size(); ++i)
         EXPECT_EQ(plots[i].x2, 8.0 * static_cast<double>(i + 1)) << i;
-    EXPECT_TRUE(Inspect_GraphPlots(pHandle, MAIN_GRAPH_BAR_B).empty());
+    // A MASTER page leaves the SLAVE bar graph as it was.
+    EXPECT_EQ(Inspect_GraphPlots(pHandle, MAIN_GRAPH_BAR_B).size(), slavePlots);
 }
 
 TEST_F(XFlashProgramming, AddressRules_RefuseOutsideTheRangeWithoutAFrame) {

@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The limits every shown parameter word must keep: a word above its limit is replaced in the
+// model before it is shown, so panels and sensor never see a value the controls cannot hold.
+#pragma once
+
+// Applies the rules to words 3..13 and 18..23, 33..38 in the order the panels show them.
+// Comparisons are unsigned; the limits that depend on the CCD line use ccdvirtpixel.
+void ApplyDisplayRules();

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main panel's TEACH and RESET buttons and the pixel/mm switch. All three may be used
+// while RUN runs; they then hand the line back to the RUN loop when they are done.
+#include "acquisition/acquisition_buffers.h"
+#include "parameters/parameter_file.h"
+#include "parameters/parameter_model.h"
+#include "parameters/parameter_panels.h"
+#include "parameters/parameter_transfer.h"
+#include "platform/rs232.h"
+#include "platform/timing.h"
+#include "platform/ui.h"
+#include "serial/com232.h"
+#include "serial/exchange.h"
+#include "serial/protocol.h"
+#include "shell/app_shell.h"
+#include "shell/help_texts.h"
+#include "shell/panel_ids.h"
+#include "shell/status_line.h"
+
+namespace {
+
+constexpr double SETPOINT_CURSOR_Y = 0.75;
+
+// The sensor has taken the new set-point; read all three blocks back from RAM, whatever the
+// RAM/EEPROM/File choice, stopping at the first block that does not come. Returns the result
+// of the last block read.
+int readBlocksBackFromRam() {
+    int result = PushGET(TARGET_RAM, 0);
+    for (unsigned short block = 1; block <= 2 && result == 1; ++block) {
+        Delay(CHAIN_PAUSE);
+        result = PushGET(TARGET_RAM, block);
+    }
+    return result;
+}
+
+// 1 when all three blocks came back, 0 when one failed, -1 when the sensor did not answer the
+// teach command.
+int teach() {
+    parameter[PW_COMMAND] = kvor::CMD_TEACH;
+    GetPanelValues();
+    CopyVarsToPP(0);
+    writeCommandFrame(rs232port, kvor::CMD_TEACH, 0);
+    SetStatus("Teaching new setpoint value ...");
+    ShowStatus();
+    rx_flag = 0;
+    if (waitForAnswer(1) < 0) {
+        SetStatus("Timeout RS232-Line!");
+        ShowStatus();
+        stop_flag = 1;
+        return -1;
+    }
+    return readBlocksBackFromRam() == 1 ? 1 : 0;
+}
+
+void showRunView() {
+    SetCtrlAttribute(pHandle, MAIN_GRAPH_VIDEO_A, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(pHandle, MAIN_GRAPH_VIDEO_B, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(pHandle, MAIN_STRIPCHART, ATTR_VISIBLE, 1);
+}
+
+void teachButton() {
+    const int result = teach();
+    SetGraphCursor(pHandle, MAIN_GRAPH_BAR_A, 1, parameter[PW_TEACH_VALUE_A], SETPOINT_CURSOR_Y);
+    SetGraphCursor(pHandle, MAIN_GRAPH_BAR_B, 1, parameter[PW_TEACH_VALUE_B], SETPOINT_CURSOR_Y);
+    if (stop_flag != 0)
+        return;
+    handBackToRunLoop();
+    if (result == 1) {
+        SetStatus("New setpoint value teached!");
+        ShowStatus();
+    }
+    showRunView();
+}
+
+} // namespace
+
+int CC_ButtonTeach(int panel, int control, int event, void*, int, int) {
+    if (event == EVENT_COMMIT)
+        teachButton();
+    else if (event == EVENT_RIGHT_CLICK)
+        ShowHelpText(panel, control);
+    return 0;
+}
+
+int CC_ButtonReset(int panel, int control, int event, void*, int, int) {
+    if (event == EVENT_COMMIT)
+        ResetMaxMin();
+    else if (event == EVENT_RIGHT_CLICK)
+        ShowHelpText(panel, control);
+    return 0;
+}
+
+int CC_BINSWpixel(int panel, int control, int event, void*, int, int) {
+    if (event != EVENT_COMMIT)
+        return 0;
+    int millimetres = 0;
+    GetCtrlVal(panel, control, &millimetres);
+    if (millimetres == 1) {
+        PushBINSWPixel();
+        ShowStripChartInMillimetres();
+    } else {
+        // The pixel range is set by SetPanelValues and by the strip chart itself.
+        ShowStripChartInPixels();
+    }
+    return 0;
+}

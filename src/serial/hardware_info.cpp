@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The controller's hardware description (command 10): pixel counts, firmware version, head
+// type and A/D scale, and what follows from them: the video graphs' x range, the x values of
+// the video samples, the full scales and the CCD texts on the calibration and channel panels.
+#include <initializer_list>
+#include <iterator>
+
+#include "acquisition/acquisition_buffers.h"
+#include "parameters/parameter_model.h"
+#include "platform/ui.h"
+#include "serial/com232.h"
+#include "serial/exchange.h"
+#include "serial/frames.h"
+#include "serial/identification.h"
+#include "serial/protocol.h"
+#include "shell/app_shell.h"
+#include "shell/panel_ids.h"
+#include "shell/status_line.h"
+
+namespace {
+
+constexpr int DESCRIPTION_OFFSET = 4; // eleven words from byte 4, high byte first
+constexpr const char* NO_INFO = "CCD-SENSOR: No Info Avialable!";
+constexpr const char* BLANK_LINE = "                                "; // 32 blanks
+
+unsigned short* const kDescription[] = {&ccdtype,      &ccdmaxpixel, &ccdresolution, &pcbtype,
+                                        &ccdvirtpixel, &ccdsubpixel, &ccdpixB,       &ccdpixE,
+                                        &softversion,  &hwtype,      &adcmax};
+
+struct HeadText {
+    unsigned short hwtype;
+    const char* resolution;
+    const char* workingRange;
+};
+
+const HeadText kPixelHeads[] = {
+    {10037, "resolution    = +/-1\xB5m", "working-range = 37mm +/-2.0mm"},
+    {10055, "resolution    = +/-2.5\xB5m", "working-range = 55mm +/-5.0mm"},
+    {10080, "resolution    = +/-10\xB5m", "working-range = 80mm +/-10mm"},
+    {10135, "resolution    = +/-16 \xB5m", "working-range = 140mm +/-30mm"},
+    {10160, "resolution    = +/-20 \xB5m", "working-range = 160mm +/-35mm"},
+    {10200, "resolution   =+/-25 \xB5m", "working-range=210mm +/-48mm"},
+    {10275, "resolution   =+/-55 \xB5m", "working-range=300mm +/-100mm"},
+    {10450, "resolution   =+/-210 \xB5m", "working-range=280mm...1100mm"},
+};
+
+const HeadText kSubpixelHeads[] = {
+    {10055, "resolution    = +/-5\xB5m", "working-range = 55mm +/-4.5mm"},
+    {10080, "resolution    = +/-10\xB5m", "working-range = 80mm +/-8.5mm"},
+    {40550, "resolution    = +/-5\xB5m", "working-range = 30mm +/-5.0mm"},
+};
+
+// Video line lengths the program draws; each gives 128 samples 1/128 of the line apart.
+const unsigned short kVideoLines[] = {256, 512, 768, 1024, 1280, 1536, 2048, 2560, 4096, 8192};
+
+void infoLine(int line, const char* text) {
+    ReplaceTextBoxLine(pCalib, CALIB_INFO, line, text);
+}
+
+void noInfo() {
+    infoLine(0, NO_INFO);
+    for (int line = 1; line <= 3; ++line)
+        infoLine(line, BLANK_LINE);
+}
+
+template <std::size_t N> void showHeadText(const HeadText (&table)[N]) {
+    for (const HeadText& h : table) {
+        if (h.hwtype == hwtype) {
+            infoLine(2, h.resolution);
+            infoLine(3, h.workingRange);
+            return;
+        }
+    }
+    noInfo();
+}
+
+void setGainItems(const char* low, const char* high) {
+    for (int panel : {pPara1, pPara2}) {
+        ReplaceListItem(panel, PARA_GAIN, 0, low, 0);
+        ReplaceListItem(panel, PARA_GAIN, 1, high, 1);
+    }
+}
+
+void storeDescription() {
+    for (std::size_t i = 0; i < std::size(kDescription); ++i)
+        *kDescription[i] = FrameWordAt(szReadBuf, DESCRIPTION_OFFSET + 2 * static_cast<int>(i));
+}
+
+// A line length the program does not know is drawn as a 2048-subpixel line.
+void fillVideoX() {
+    int step = 16;
+    bool known = false;
+    for (unsigned short length : kVideoLines)
+        known = known || length == ccdvirtpixel;
+    if (known)
+        step = ccdvirtpixel / MAXPOINT;
+    else
+        ccdvirtpixel = 2048;
+    for (int i = 0; i < MAXPOINT; ++i)
+        xArray128[i] = i * step;
+}
+
+// The 1024-pixel line has no DATA mode and no trigger threshold.
+void showPixelHead() {
+    infoLine(0, "1024-pixel; 7.8\xB5m pixel-pitch");
+    infoLine(1, "4096-subpixel");
+    setGainItems("LOW GAIN", "HIGH GAIN");
+    showHeadText(kPixelHeads);
+    SetCtrlAttribute(pHandle, MAIN_BTN_DATA, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(pHandle, MAIN_BINSW_DATAHOLD, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(pPara1, PARA_TRIGG_THRESHOLD, ATTR_DIMMED, 1);
+    SetCtrlAttribute(pPara2, PARA_TRIGG_THRESHOLD, ATTR_DIMMED, 1);
+    ReplaceListItem(pPara0, PARA0_TRIGGER_MODE, 3, "NOT-USED", 1);
+}
+
+void showSubpixelHead() {
+    infoLine(0, "CCD: 2048-subpixel");
+    infoLine(1, "                  "); // 18 blanks
+    setGainItems("ADC-CONV", "DIG-COMP");
+    showHeadText(kSubpixelHeads);
+}
+
+} // namespace
+
+int GetHARDWAREInfo(unsigned short port) {
+    parameter[PW_COMMAND] = kvor::CMD_HARDWARE;
+    parameter[PW_ARGUMENT] = 0;
+    writeCommandFrame(port, kvor::CMD_HARDWARE, 0);
+    rx_flag = 0;
+    // Unlike WaitRxFull, a time-out leaves rx_flag at 0.
+    if (waitForAnswer(ANY_ANSWER) < 0)
+        SetStatus("Timeout-RS-232...");
+    // Words of an answer with another code are no description: the scales keep their values.
+    if (rx_flag != 1 || FrameWordAt(szReadBuf, 2) != kvor::CMD_HARDWARE)
+        return 0;
+    storeDescription();
+    for (int graph : {MAIN_GRAPH_VIDEO_A, MAIN_GRAPH_VIDEO_B})
+        SetAxisScalingMode(pHandle, graph, VAL_XAXIS, VAL_MANUAL, 1.0, ccdvirtpixel);
+    fillVideoX();
+    if (ccdtype == 1) {
+        showPixelHead();
+    } else if (ccdtype == 4) {
+        showSubpixelHead();
+    } else {
+        noInfo();
+        ADCMAX = 1024;
+        YAXISMAX = 4096;
+        return 1;
+    }
+    ADCMAX = adcmax == 1024 ? 1024 : 256;
+    YAXISMAX = ccdvirtpixel;
+    return 1;
+}

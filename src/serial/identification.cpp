@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Identifying the controller once the port is open: line check, firmware text and model,
+// hardware description, firmware version, and then the sensor's settings onto the panels.
+#include "serial/identification.h"
+
+#include <initializer_list>
+
+#include "acquisition/tolerance_window.h"
+#include "parameters/parameter_model.h"
+#include "parameters/parameter_panels.h"
+#include "parameters/parameter_transfer.h"
+#include "platform/timing.h"
+#include "platform/ui.h"
+#include "serial/com232.h"
+#include "serial/connection_panel.h"
+#include "serial/port_finder.h"
+#include "shell/app_shell.h"
+#include "shell/panel_ids.h"
+#include "shell/status_line.h"
+
+namespace {
+
+// Pause between the steps, in seconds.
+constexpr double STEP_PAUSE = 0.05;
+
+// The echo check failed: the connection panel comes up so that the user can choose another
+// port, with what is chosen now kept as the previous settings.
+void offerConnectionPanel() {
+    SetCtrlVal(pHandle, MAIN_TOGGLE_CONNECT, 1);
+    SetCtrlAttribute(pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 1);
+    GetCtrlVal(pConn, CONN_RING_COMTYPE, &comtypeOld);
+    GetCtrlVal(pConn, CONN_NUM_COMPORT, &rs232portOld);
+    ShowPortChoices();
+    DisplayPanel(pConn);
+    DimmButtons(1);
+}
+
+bool firmwareServed() {
+    if (softversion >= LOWEST_SOFTVERSION)
+        return true;
+    MessagePopup("Attention !!!", "Incompatible hardware detected!\nPlease use "
+                                  "K-VOR-HJ-ZD-Zirir software version 3.0x !");
+    SetStatus("Please use K-VOR-HJ-ZD-Zirir Version 3.0x !");
+    DimmButtons(1);
+    return false;
+}
+
+// Every read must succeed before the next is made: 1 when all came.
+int readSensorSettings() {
+    Delay(STEP_PAUSE);
+    // The µm values also set the measurement axis; the chain goes on whatever they gave.
+    PushBINSWPixel();
+    for (unsigned short block = 0; block <= 2; ++block) {
+        Delay(STEP_PAUSE);
+        if (PushGET(1, block) != 1)
+            return 0;
+    }
+    for (unsigned short channel : {1, 0}) {
+        Delay(STEP_PAUSE);
+        if (PushGETCALIB(channel) != 1)
+            return 0;
+    }
+    return 1;
+}
+
+void showSensorSettings() {
+    SetStatus(szVersion);
+    SetPanelValues();
+    int mode = 0;
+    GetCtrlVal(pPara0, PARA0_EVAL_MODE, &mode);
+    PlotTOLWindow(mode, parameter[PW_TEACH_VALUE_A], parameter[PW_TEACH_VALUE_B]);
+}
+
+// The steps after the line check; returns the sequence's result.
+int identify(unsigned short port, int lineResult) {
+    Delay(STEP_PAUSE);
+    if (GetVERSIONInfo(port) < VERSION_TEXT_SIZE) {
+        SetStatus("Error reading firmware-info!");
+        return lineResult;
+    }
+    if (CheckFirmwareModel() != 1)
+        return lineResult;
+    Delay(STEP_PAUSE);
+    const int result = GetHARDWAREInfo(port);
+    if (result == 0) {
+        SetStatus("Error reading HARDWARE-info!");
+        return result;
+    }
+    if (firmwareServed() && readSensorSettings() == 1)
+        showSensorSettings();
+    return result;
+}
+
+} // namespace
+
+int InitRS232DataExchange(unsigned short port) {
+    WriteDummyFrame(port);
+    Delay(STEP_PAUSE);
+    int result = CheckComLine(port);
+    if (result != 1)
+        offerConnectionPanel();
+    else
+        result = identify(port, result);
+    ShowStatusBoth();
+    return result;
+}

@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The parameter file behind SEND and GET with the File target, and the RAM/EEPROM/File group:
+// the bytes written, what is read back and how, the dialogs and every failure's status text.
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "parameters/parameter_file.h"
+#include "parameters/parameter_keys.h"
+#include "parameters/parameter_model.h"
+#include "parameters/parameter_panels.h"
+#include "platform/popup_seam.h"
+#include "platform/ui.h"
+#include "platform/ui_inspect.h"
+#include "program_fixture.h"
+#include "shell/app_shell.h"
+#include "shell/panel_ids.h"
+
+namespace {
+
+class ParameterFile : public ProgramTest {
+  protected:
+    static void click(int control) {
+        QTest::mouseClick(Inspect_Control(pHandle, control), Qt::LeftButton);
+    }
+
+    void chooseFileTarget() { click(MAIN_RBT_FILE); }
+
+    std::string path(const char* name) const { return projectPath(name).toStdString(); }
+
+    static std::string lastStatus() {
+        const auto h = Inspect_TextHistory(pHandle, MAIN_STATUS);
+        return h.empty() ? std::string() : h.back();
+    }
+
+    static QByteArray bytesOf(const std::string& file) {
+        QFile f(QString::fromStdString(file));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static void writeFile(const std::string& file, const char* text) {
+        QFile f(QString::fromStdString(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    static int radio(int control) {
+        int value = -1;
+        GetCtrlVal(pHandle, control, &value);
+        return value;
+    }
+};
+
+// Values each display rule lets through, different from the defaults and from each other.
+void fillModelWithValidValues() {
+    const unsigned short shownWords[][2] = {
+        {PW_EVAL_MODE, 2},        {PW_TRIGGER_MODE, 3},      {PW_ANALOG_OUT_MODE, 4},
+        {PW_ANALOG_ZOOM_MODE, 6}, {PW_HARDWARE_MODE, 0},     {PW_AVERAGE, 1999},
+        {PW_POLARITY, 0},         {PW_UPPER_TOLERANCE, 301}, {PW_LOWER_TOLERANCE, 302},
+        {PW_RS232_MODE, 2},       {PW_RS232_BAUDRATE, 3},    {PW_POWER_A, 901},
+        {PW_POWER_MODE_A, 0},     {PW_VIDEO_THD_A, 201},     {PW_TEACH_VALUE_A, 1701},
+        {PW_EVAL_BEGIN_A, 11},    {PW_EVAL_END_A, 3901},     {PW_POWER_B, 902},
+        {PW_POWER_MODE_B, 0},     {PW_VIDEO_THD_B, 202},     {PW_TEACH_VALUE_B, 1702},
+        {PW_EVAL_BEGIN_B, 12},    {PW_EVAL_END_B, 3902},
+    };
+    for (const auto& w : shownWords)
+        parameter[w[0]] = w[1];
+    for (int block = 0; block < 3; ++block)
+        for (int k = block == 0 ? 11 : 6; k < BLOCK_WORDS; ++k)
+            parameter[blockWord(block, k)] = static_cast<unsigned short>(60000 + 100 * block + k);
+}
+
+TEST_F(ParameterFile, SendThenGet_RestoresAll45Words) {
+    fillModelWithValidValues();
+    SetPanelValues();
+    unsigned short saved[PARAMETER_WORDS];
+    std::copy(parameter, parameter + PARAMETER_WORDS, saved);
+    chooseFileTarget();
+    const std::string file = path("K-VOR-PARA.ini");
+    PopupSeam_AnswerFile(file.c_str());
+    click(MAIN_BTN_SEND);
+    EXPECT_EQ(lastStatus(), "Parameter saved to file!");
+    ASSERT_EQ(PopupSeam_Records().size(), 1u);
+    EXPECT_EQ(PopupSeam_Records()[0].title, "K-VOR-QX-DU-Series Parameter File");
+    EXPECT_EQ(PopupSeam_Records()[0].text, "K-VOR-PARA.ini");
+
+    const QByteArray bytes = bytesOf(file);
+    EXPECT_EQ(bytes.count("\r\n"), bytes.count("\n"));
+    EXPECT_EQ(bytes.count(" = "), 45);
+    EXPECT_LT(bytes.indexOf("[PARA0]"), bytes.indexOf("[PARA1]"));
+    EXPECT_LT(bytes.indexOf("[PARA1]"), bytes.indexOf("[PARA2]"));
+    EXPECT_LT(bytes.indexOf("Lower-Tolerance = 302"), bytes.indexOf("Upper-Tolerance = 301"));
+    EXPECT_GT(bytes.indexOf("Video-Thd-Auto-B = 202\r\n"), bytes.indexOf("[PARA2]"));
+    EXPECT_GT(bytes.indexOf("Para14 = 60214"), bytes.indexOf("[PARA2]"));
+    EXPECT_LT(bytes.indexOf("Para11 = 60011"), bytes.indexOf("[PARA1]"));
+
+    for (int w = 3; w < PARAMETER_WORDS; ++w)
+        parameter[w] = 0;
+    PopupSeam_AnswerFile(file.c_str());
+    click(MAIN_BTN_GET);
+    EXPECT_EQ(lastStatus(), "Parameter read from file!");
+    EXPECT_EQ(PopupSeam_Records().back().title, "K-VOR-QX-DU-Series-Parameter-File");
+    for (int w = 3; w < PARAMETER_WORDS; ++w)
+        EXPECT_EQ(parameter[w], saved[w]) << "word " << w;
+    double teachB = 0;
+    GetCtrlVal(pPara2, PARA_TEACH_VALUE, &teachB);
+    EXPECT_EQ(teachB, 1702) << "the panels show what was read";
+}
+
+TEST_F(ParameterFile, Read_MatchesNamesWithoutCaseAndBlanks_KeepsWordsWithoutKeys) {
+    const std::string file = path("hand-made.ini");
+    writeFile(file, "[para1]\r\n  teach-value-a   =  1000\r\n"
+                    "[PARA2]\nVIDEO-THD-AUTO-B=77\n  para14 = 5\n");
+    parameter[PW_POWER_A] = 123;
+    EXPECT_EQ(ReadParaFromFile(parameter, file.c_str()), 3);
+    EXPECT_EQ(parameter[PW_TEACH_VALUE_A], 1000);
+    EXPECT_EQ(parameter[PW_VIDEO_THD_B], 77);
+    EXPECT_EQ(parameter[blockWord(2, 14)], 5);
+    EXPECT_EQ(parameter[blockWord(1, 14)], 0) << "keys restart per section";
+    EXPECT_EQ(parameter[PW_POWER_A], 123);
+}
+
+TEST_F(ParameterFile, Get_ValuesAboveSixteenBitsTakeTheLowHalfThenTheDisplayRules) {
+    struct Case {
+        const char* value;
+        unsigned short shown;
+    };
+    const Case cases[] = {
+        {"70000", 4096}, // 4464 is above ccdvirtpixel
+        {"65636", 100},  // 100
+        {"65535", 4096},
+        {"-1", 4096}, // 0xFFFF
+    };
+    chooseFileTarget();
+    const std::string file = path("upper.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        writeFile(file, (std::string("[PARA0]\nUpper-Tolerance = ") + c.value + "\n").c_str());
+        parameter[PW_LOWER_TOLERANCE] = 55;
+        PopupSeam_AnswerFile(file.c_str());
+        click(MAIN_BTN_GET);
+        EXPECT_EQ(parameter[PW_UPPER_TOLERANCE], c.shown);
+        EXPECT_EQ(parameter[PW_LOWER_TOLERANCE], 55);
+        double numeric = 0;
+        GetCtrlVal(pPara0, PARA0_TOL_UP, &numeric);
+        EXPECT_EQ(numeric, c.shown);
+    }
+}
+
+TEST_F(ParameterFile, CancelledDialogs_SaveNothingAndReadNothing) {
+    chooseFileTarget();
+    PopupSeam_AnswerFile(nullptr);
+    click(MAIN_BTN_SEND);
+    EXPECT_EQ(lastStatus(), "Parameter saving to file failed!");
+    EXPECT_FALSE(QFile::exists(projectPath("K-VOR-PARA.ini")));
+
+    parameter[PW_POWER_B] = 432;
+    PopupSeam_AnswerFile(nullptr);
+    click(MAIN_BTN_GET);
+    EXPECT_EQ(lastStatus(), "Parameter not read from file!");
+    EXPECT_EQ(parameter[PW_POWER_B], 432);
+}
+
+TEST_F(ParameterFile, ExistingFile_IsOverwrittenOnlyWhenConfirmed) {
+    chooseFileTarget();
+    const std::string file = path("K-VOR-PARA.ini");
+    writeFile(file, "[PARA0]\nEval-Mode = 3\n");
+    const QByteArray before = bytesOf(file);
+
+    PopupSeam_AnswerFile(file.c_str());
+    PopupSeam_AnswerConfirm(0);
+    click(MAIN_BTN_SEND);
+    EXPECT_EQ(lastStatus(), "Parameter not saved to file!");
+    EXPECT_EQ(bytesOf(file), before);
+    const PopupRecord& confirm = PopupSeam_Records().back();
+    EXPECT_EQ(confirm.kind, PopupRecord::Confirm);
+    EXPECT_EQ(confirm.title, "ATTENTION!");
+    EXPECT_EQ(confirm.text, "Parameter-File already exist! - Overwrite ?");
+
+    PopupSeam_AnswerFile(file.c_str());
+    PopupSeam_AnswerConfirm(1);
+    click(MAIN_BTN_SEND);
+    EXPECT_EQ(lastStatus(), "Parameter saved to file!");
+    EXPECT_EQ(bytesOf(file).count(" = "), 45);
+}
+
+// A write or read that fails says so; "saved" or "read" would be a failure reported as success.
+TEST_F(ParameterFile, FailedWriteOrRead_IsReportedAsFailed) {
+    chooseFileTarget();
+    const std::string unwritable = path("no-such-folder/K-VOR-PARA.ini");
+    PopupSeam_AnswerFile(unwritable.c_str());
+    click(MAIN_BTN_SEND);
+    EXPECT_EQ(lastStatus(), "Parameter saving to file failed!");
+    EXPECT_EQ(SendParaToFile(parameter, unwritable.c_str()), 0);
+
+    parameter[PW_EVAL_MODE] = 1;
+    SetCtrlVal(pPara0, PARA0_EVAL_MODE, 3); // an edit not yet taken into the model
+    PopupSeam_AnswerFile(path("missing.ini").c_str());
+    click(MAIN_BTN_GET);
+    EXPECT_EQ(lastStatus(), "Parameter not read from file!");
+    int ring = -1;
+    GetCtrlVal(pPara0, PARA0_EVAL_MODE, &ring);
+    EXPECT_EQ(ring, 3) << "a failed read does not overwrite the panels";
+    EXPECT_EQ(ReadParaFromFile(parameter, path("missing.ini").c_str()), -1);
+
+    const std::string foreign = path("foreign.ini");
+    writeFile(foreign, "[OTHER]\nkey = 1\n");
+    PopupSeam_AnswerFile(foreign.c_str());
+    click(MAIN_BTN_GET);
+    EXPECT_EQ(lastStatus(), "Parameter not read from file!");
+}
+
+TEST_F(ParameterFile, TargetGroup_KeepsOneButtonOnAndFallsBackToRam) {
+    struct Step {
+        int clicked;
+        int target, ram, eeprom, file;
+    };
+    // A click toggles the clicked button: on when it was off, off when it was on.
+    const Step steps[] = {
+        {MAIN_RBT_EEPROM, TARGET_EEPROM, 0, 1, 0}, {MAIN_RBT_FILE, TARGET_FILE, 0, 0, 1},
+        {MAIN_RBT_FILE, TARGET_RAM, 1, 0, 0},      {MAIN_RBT_EEPROM, TARGET_EEPROM, 0, 1, 0},
+        {MAIN_RBT_EEPROM, TARGET_RAM, 1, 0, 0},    {MAIN_RBT_RAM, TARGET_RAM, 1, 0, 0},
+    };
+    EXPECT_EQ(target, TARGET_RAM);
+    for (const Step& s : steps) {
+        click(s.clicked);
+        EXPECT_EQ(target, s.target);
+        EXPECT_EQ(radio(MAIN_RBT_RAM), s.ram);
+        EXPECT_EQ(radio(MAIN_RBT_EEPROM), s.eeprom);
+        EXPECT_EQ(radio(MAIN_RBT_FILE), s.file);
+    }
+}
+
+TEST(ParameterKeys, FortyFiveDistinctBlockWordsInSectionOrder) {
+    bool seen[PARAMETER_WORDS] = {};
+    for (int i = 0; i < PARAMETER_KEY_COUNT; ++i) {
+        const ParameterKey& k = kParameterKeys[i];
+        ASSERT_GE(k.word, 3);
+        EXPECT_FALSE(seen[k.word]) << k.key;
+        seen[k.word] = true;
+        EXPECT_EQ(std::string(k.section), "PARA" + std::to_string((k.word - 3) / BLOCK_WORDS))
+            << k.key;
+    }
+}
+
+} // namespace
