@@ -41,7 +41,10 @@ class ControlEventFilter : public QObject {
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(event);
-            if (me->button() == Qt::LeftButton)
+            // A button reports its left press through pressed(), once it has taken the press:
+            // a callback that processes events here would else see the release first and
+            // leave the button stuck down without a commit.
+            if (me->button() == Qt::LeftButton && !qobject_cast<QAbstractButton*>(watched))
                 dispatchControlEvent(panel_, control_, EVENT_LEFT_CLICK);
             else if (me->button() == Qt::RightButton)
                 dispatchControlEvent(panel_, control_, EVENT_RIGHT_CLICK);
@@ -261,6 +264,9 @@ void createControlWidget(QWidget* parent, int panel, const ControlDecl& d, Contr
     mouseTarget(w)->installEventFilter(filter);
     if (mouseTarget(w) != w)
         w->installEventFilter(filter);
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        QObject::connect(button, &QAbstractButton::pressed, w,
+                         [panel, id = d.id] { dispatchControlEvent(panel, id, EVENT_LEFT_CLICK); });
     switch (d.kind) {
     case CtrlKind::CommandButton:
     case CtrlKind::PictureButton:

@@ -108,6 +108,8 @@ void setStateDefaults() {
 void resetBarGraphs() {
     for (int graph : {MAIN_GRAPH_BAR_A, MAIN_GRAPH_BAR_B}) {
         DeleteGraphPlot(pHandle, graph, -1, VAL_IMMEDIATE_DRAW);
+        // The bar graphs span the CCD line from the start, not only from the first frame on.
+        SetAxisScalingMode(pHandle, graph, VAL_XAXIS, VAL_MANUAL, 0.0, ccdvirtpixel);
         SetGraphCursor(pHandle, graph, 1, 0, 1.0);
         SetCursorAttribute(pHandle, graph, 2, ATTR_CURSOR_POINT_STYLE, VAL_NO_POINT);
     }

@@ -264,3 +264,18 @@ TEST_F(WinMainTest, IdleProgramUsesLittleCpu) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StartUp, BarGraphsSpanTheWholeLineBeforeTheFirstFrame) {
+    for (int graph : {MAIN_GRAPH_BAR_A, MAIN_GRAPH_BAR_B}) {
+        AxisScaling mode = VAL_AUTOSCALE;
+        double minimum = -1, maximum = -1;
+        GetAxisScalingMode(pHandle, graph, VAL_XAXIS, &mode, &minimum, &maximum);
+        EXPECT_EQ(mode, VAL_MANUAL);
+        EXPECT_EQ(minimum, 0.0);
+        EXPECT_EQ(maximum, 4096.0);
+    }
+}
+
+} // namespace
