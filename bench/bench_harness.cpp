@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The shared part of the benchmark programs (see bench_harness.h).
+#include "bench_harness.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include <QTimer>
+
+#include "acquisition/acquisition_buffers.h"
+#include "platform/com_port_map.h"
+#include "platform/files.h"
+#include "platform/popup_seam.h"
+#include "platform/timing.h"
+#include "serial/protocol.h"
+#include "shell/app_shell.h"
+#include "shell/panel_decls.h"
+
+namespace bench {
+namespace {
+
+// The offscreen platform reports every raise() it cannot do; nothing else is dropped.
+void quietMessages(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (!message.contains(QLatin1String("does not support raise")))
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+int& prepared(int& argc) {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qInstallMessageHandler(quietMessages);
+    return argc;
+}
+
+} // namespace
+
+Session::Session(int& argc, char** argv) : app_(prepared(argc), argv) {
+    for (int i = 1; i < argc; ++i)
+        quick_ = quick_ || std::strcmp(argv[i], "--quick") == 0;
+    QApplication::setQuitOnLastWindowClosed(false);
+    SetProjectDirOverride(projectDir_.path().toLatin1().constData());
+    PopupSeam_SetScripted(true);
+    RegisterPanels();
+}
+
+Session::~Session() {
+    SetProjectDirOverride(nullptr);
+}
+
+std::unique_ptr<kvorsim::PtySimulator> Session::startProgram(int baudIndex, bool pace) {
+    kvorsim::Options options;
+    options.baudIndex = baudIndex;
+    options.pace = pace;
+    auto sim = std::make_unique<kvorsim::PtySimulator>(options);
+    if (!sim->start() || SetComPortDevice(1, sim->devicePath().c_str()) != 0) {
+        std::fprintf(stderr, "cannot start the virtual controller: %s\n", sim->errorText().c_str());
+        return nullptr;
+    }
+    if (StartProgram() != 0) {
+        std::fprintf(stderr, "the program did not start\n");
+        return nullptr;
+    }
+    return sim;
+}
+
+void Session::endProgram(std::unique_ptr<kvorsim::PtySimulator>& sim) {
+    EndProgram();
+    sim->stop();
+    sim.reset();
+}
+
+double runModeFor(void (*mode)(), double seconds) {
+    QTimer::singleShot(static_cast<int>(seconds * 1000), [] { stop_flag = 1; });
+    const double begin = Timer();
+    mode();
+    return Timer() - begin;
+}
+
+double measurementsPerSecond(Session& session, int baudIndex, void (*mode)(), double seconds) {
+    auto sim = session.startProgram(baudIndex, true);
+    if (!sim)
+        return -1;
+    const double took = runModeFor(mode, seconds);
+    const int frames = framesWithCommand(*sim, kvor::CMD_MEASURE);
+    Session::endProgram(sim);
+    return frames / took;
+}
+
+void figure(const char* name, double value, const char* unit) {
+    std::printf("%s %.3f %s\n", name, value, unit);
+    std::fflush(stdout);
+}
+
+void figure(const char* name, int baud, double value, const char* unit) {
+    const std::string full = std::string(name) + "_" + std::to_string(baud);
+    figure(full.c_str(), value, unit);
+}
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+double residentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
+}
+
+double secondsSinceProcessStart() {
+    // Field 22 of /proc/self/stat is the start time in clock ticks after boot; the command name
+    // in field 2 may hold spaces, so counting starts after its closing parenthesis.
+    std::ifstream statFile("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    std::string rest = text.substr(text.rfind(')') + 2);
+    std::size_t pos = 0;
+    for (int field = 3; field < 22; ++field)
+        pos = rest.find(' ', pos) + 1;
+    const double startTicks = std::stod(rest.substr(pos));
+    timespec boot{};
+    clock_gettime(CLOCK_BOOTTIME, &boot);
+    const double now = static_cast<double>(boot.tv_sec) + static_cast<double>(boot.tv_nsec) / 1e9;
+    return now - startTicks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+int framesWithCommand(const kvorsim::PtySimulator& sim, int command) {
+    int count = 0;
+    for (const auto& frame : sim.receivedFrames())
+        count += frame[3] == command ? 1 : 0;
+    return count;
+}
+
+} // namespace bench

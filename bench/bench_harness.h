@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the benchmark programs share: a headless program started against the virtual controller
+// on a pty registered as COM1, the --quick switch, clocks and the `name value unit` lines.
+#pragma once
+
+#include <memory>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "pty_simulator.h"
+
+namespace bench {
+
+// The baud-rate indices every per-baud figure is taken at: 9600, 19200 and 115200.
+inline constexpr int BAUD_INDICES[] = {0, 1, 4};
+
+// The Qt application on the offscreen platform with a temporary project directory and scripted
+// pop-ups; `quick` is true when --quick was given.
+class Session {
+  public:
+    Session(int& argc, char** argv);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    bool quick() const { return quick_; }
+    // Starts a virtual controller at `baudIndex` and the program against it; null on failure.
+    std::unique_ptr<kvorsim::PtySimulator> startProgram(int baudIndex, bool pace);
+    // Ends the program and then stops the controller.
+    static void endProgram(std::unique_ptr<kvorsim::PtySimulator>& sim);
+
+  private:
+    QApplication app_;
+    QTemporaryDir projectDir_;
+    bool quick_ = false;
+};
+
+// Runs `mode` (PushRUN or PushVIDEO) until it is stopped `seconds` later; returns the wall time.
+double runModeFor(void (*mode)(), double seconds);
+// Starts the program against a paced line at `baudIndex`, runs `mode` for `seconds` and
+// returns the measurement frames a second it sent (one per cycle in both modes); -1 on failure.
+double measurementsPerSecond(Session& session, int baudIndex, void (*mode)(), double seconds);
+
+// Prints one figure line: `name value unit`.
+void figure(const char* name, double value, const char* unit);
+void figure(const char* name, int baud, double value, const char* unit);
+// CPU seconds used by the calling thread (the program's thread) so far.
+double threadCpuSeconds();
+// Resident set size of this process in MiB.
+double residentMb();
+// Seconds since this process was started by the kernel.
+double secondsSinceProcessStart();
+// How many command frames with `command` the controller has received so far.
+int framesWithCommand(const kvorsim::PtySimulator& sim, int command);
+
+} // namespace bench
