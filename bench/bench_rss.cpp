@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Resident memory growth of the program over 100,000 RUN frames against the virtual controller
-// without pacing. The count starts after 2,000 frames of warm-up (caches, first drawings); the
-// controller's record of received frames is emptied as the run goes, so that only the
-// program's own memory is measured.
+// Resident memory growth of the program over 100,000 RUN frames (20,000 with --quick) against the
+// virtual controller without pacing. The count starts after 2,000 frames of warm-up (caches, first
+// drawings); the controller's record of received frames is emptied as the run goes, so that only
+// the program's own memory is measured.
 #include <cstdio>
 
 #include <QTimer>
@@ -16,13 +16,13 @@
 namespace {
 
 constexpr long WARM_UP_FRAMES = 2000;
-constexpr long MEASURED_FRAMES = 100000;
 constexpr double GIVE_UP_SECONDS = 150;
 
 } // namespace
 
 int main(int argc, char** argv) {
     bench::Session session(argc, argv);
+    const long measuredFrames = session.quick() ? 20000 : 100000;
     auto sim = session.startProgram(1, false);
     if (!sim)
         return 1;
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
         if (baseline < 0 && frames >= WARM_UP_FRAMES) {
             baseline = bench::residentMb();
             frames = 0;
-        } else if (baseline >= 0 && frames >= MEASURED_FRAMES) {
+        } else if (baseline >= 0 && frames >= measuredFrames) {
             stop_flag = 1;
         }
         if (Timer() - begin > GIVE_UP_SECONDS)
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     const double grown = bench::residentMb() - baseline;
     const double seconds = Timer() - begin;
     bench::Session::endProgram(sim);
-    if (baseline < 0 || frames < MEASURED_FRAMES) {
+    if (baseline < 0 || frames < measuredFrames) {
         std::fprintf(stderr, "only %ld frames in %.0f s\n", frames, seconds);
         return 1;
     }
