@@ -2,6 +2,7 @@
 // Start-up, the defaults of all program state, the arrangement of the panels and the shutdown.
 #include "shell/app_shell.h"
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -36,8 +37,7 @@ namespace {
 constexpr const char* RECORDER_FILE = "RECORD.DAT";
 
 void copyText(char* dest, std::size_t size, const char* text) {
-    std::strncpy(dest, text, size - 1);
-    dest[size - 1] = '\0';
+    std::snprintf(dest, size, "%s", text);
 }
 
 struct ChildPanel {
