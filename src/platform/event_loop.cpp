@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "platform/ui.h"
+#include "platform/ui_registry.h"
 
 namespace {
 
@@ -23,19 +24,26 @@ QTimer* wakeTimer() {
     return timer;
 }
 
+// A quit asked for before the loop runs (the main window closed while start-up still talks to
+// the sensor) is kept, so that the loop ends at once instead of waiting without a window.
 bool quitRequested = false;
 int quitCode = 0;
 
 } // namespace
 
-int RunUserInterface() {
+void ui::forgetPendingQuit() {
     quitRequested = false;
+    quitCode = 0;
+}
+
+int RunUserInterface() {
     while (!quitRequested) {
         // Idle at the top level: no operation needs waking, so sleep until a real event.
         wakeTimer()->stop();
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     wakeTimer()->stop();
+    quitRequested = false;
     return quitCode;
 }
 

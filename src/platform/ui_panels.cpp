@@ -161,6 +161,8 @@ const CallbackEntry* FindCallback(const char* name) {
 }
 
 int InitCVIRTEEx(void*, char**, void*) {
+    // A new start of the run-time: a quit left over from an earlier run must not end this one.
+    ui::forgetPendingQuit();
     return QApplication::instance() ? 1 : 0;
 }
 

@@ -56,6 +56,9 @@ void dispatchPanelEvent(int panel, int event);
 // Builds the widget of one declared control on `parent`; fills `rec`.
 void createControlWidget(QWidget* parent, int panel, const ControlDecl& decl, ControlRec& rec);
 
+// Drops a quit that no event loop has taken yet; called when the run-time starts again.
+void forgetPendingQuit();
+
 inline QString fromLatin1(const char* text) {
     return QString::fromLatin1(text ? text : "");
 }

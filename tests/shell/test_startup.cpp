@@ -12,6 +12,7 @@
 #include "parameters/parameter_file.h"
 #include "parameters/parameter_model.h"
 #include "parameters/parameter_panels.h"
+#include "platform/com_port_map.h"
 #include "platform/files.h"
 #include "platform/panel_decl.h"
 #include "platform/popup_seam.h"
@@ -179,6 +180,8 @@ class WinMainTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         SetProjectDirOverride(dir_.path().toLatin1().constData());
+        // No serial port of the machine is touched: start-up finds no device and goes on.
+        ASSERT_EQ(SetComPortDevice(1, dir_.filePath("no-sensor").toLatin1().constData()), 0);
         PopupSeam_SetScripted(true);
         RegisterPanels();
     }
@@ -197,6 +200,24 @@ class WinMainTest : public ::testing::Test {
 TEST_F(WinMainTest, ClosingTheMainWindowEndsWithZeroAndFreesThePanels) {
     closeMainWindowSoon(0);
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_TRUE(Inspect_Panels().empty());
+}
+
+// The window can be closed while start-up still waits for the sensor, before the loop runs.
+TEST_F(WinMainTest, ClosingBeforeTheLoopRunsEndsTheLoopAtOnce) {
+    ASSERT_EQ(StartProgram(), 0);
+    Inspect_Panel(pHandle)->close();
+    bool gaveUp = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        gaveUp = true;
+        QuitUserInterface(0);
+    });
+    guard.start(10000);
+    EXPECT_EQ(RunUserInterface(), 0);
+    EXPECT_FALSE(gaveUp) << "the loop ignored the close that came before it";
+    EndProgram();
     EXPECT_TRUE(Inspect_Panels().empty());
 }
 
