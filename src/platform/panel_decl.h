@@ -61,6 +61,9 @@ struct CallbackEntry {
     PanelCallbackPtr panel;  // set for panel callbacks
 };
 
+// The declaration of control `id` in `panel`; null when the panel declares no such control.
+const ControlDecl* FindControlDecl(const PanelDecl& panel, int id);
+
 // Installs the panels that LoadPanel finds under `fileName`; replaces an earlier resource of
 // that name. The arrays must outlive every panel loaded from them.
 void RegisterPanelResource(const char* fileName, const PanelDecl* panels, std::size_t count);

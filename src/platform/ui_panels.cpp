@@ -160,6 +160,13 @@ const CallbackEntry* FindCallback(const char* name) {
     return nullptr;
 }
 
+const ControlDecl* FindControlDecl(const PanelDecl& panel, int id) {
+    for (std::size_t i = 0; i < panel.controlCount; ++i)
+        if (panel.controls[i].id == id)
+            return &panel.controls[i];
+    return nullptr;
+}
+
 int InitCVIRTEEx(void*, char**, void*) {
     // A new start of the run-time: a quit left over from an earlier run must not end this one.
     ui::forgetPendingQuit();

@@ -7,6 +7,7 @@
 
 #include "acquisition/acquisition_buffers.h"
 #include "parameters/parameter_model.h"
+#include "platform/panel_decl.h"
 #include "platform/ui.h"
 #include "serial/com232.h"
 #include "serial/exchange.h"
@@ -14,6 +15,7 @@
 #include "serial/identification.h"
 #include "serial/protocol.h"
 #include "shell/app_shell.h"
+#include "shell/panel_decls.h"
 #include "shell/panel_ids.h"
 #include "shell/status_line.h"
 
@@ -113,11 +115,24 @@ void showPixelHead() {
     ReplaceListItem(pPara0, PARA0_TRIGGER_MODE, 3, "NOT-USED", 1);
 }
 
+// A subpixel head identified after a pixel head (the sensor was changed without restarting)
+// gets back the DATA mode, the trigger thresholds and trigger mode 3 as the panels declare them.
+void restoreDataModeControls() {
+    SetCtrlAttribute(pHandle, MAIN_BTN_DATA, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(pHandle, MAIN_BINSW_DATAHOLD, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(pPara1, PARA_TRIGG_THRESHOLD, ATTR_DIMMED, 0);
+    SetCtrlAttribute(pPara2, PARA_TRIGG_THRESHOLD, ATTR_DIMMED, 0);
+    const ControlDecl* ring = FindControlDecl(kPara0PanelDecl, PARA0_TRIGGER_MODE);
+    if (ring && ring->itemCount > 3)
+        ReplaceListItem(pPara0, PARA0_TRIGGER_MODE, 3, ring->items[3].label, ring->items[3].value);
+}
+
 void showSubpixelHead() {
     infoLine(0, "CCD: 2048-subpixel");
     infoLine(1, "                  "); // 18 blanks
     setGainItems("ADC-CONV", "DIG-COMP");
     showHeadText(kSubpixelHeads);
+    restoreDataModeControls();
 }
 
 } // namespace

@@ -398,6 +398,27 @@ TEST_F(Identification, PixelHead_HidesDataModeAndTriggerThresholds) {
     EXPECT_EQ(ring->itemData(3).toInt(), 1);
 }
 
+// A sensor changed without restarting the program: the subpixel head has DATA mode again.
+TEST_F(Identification, SubpixelHeadAfterPixelHead_ShowsDataModeAndTriggerControlsAgain) {
+    kvorsim::Options o = sim_->options();
+    o.variant.ccdType = 1;
+    o.variant.hwType = 10037;
+    sim_->setOptions(o);
+    ASSERT_EQ(GetHARDWAREInfo(rs232port), 1);
+    o.variant.ccdType = 4;
+    o.variant.hwType = 20037;
+    sim_->setOptions(o);
+    ASSERT_EQ(GetHARDWAREInfo(rs232port), 1);
+    EXPECT_EQ(visible(pHandle, MAIN_BTN_DATA), 1);
+    EXPECT_EQ(visible(pHandle, MAIN_BINSW_DATAHOLD), 1);
+    EXPECT_EQ(dimmed(pPara1, PARA_TRIGG_THRESHOLD), 0);
+    EXPECT_EQ(dimmed(pPara2, PARA_TRIGG_THRESHOLD), 0);
+    auto* ring = qobject_cast<QComboBox*>(Inspect_Control(pPara0, PARA0_TRIGGER_MODE));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->itemText(3).toStdString(), "3 - trigger mode 3");
+    EXPECT_EQ(ring->itemData(3).toInt(), 3);
+}
+
 TEST_F(Identification, OtherCcdType_SaysNoInfoAndTakesFullScales) {
     Variant v;
     v.ccdType = 7;
