@@ -31,6 +31,18 @@ const int kSensorButtons[] = {MAIN_BTN_SEND, MAIN_BTN_GET,   MAIN_BTN_VIDEO,
 
 // The program starts against the served controller; each test then identifies the controller
 // again as it pretends to be another one, as after a new connection.
+// What a pixel head takes away (DATA mode, trigger thresholds, trigger mode 3) and a subpixel
+// head has.
+struct DataModeControls {
+    int dataShown;
+    int thresholdsDimmed;
+    const char* triggerMode3;
+    int triggerMode3Value;
+};
+
+const DataModeControls kPixelHeadControls{0, 1, "NOT-USED", 1};
+const DataModeControls kSubpixelHeadControls{1, 0, "3 - trigger mode 3", 3};
+
 class Identification : public SerialTest {
   protected:
     int identifyAs(const Variant& variant, const FaultSettings& fault = {}) {
@@ -63,6 +75,17 @@ class Identification : public SerialTest {
         int value = -1;
         GetCtrlAttribute(panel, control, ATTR_VISIBLE, &value);
         return value;
+    }
+
+    static void expectDataModeControls(const DataModeControls& want) {
+        EXPECT_EQ(visible(pHandle, MAIN_BTN_DATA), want.dataShown);
+        EXPECT_EQ(visible(pHandle, MAIN_BINSW_DATAHOLD), want.dataShown);
+        EXPECT_EQ(dimmed(pPara1, PARA_TRIGG_THRESHOLD), want.thresholdsDimmed);
+        EXPECT_EQ(dimmed(pPara2, PARA_TRIGG_THRESHOLD), want.thresholdsDimmed);
+        auto* ring = qobject_cast<QComboBox*>(Inspect_Control(pPara0, PARA0_TRIGGER_MODE));
+        ASSERT_NE(ring, nullptr);
+        EXPECT_EQ(ring->itemText(3).toStdString(), want.triggerMode3);
+        EXPECT_EQ(ring->itemData(3).toInt(), want.triggerMode3Value);
     }
 
     static void expectSensorButtonsDimmed(int state) {
@@ -380,22 +403,13 @@ TEST_F(Identification, CcdTypes_SetTheirTextsAndScales) {
 }
 
 TEST_F(Identification, PixelHead_HidesDataModeAndTriggerThresholds) {
-    Variant v;
-    v.ccdType = 1;
-    v.hwType = 10037;
     kvorsim::Options o = sim_->options();
-    o.variant = v;
+    o.variant.ccdType = 1;
+    o.variant.hwType = 10037;
     sim_->setOptions(o);
-    EXPECT_EQ(visible(pHandle, MAIN_BTN_DATA), 1);
+    expectDataModeControls(kSubpixelHeadControls);
     ASSERT_EQ(GetHARDWAREInfo(rs232port), 1);
-    EXPECT_EQ(visible(pHandle, MAIN_BTN_DATA), 0);
-    EXPECT_EQ(visible(pHandle, MAIN_BINSW_DATAHOLD), 0);
-    EXPECT_EQ(dimmed(pPara1, PARA_TRIGG_THRESHOLD), 1);
-    EXPECT_EQ(dimmed(pPara2, PARA_TRIGG_THRESHOLD), 1);
-    auto* ring = qobject_cast<QComboBox*>(Inspect_Control(pPara0, PARA0_TRIGGER_MODE));
-    ASSERT_NE(ring, nullptr);
-    EXPECT_EQ(ring->itemText(3).toStdString(), "NOT-USED");
-    EXPECT_EQ(ring->itemData(3).toInt(), 1);
+    expectDataModeControls(kPixelHeadControls);
 }
 
 // A sensor changed without restarting the program: the subpixel head has DATA mode again.
@@ -406,17 +420,9 @@ TEST_F(Identification, SubpixelHeadAfterPixelHead_ShowsDataModeAndTriggerControl
     sim_->setOptions(o);
     ASSERT_EQ(GetHARDWAREInfo(rs232port), 1);
     o.variant.ccdType = 4;
-    o.variant.hwType = 20037;
     sim_->setOptions(o);
     ASSERT_EQ(GetHARDWAREInfo(rs232port), 1);
-    EXPECT_EQ(visible(pHandle, MAIN_BTN_DATA), 1);
-    EXPECT_EQ(visible(pHandle, MAIN_BINSW_DATAHOLD), 1);
-    EXPECT_EQ(dimmed(pPara1, PARA_TRIGG_THRESHOLD), 0);
-    EXPECT_EQ(dimmed(pPara2, PARA_TRIGG_THRESHOLD), 0);
-    auto* ring = qobject_cast<QComboBox*>(Inspect_Control(pPara0, PARA0_TRIGGER_MODE));
-    ASSERT_NE(ring, nullptr);
-    EXPECT_EQ(ring->itemText(3).toStdString(), "3 - trigger mode 3");
-    EXPECT_EQ(ring->itemData(3).toInt(), 3);
+    expectDataModeControls(kSubpixelHeadControls);
 }
 
 TEST_F(Identification, OtherCcdType_SaysNoInfoAndTakesFullScales) {
