@@ -29,8 +29,6 @@ using kvorsim::Variant;
 const int kSensorButtons[] = {MAIN_BTN_SEND, MAIN_BTN_GET,   MAIN_BTN_VIDEO,
                               MAIN_BTN_RUN,  MAIN_BTN_RESET, MAIN_BTN_TEACH};
 
-// The program starts against the served controller; each test then identifies the controller
-// again as it pretends to be another one, as after a new connection.
 // What a pixel head takes away (DATA mode, trigger thresholds, trigger mode 3) and a subpixel
 // head has.
 struct DataModeControls {
@@ -43,6 +41,8 @@ struct DataModeControls {
 const DataModeControls kPixelHeadControls{0, 1, "NOT-USED", 1};
 const DataModeControls kSubpixelHeadControls{1, 0, "3 - trigger mode 3", 3};
 
+// The program starts against the served controller; each test then identifies the controller
+// again as it pretends to be another one, as after a new connection.
 class Identification : public SerialTest {
   protected:
     int identifyAs(const Variant& variant, const FaultSettings& fault = {}) {
