@@ -176,6 +176,10 @@ QWidget* makeWidget(const ControlDecl& d, QWidget* parent) {
         box->setReadOnly(true);
         box->setContextMenuPolicy(Qt::NoContextMenu);
         box->setLineWrapMode(QPlainTextEdit::NoWrap);
+        // A box one line high (a file name) has no room for a vertical scroll bar: Qt would
+        // squeeze one in beside the text at every scale.
+        if (d.height < 2 * box->fontMetrics().lineSpacing())
+            box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         return box;
     }
     case CtrlKind::TextMessage:
