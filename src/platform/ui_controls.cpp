@@ -138,6 +138,7 @@ void setText(QWidget* w, const QString& text) {
         label->setText(text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         button->setText(text);
+        fitButtonText(button);
     }
 }
 
