@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // On a screen scaled above 100 % a picture control shows the image's double-resolution copy
 // ("name@2x.ext") at the original's logical size, and the original when no fitting copy exists.
-// Runs as its own CTest entry with QT_SCALE_FACTOR=2; at scale 1 it is skipped.
+// Runs as its own CTest entry with QT_SCALE_FACTOR=2; elsewhere it skips itself.
+#include <ostream>
+
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -22,6 +24,10 @@ struct Case {
     QSize copySize; // empty: no @2x file
     bool copyShown;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PictureScaling : public ::testing::TestWithParam<Case> {
   protected:
