@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,8 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include "platform/graph_widget.h"
 #include "platform/strip_chart_widget.h"
@@ -176,6 +179,10 @@ QWidget* makeWidget(const ControlDecl& d, QWidget* parent) {
         box->setReadOnly(true);
         box->setContextMenuPolicy(Qt::NoContextMenu);
         box->setLineWrapMode(QPlainTextEdit::NoWrap);
+        // A box one line high (a file name) has no room for a vertical scroll bar: Qt would
+        // squeeze one in beside the text at every scale.
+        if (d.height < 2 * box->fontMetrics().lineSpacing())
+            box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         return box;
     }
     case CtrlKind::TextMessage:
@@ -230,6 +237,30 @@ QWidget* mouseTarget(QWidget* w) {
 
 } // namespace
 
+void fitButtonText(QAbstractButton* button) {
+    if (!qobject_cast<QPushButton*>(button))
+        return;
+    // A mnemonic's ampersand is not drawn; a doubled one is drawn once.
+    QString shown = button->text();
+    shown.replace(QLatin1String("&&"), QString(QChar(0x1))).remove(QLatin1Char('&'));
+    shown.replace(QChar(0x1), QLatin1Char('&'));
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const int room =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width() -
+        2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+    // Whole half points down to a size that is still legible; below it the end is cut as before.
+    constexpr double SMALLEST_POINT_SIZE = 6.0;
+    QFont font = button->font();
+    if (font.pointSizeF() <= 0)
+        return; // a pixel-sized font was set on purpose
+    while (QFontMetrics(font).horizontalAdvance(shown) > room &&
+           font.pointSizeF() - 0.5 >= SMALLEST_POINT_SIZE)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    if (font != button->font())
+        button->setFont(font);
+}
+
 void createControlWidget(QWidget* parent, int panel, const ControlDecl& d, ControlRec& rec) {
     rec.id = d.id;
     rec.kind = d.kind;
@@ -237,6 +268,8 @@ void createControlWidget(QWidget* parent, int panel, const ControlDecl& d, Contr
     rec.value = d.initial;
     QWidget* w = makeWidget(d, parent);
     w->setGeometry(d.left, d.top, d.width, d.height);
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        fitButtonText(button);
     const QString label = QString::fromLatin1(d.label ? d.label : "");
     w->setObjectName(label);
     if (d.kind != CtrlKind::TextMessage && d.kind != CtrlKind::Decoration)

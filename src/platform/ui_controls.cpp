@@ -26,6 +26,15 @@ using namespace ui;
 
 namespace {
 
+// "dir/logo.bmp" -> "dir/logo@2x.bmp"
+QString doubleResolutionName(const QString& file) {
+    const int dot = file.lastIndexOf(QLatin1Char('.'));
+    const int slash = file.lastIndexOf(QLatin1Char('/'));
+    if (dot <= slash)
+        return file + QLatin1String("@2x");
+    return file.left(dot) + QLatin1String("@2x") + file.mid(dot);
+}
+
 QColor rgb(int colour) {
     return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
 }
@@ -129,6 +138,7 @@ void setText(QWidget* w, const QString& text) {
         label->setText(text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         button->setText(text);
+        fitButtonText(button);
     }
 }
 
@@ -445,6 +455,14 @@ int DisplayImageFile(int panel, int control, const char* path) {
     if (file.isEmpty() || !pixmap.load(file)) {
         label->clear();
         return UIE_BAD_ARGUMENT;
+    }
+    // A double-resolution copy beside the image ("name@2x.ext") keeps the picture sharp on a
+    // screen scaled above 100 %; marked with its ratio it keeps the logical size of the original.
+    QPixmap sharper;
+    if (label->devicePixelRatioF() > 1.0 && sharper.load(doubleResolutionName(file)) &&
+        sharper.size() == pixmap.size() * 2) {
+        sharper.setDevicePixelRatio(2.0);
+        pixmap = sharper;
     }
     label->setPixmap(pixmap);
     return 0;

@@ -12,6 +12,7 @@
 
 #include "platform/panel_decl.h"
 
+class QAbstractButton;
 class QWidget;
 class QLabel;
 
@@ -55,6 +56,10 @@ void dispatchPanelEvent(int panel, int event);
 
 // Builds the widget of one declared control on `parent`; fills `rec`.
 void createControlWidget(QWidget* parent, int panel, const ControlDecl& decl, ControlRec& rec);
+
+// Shrinks a push button's font until its label fits between the button's margins, so that a
+// label longer than the declared width is not cut off; other buttons are left alone.
+void fitButtonText(QAbstractButton* button);
 
 // Drops a quit that no event loop has taken yet; called when the run-time starts again.
 void forgetPendingQuit();
