@@ -19,6 +19,7 @@
 #include "serial/com232.h"
 #include "serial/exchange.h"
 #include "serial/identification.h"
+#include "serial/line_loss.h"
 #include "serial/protocol.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
@@ -179,8 +180,8 @@ void PushRUN() {
             requestNextFrame();
             requested = Timer();
         }
-        if (Timer() - requested > 2.0 * TIMEOUT) {
-            ShowStatusText("Timeout RS232-Line!");
+        if (comLineLost() || Timer() - requested > 2.0 * TIMEOUT) {
+            ShowStatusText(lineFailureText("Timeout RS232-Line!"));
             stop_flag = -1;
             break;
         }
@@ -227,9 +228,9 @@ void PushSTOP() {
     setDimmed({MAIN_BTN_VIDEO, MAIN_BTN_RUN, MAIN_BTN_GET, MAIN_BTN_TEACH, MAIN_BTN_RESET}, 0);
     SetCtrlAttribute(pRec, REC_BTN_START, ATTR_DIMMED, 0);
     if (stop_flag == 0 || stop_flag == 1)
-        ShowStatusText("Data-Transfer Stopped!");
+        ShowStatusText(lineFailureText("Data-Transfer Stopped!"));
     else if (stop_flag == -1)
-        ShowStatusText("Timeout RS232 Line!");
+        ShowStatusText(lineFailureText("Timeout RS232 Line!"));
     if (stop_flag == 0)
         stop_flag = 1;
 }

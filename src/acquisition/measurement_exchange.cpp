@@ -13,6 +13,7 @@
 #include "serial/com232.h"
 #include "serial/exchange.h"
 #include "serial/frames.h"
+#include "serial/line_loss.h"
 #include "serial/protocol.h"
 #include "shell/status_line.h"
 
@@ -84,8 +85,8 @@ void waitForBlock() {
     do {
         ProcessSystemEvents();
         queued = GetInQLen(rs232port);
-        if (Timer() - begin > TIMEOUT) {
-            SetStatus("Timeout-RS-232 while reading 64 data-words!");
+        if (comLineLost() || Timer() - begin > TIMEOUT) {
+            SetStatus(lineFailureText("Timeout-RS-232 while reading 64 data-words!"));
             return;
         }
     } while (queued < kvor::DATA_BLOCK_BYTES);
@@ -115,7 +116,7 @@ int PushGETRAW() {
     graph_flag = 0;
     if (waitForAnswer(MEASUREMENT_ANSWER, TIMEOUT) > 0)
         return MEASUREMENT_ANSWER;
-    ShowStatusText("Timeout RS232-Line!");
+    ShowStatusText(lineFailureText("Timeout RS232-Line!"));
     stop_flag = 1;
     return -1;
 }

@@ -14,7 +14,9 @@
 #include "platform/ui.h"
 #include "serial/com232.h"
 #include "serial/exchange.h"
+#include "serial/frames.h"
 #include "serial/identification.h"
+#include "serial/line_loss.h"
 #include "serial/protocol.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
@@ -25,6 +27,14 @@ namespace {
 constexpr const char* TIMEOUT_TEXT = "Timeout-RS-232...";
 constexpr int ORDINARY_ANSWER = 1;
 constexpr int WIDE_ANSWER = 18;
+
+constexpr const char* MISALIGNED_TEXT = "read error - not sync byte 0xAA!";
+
+// Junk ahead of an answer shifts the 36 bytes the receive path takes, and the shifted words
+// would pass for the answer: only a frame that starts with the sync word goes into the model.
+bool answerAligned() {
+    return FrameWordAt(szReadBuf, 0) == kvor::SYNC_IN;
+}
 
 void showStatus(const char* text) {
     SetStatus(text);
@@ -111,14 +121,18 @@ int PushGET(unsigned short target, unsigned short block) {
     CopyVarsToPP(block);
     sendCommand(parameter[PW_COMMAND], block, "Waiting for parameter-frame ...");
     int result = -1;
-    if (waitForAnswer(ORDINARY_ANSWER) > 0) {
+    const int answered = waitForAnswer(ORDINARY_ANSWER);
+    if (answered > 0 && !answerAligned()) {
+        SetStatus(MISALIGNED_TEXT);
+        result = 0;
+    } else if (answered > 0) {
         // pp may have been rewritten by a later frame; decode the answer itself once more.
         GetRxBuf();
         CopyPPtoVars(block);
         SetStatus("Parameter-frame received! - Line Ok!");
         result = 1;
     } else {
-        SetStatus(TIMEOUT_TEXT);
+        SetStatus(lineFailureText(TIMEOUT_TEXT));
     }
     ShowStatus();
     return result;
@@ -133,7 +147,7 @@ void PushSEND(unsigned short target, unsigned short block) {
     if (waitForAnswer(ORDINARY_ANSWER) > 0)
         SetStatus("Transmission successful - Line Ok!");
     else
-        SetStatus(TIMEOUT_TEXT);
+        SetStatus(lineFailureText(TIMEOUT_TEXT));
     ShowStatus();
 }
 
@@ -144,11 +158,16 @@ int PushGETCALIB(unsigned short channel) {
         word = 0;
     sendCommand(kvor::CMD_READ_CALIB, channel, "Waiting for calibration-frame ...");
     int result = -1;
-    if (waitForAnswer(ORDINARY_ANSWER) > 0) {
+    const int answered = waitForAnswer(ORDINARY_ANSWER);
+    if (answered > 0 && !answerAligned()) {
+        SetStatus(MISALIGNED_TEXT);
+        rx_flag = 0;
+        result = 0;
+    } else if (answered > 0) {
         takeCalibrationHeader(channel);
         result = 1;
     } else {
-        SetStatus(TIMEOUT_TEXT);
+        SetStatus(lineFailureText(TIMEOUT_TEXT));
         rx_flag = 0;
     }
     ShowStatus();
@@ -165,7 +184,7 @@ int GetUMTeachValues(unsigned short port) {
         CopyPPtoRAW16();
         SetStatus("Read um-Teach values OK!");
     } else if (result < 0) {
-        SetStatus(TIMEOUT_TEXT);
+        SetStatus(lineFailureText(TIMEOUT_TEXT));
     } else {
         // Some other frame answered; the values it carries are not µm values.
         SetStatus("Read um-Teach values failed!");
@@ -187,7 +206,8 @@ void ResetMaxMin() {
     parameter[PW_COMMAND] = kvor::CMD_RESET_MAXMIN;
     sendCommand(kvor::CMD_RESET_MAXMIN, 0, nullptr);
     showStatus("Reset Max/Min values...");
-    SetStatus(waitForAnswer(ORDINARY_ANSWER) > 0 ? "Reset Max/Min OK!" : TIMEOUT_TEXT);
+    SetStatus(waitForAnswer(ORDINARY_ANSWER) > 0 ? "Reset Max/Min OK!"
+                                                 : lineFailureText(TIMEOUT_TEXT));
     ShowStatus();
     handBackToRunLoop();
 }

@@ -11,6 +11,7 @@
 #include "platform/ui.h"
 #include "serial/com232.h"
 #include "serial/exchange.h"
+#include "serial/line_loss.h"
 #include "serial/protocol.h"
 #include "shell/app_shell.h"
 #include "shell/help_texts.h"
@@ -44,7 +45,7 @@ int teach() {
     ShowStatus();
     rx_flag = 0;
     if (waitForAnswer(1) < 0) {
-        SetStatus("Timeout RS232-Line!");
+        SetStatus(lineFailureText("Timeout RS232-Line!"));
         ShowStatus();
         stop_flag = 1;
         return -1;

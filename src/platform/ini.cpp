@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include "platform/ini_file.h"
@@ -20,6 +21,13 @@ struct IniObject {
 
 namespace platform {
 
+namespace {
+
+// Far above any settings or parameter file (a few kilobytes).
+constexpr qint64 MAX_INI_FILE_BYTES = 1 << 20;
+
+} // namespace
+
 void configureIniDocument(CSimpleIniA& document) {
     document.SetUnicode(false);
     document.SetMultiKey(false);
@@ -28,11 +36,15 @@ void configureIniDocument(CSimpleIniA& document) {
 }
 
 bool loadIniFile(CSimpleIniA& document, const QString& path) {
+    // Only a regular file of a sensible size: a device such as /dev/zero never ends, and
+    // reading it whole would take all memory.
+    if (!QFileInfo(path).isFile())
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const QByteArray bytes = file.read(MAX_INI_FILE_BYTES + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > MAX_INI_FILE_BYTES)
         return false;
     // Lines SimpleIni cannot parse are skipped; a NUL byte ends the text it looks at.
     return document.LoadData(bytes.constData(), static_cast<std::size_t>(bytes.size())) >= 0;
@@ -50,6 +62,10 @@ bool saveIniFileAtomically(const CSimpleIniA& document, const QString& path) {
             bytes.append('\r');
         bytes.append(text[i]);
     }
+    // A save file would put a regular file in place of a device or a folder.
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isFile())
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

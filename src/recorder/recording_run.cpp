@@ -17,6 +17,7 @@
 #include "recorder/recorder_setup.h"
 #include "serial/com232.h"
 #include "serial/exchange.h"
+#include "serial/line_loss.h"
 #include "serial/protocol.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
@@ -97,7 +98,7 @@ void requestSample() {
     writeCommandFrame(rs232port, kvor::CMD_RECORD, 0);
     rx_flag = 0;
     if (waitForAnswer(ANY_ANSWER, TIMEOUT) < 0) {
-        ShowStatusText("Timeout RS232-Line!");
+        ShowStatusText(lineFailureText("Timeout RS232-Line!"));
         stop_flag = REC_TIMEOUT;
     }
 }
@@ -156,6 +157,9 @@ void runLoop(Run& run) {
         showElapsedTime(run, Timer());
         if (run.rows >= run.samples)
             stop_flag = REC_COMPLETED;
+        // The sensor-driven modes send no request that could time out.
+        else if (comLineLost())
+            stop_flag = REC_TIMEOUT;
         ProcessSystemEvents();
     }
 }
@@ -186,7 +190,7 @@ void showEndState() {
             SetCtrlAttribute(pRec, REC_STATUS, ATTR_TEXT_BOLD, 0);
         }
         setStatusBox(end.box);
-        ShowStatusText(end.status);
+        ShowStatusText(end.flag == REC_TIMEOUT ? lineFailureText(end.status) : end.status);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "serial/com232.h"
 #include "serial/exchange.h"
 #include "serial/identification.h"
+#include "serial/line_loss.h"
 #include "serial/port_finder.h"
 #include "serial/protocol.h"
 #include "shell/app_shell.h"
@@ -160,7 +161,7 @@ int CC_CBTNChangeBaudRate(int, int, int event, void*, int, int) {
         reopenAtNewSpeed();
     } else {
         // The port stays open at the old speed.
-        SetStatus("Timeout: changing RS-232-baudrate...");
+        SetStatus(lineFailureText("Timeout: changing RS-232-baudrate..."));
     }
     ShowStatusBoth();
     return 0;

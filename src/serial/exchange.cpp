@@ -10,6 +10,7 @@
 #include "platform/timing.h"
 #include "platform/ui.h"
 #include "serial/frames.h"
+#include "serial/line_loss.h"
 #include "serial/protocol.h"
 #include "shell/status_line.h"
 
@@ -55,14 +56,14 @@ int waitForAnswer(int awaitedFlag, double timeout) {
         ProcessSystemEvents();
         if (answerCame(awaitedFlag))
             return 1;
-        if (Timer() - start > timeout)
+        if (comLineLost() || Timer() - start > timeout)
             return -1;
     }
 }
 
 int WaitRxFull() {
     if (waitForAnswer(ANY_ANSWER, TIMEOUT) < 0) {
-        SetStatus(TIMEOUT_TEXT);
+        SetStatus(lineFailureText(TIMEOUT_TEXT));
         rx_flag = -1;
     }
     return rx_flag;
@@ -91,7 +92,7 @@ int CheckComLine(unsigned short port) {
     int result;
     // Unlike WaitRxFull, a time-out leaves rx_flag at 0.
     if (waitForAnswer(ANY_ANSWER, TIMEOUT) < 0) {
-        SetStatus(TIMEOUT_TEXT);
+        SetStatus(lineFailureText(TIMEOUT_TEXT));
         result = -1;
     } else {
         result = judgeEchoAnswer();

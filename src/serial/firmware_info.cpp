@@ -12,6 +12,7 @@
 #include "serial/com232.h"
 #include "serial/exchange.h"
 #include "serial/identification.h"
+#include "serial/line_loss.h"
 #include "serial/protocol.h"
 #include "shell/status_line.h"
 
@@ -49,7 +50,7 @@ int waitForText(unsigned short port) {
     for (;;) {
         ProcessSystemEvents();
         waiting = GetInQLen(port);
-        if (waiting >= kvor::FIRMWARE_TEXT_SIZE || Timer() - start > TIMEOUT)
+        if (waiting >= kvor::FIRMWARE_TEXT_SIZE || comLineLost() || Timer() - start > TIMEOUT)
             return waiting;
     }
 }

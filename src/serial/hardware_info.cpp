@@ -13,6 +13,7 @@
 #include "serial/exchange.h"
 #include "serial/frames.h"
 #include "serial/identification.h"
+#include "serial/line_loss.h"
 #include "serial/protocol.h"
 #include "shell/app_shell.h"
 #include "shell/panel_decls.h"
@@ -144,7 +145,7 @@ int GetHARDWAREInfo(unsigned short port) {
     rx_flag = 0;
     // Unlike WaitRxFull, a time-out leaves rx_flag at 0.
     if (waitForAnswer(ANY_ANSWER) < 0)
-        SetStatus("Timeout-RS-232...");
+        SetStatus(lineFailureText("Timeout-RS-232..."));
     // Words of an answer with another code are no description: the scales keep their values.
     if (rx_flag != 1 || FrameWordAt(szReadBuf, 2) != kvor::CMD_HARDWARE)
         return 0;

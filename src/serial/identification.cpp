@@ -2,6 +2,7 @@
 // Identifying the controller once the port is open: line check, firmware text and model,
 // hardware description, firmware version, and then the sensor's settings onto the panels.
 #include "serial/identification.h"
+#include "serial/line_loss.h"
 
 #include <initializer_list>
 
@@ -75,7 +76,7 @@ void showSensorSettings() {
 int identify(unsigned short port, int lineResult) {
     Delay(STEP_PAUSE);
     if (GetVERSIONInfo(port) < VERSION_TEXT_SIZE) {
-        SetStatus("Error reading firmware-info!");
+        SetStatus(lineFailureText("Error reading firmware-info!"));
         return lineResult;
     }
     if (CheckFirmwareModel() != 1)
@@ -83,7 +84,7 @@ int identify(unsigned short port, int lineResult) {
     Delay(STEP_PAUSE);
     const int result = GetHARDWAREInfo(port);
     if (result == 0) {
-        SetStatus("Error reading HARDWARE-info!");
+        SetStatus(lineFailureText("Error reading HARDWARE-info!"));
         return result;
     }
     if (firmwareServed() && readSensorSettings() == 1)

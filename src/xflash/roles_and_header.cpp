@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "serial/com232.h"
 #include "serial/exchange.h"
+#include "serial/line_loss.h"
 #include "serial/protocol.h"
 #include "shell/status_line.h"
 
@@ -38,7 +39,7 @@ void sendSetupCommand(const SetupCommand& c) {
     writeCommandFrame(rs232port, c.command, c.argument);
     SetStatus(c.waitingText);
     ShowStatus();
-    SetStatus(waitForAnswer(1, TIMEOUT) > 0 ? c.successText : "Timeout-RS-232...");
+    SetStatus(waitForAnswer(1, TIMEOUT) > 0 ? c.successText : lineFailureText("Timeout-RS-232..."));
     ShowStatus();
     // A RUN loop suspended in this button's event processing sends its next request at once
     // instead of waiting out its own time-out.

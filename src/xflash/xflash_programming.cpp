@@ -14,6 +14,7 @@
 #include "serial/exchange.h"
 #include "serial/frames.h"
 #include "serial/identification.h"
+#include "serial/line_loss.h"
 #include "serial/protocol.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
@@ -133,14 +134,15 @@ void programTable(const TablePages& t) {
     unsigned short table[LIN_TABLE_WORDS];
     std::memcpy(table, t.table, sizeof table);
     bool complete = true;
-    for (int k = 0; k < TABLE_PAGES; ++k) {
+    // A lost line ends the run at once: no later page can be written.
+    for (int k = 0; k < TABLE_PAGES && !comLineLost(); ++k) {
         complete = ClearXFLASH(pageAddress(t, k)) == 1 && complete;
         pauseProcessingEvents(CLEAR_PAUSE);
     }
-    for (int k = 0; k < TABLE_PAGES; ++k)
+    for (int k = 0; k < TABLE_PAGES && !comLineLost(); ++k)
         complete = WritePageToXFLASH(pageAddress(t, k), table + k * PAGE_WORDS) == 1 && complete;
-    if (!complete)
-        showStatus(INCOMPLETE_TEXT);
+    if (!complete || comLineLost())
+        showStatus(lineFailureText(INCOMPLETE_TEXT));
 }
 
 } // namespace
@@ -158,7 +160,7 @@ int ClearXFLASH(unsigned short address) {
     const bool answered = exchangeBuiltFrame();
     if (answered)
         std::strncat(text, " OK!", sizeof text - std::strlen(text) - 1);
-    showStatus(answered ? text : TIMEOUT_TEXT);
+    showStatus(answered ? text : lineFailureText(TIMEOUT_TEXT));
     return answered ? 1 : 0;
 }
 
@@ -173,7 +175,7 @@ int WriteXFLASH(unsigned short address, unsigned short count, const unsigned sho
     std::memset(pp, 0, sizeof pp);
     if (exchangeBuiltFrame())
         return 1;
-    SetStatus(TIMEOUT_TEXT);
+    SetStatus(lineFailureText(TIMEOUT_TEXT));
     return 0;
 }
 

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A port that the driver closed because its line failed (a USB adapter pulled, a dropped
+// line): every wait and loop asks here so that it ends at once with a text that says so,
+// instead of running into its time-out.
+#pragma once
+
+// 1 when rs232port was closed because of a line failure, else 0.
+int comLineLost();
+
+// The text a failed exchange shows: `timeoutText`, or, after a line failure, which device was
+// closed, e.g. "Serial port closed: device removed (/dev/ttyUSB0)".
+const char* lineFailureText(const char* timeoutText);

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Presses, views and the replacement controller of the fault tests.
+#include "fault_fixture.h"
+
+#include <regex>
+
+#include <QFile>
+#include <QTest>
+
+#include "platform/com_port_map.h"
+#include "platform/rs232.h"
+#include "platform/ui.h"
+#include "platform/ui_inspect.h"
+#include "recorder/recorder_setup.h"
+#include "serial/com232.h"
+#include "shell/app_shell.h"
+#include "shell/panel_ids.h"
+
+void FaultTest::TearDown() {
+    loop_.clear();
+    SensorTest::TearDown();
+    if (replugged_)
+        replugged_->stop();
+}
+
+void FaultTest::click(int panel, int control) {
+    QTest::mouseClick(Inspect_Control(panel, control), Qt::LeftButton);
+}
+
+void FaultTest::whenInsideLoop(std::function<bool()> condition, std::function<void()> action,
+                               double seconds, std::function<void()> fallback) {
+    loop_.whenInsideLoop(std::move(condition), std::move(action), seconds, std::move(fallback));
+}
+
+std::vector<std::string> FaultTest::statusHistory() {
+    return Inspect_TextHistory(pHandle, MAIN_STATUS);
+}
+
+std::string FaultTest::lastStatus() {
+    const auto history = statusHistory();
+    return history.empty() ? std::string() : history.back();
+}
+
+void FaultTest::clearStatusHistory() {
+    Inspect_ClearTextHistory(pHandle, MAIN_STATUS);
+}
+
+int FaultTest::dimmed(int panel, int control) {
+    int value = -1;
+    GetCtrlAttribute(panel, control, ATTR_DIMMED, &value);
+    return value;
+}
+
+std::string FaultTest::dimmedButtons() {
+    struct Button {
+        int panel;
+        int control;
+        const char* name;
+    };
+    const Button buttons[] = {
+        {pHandle, MAIN_BTN_RUN, "RUN"},     {pHandle, MAIN_BTN_VIDEO, "VIDEO"},
+        {pHandle, MAIN_BTN_DATA, "DATA"},   {pHandle, MAIN_BTN_GET, "GET"},
+        {pHandle, MAIN_BTN_SEND, "SEND"},   {pHandle, MAIN_BTN_TEACH, "TEACH"},
+        {pHandle, MAIN_BTN_RESET, "RESET"}, {pRec, REC_BTN_START, "REC-START"},
+    };
+    std::string names;
+    for (const Button& b : buttons)
+        if (dimmed(b.panel, b.control) != 0)
+            names += std::string(names.empty() ? "" : " ") + b.name;
+    return names;
+}
+
+std::string FaultTest::wire() const {
+    return wireText(wireFrames(*sim_));
+}
+
+bool FaultTest::replug() {
+    replugged_ = std::make_unique<kvorsim::PtySimulator>(simOptions());
+    if (!replugged_->start())
+        return false;
+    if (SetComPortDevice(1, replugged_->devicePath().c_str()) != 0)
+        return false;
+    CloseCom(rs232port);
+    return InitRS232(rs232port, rs232baudrate) == 0;
+}
+
+bool wellFormedRecorderRows(const std::string& bytes, std::size_t& rows, std::string& bad) {
+    static const std::regex row("-?[0-9]+(\t-?[0-9]+){5}\r");
+    rows = 0;
+    std::size_t line = 0, begin = 0;
+    while (begin < bytes.size()) {
+        const std::size_t end = bytes.find('\n', begin);
+        if (end == std::string::npos) {
+            bad = "unterminated last line: " + bytes.substr(begin);
+            return false;
+        }
+        const std::string text = bytes.substr(begin, end - begin);
+        if (++line > 9) {
+            if (!std::regex_match(text, row)) {
+                bad = "line " + std::to_string(line) + ": " + text;
+                return false;
+            }
+            ++rows;
+        }
+        begin = end + 1;
+    }
+    return true;
+}
+
+std::string fileBytes(const std::string& path) {
+    QFile file(QString::fromLatin1(path.c_str()));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().toStdString();
+}

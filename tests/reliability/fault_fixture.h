@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program against the virtual controller with the views a fault test needs: presses on any
+// panel, the status texts shown, the dimmed buttons, the parameter model as it was, and a
+// replacement controller for after the first one was unplugged.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "loop_actions.h"
+#include "sensor_fixture.h"
+#include "wire_frame.h"
+
+class FaultTest : public SensorTest {
+  public:
+    // A full click (mouse-down, then release) on a control; returns when its callbacks did.
+    static void click(int panel, int control);
+
+  protected:
+    void TearDown() override;
+    // Runs `action` once on the first event pass where `condition` holds; gives up after
+    // `seconds` and runs `fallback` instead.
+    void whenInsideLoop(std::function<bool()> condition, std::function<void()> action,
+                        double seconds, std::function<void()> fallback);
+
+    static std::vector<std::string> statusHistory();
+    static std::string lastStatus();
+    static void clearStatusHistory();
+    static int dimmed(int panel, int control);
+    // The buttons that a finished operation must leave usable, with the dimmed ones named.
+    static std::string dimmedButtons();
+
+    std::string wire() const;
+
+    // Plugs a fresh controller in as COM1 after the first one was unplugged and opens the port
+    // again, as the connection panel does; false when the port does not open.
+    bool replug();
+    kvorsim::PtySimulator& sensor() { return replugged_ ? *replugged_ : *sim_; }
+
+    LoopActions loop_;
+    std::unique_ptr<kvorsim::PtySimulator> replugged_;
+};
+
+// Every row of a recorder file after its nine header lines is six tab-separated integers.
+bool wellFormedRecorderRows(const std::string& fileBytes, std::size_t& rows, std::string& bad);
+std::string fileBytes(const std::string& path);

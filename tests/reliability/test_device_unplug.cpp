@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A device pulled out while the program waits on it without asking: the sensor-driven recording
+// sends no request that could time out, so only the port's error ends it.
+#include <gtest/gtest.h>
+
+#include "acquisition/acquisition_buffers.h"
+#include "fault_fixture.h"
+#include "platform/com_port_map.h"
+#include "platform/timing.h"
+#include "platform/ui.h"
+#include "recorder/recorder_setup.h"
+#include "serial/com232.h"
+#include "shell/app_shell.h"
+#include "shell/panel_ids.h"
+
+namespace {
+
+class DeviceUnplug : public FaultTest {
+  protected:
+    kvorsim::Options simOptions() const override {
+        kvorsim::Options options = FaultTest::simOptions();
+        options.recorderIntervalMs = 100;
+        return options;
+    }
+};
+
+TEST_F(DeviceUnplug, SensorDrivenRecording_EndsAtOnce_WithTheDeviceNamed_AndKeepsItsRows) {
+    // The sensor's own RS-232 mode (PARA0 word 9) makes it send samples unasked.
+    sim_->engine([](kvorsim::Engine& e) {
+        kvorsim::Block common = e.ramBlock(0);
+        common[9] = 1;
+        e.setRamBlock(0, common);
+        return 0;
+    });
+    SetCtrlVal(pRec, REC_NUM_SAMPLES, 1000);
+    SetCtrlVal(pRec, REC_RS232_MODE, 1);
+    char device[MAX_PATHNAME_LEN] = "";
+    ComPortDevice(rs232port, device, sizeof device);
+    double unpluggedAt = 0;
+    whenInsideLoop(
+        [] {
+            int rows = 0;
+            GetCtrlVal(pRec, REC_NUM_SAMPLE_COUNT, &rows);
+            return rows >= 2;
+        },
+        [&] {
+            unpluggedAt = Timer();
+            sim_->unplug();
+        },
+        10, [] { click(pRec, REC_BTN_STOP); });
+    clearStatusHistory();
+
+    click(pRec, REC_BTN_START);
+    const double endedAt = Timer();
+
+    ASSERT_GT(unpluggedAt, 0) << "no rows came before the unplug";
+    EXPECT_LT(endedAt - unpluggedAt, 1.0);
+    EXPECT_EQ(lastStatus(), std::string("Serial port closed: device removed (") + device + ")");
+    EXPECT_EQ(stop_flag, 3);
+    EXPECT_EQ(dimmedButtons(), "");
+    std::size_t rows = 0;
+    std::string bad;
+    EXPECT_TRUE(wellFormedRecorderRows(fileBytes(rec_fname), rows, bad)) << bad;
+    EXPECT_GE(rows, 2u);
+}
+
+} // namespace
