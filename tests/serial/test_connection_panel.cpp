@@ -14,13 +14,14 @@
 #include "sensor_fixture.h"
 #include "serial/com232.h"
 #include "serial/connection_panel.h"
+#include "serial_fixtures.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
 #include "shell/status_line.h"
 
 namespace {
 
-using ConnectionPanel = SensorTest;
+using ConnectionPanel = SerialTest;
 
 void click(int panel, int control) {
     QTest::mouseClick(Inspect_Control(panel, control), Qt::LeftButton);
@@ -118,13 +119,20 @@ TEST_F(ConnectionPanel, BaudRateChangeTellsTheSensorAndReopensAtTheNewSpeed) {
         int index;
     };
     // The second case changes to the index already in use: the command still goes out.
+    int round = 0;
     for (const Case& c : {Case{4}, Case{4}}) {
+        SCOPED_TRACE(testing::Message() << "change " << ++round);
         sim_->clearReceived();
         SetCtrlVal(pConn, CONN_RING_BAUDRATE, c.index);
-        click(pConn, CONN_BTN_CHANGE_BAUD);
-        // The mouse-down resynchronises the line with a dummy frame before the command.
-        ASSERT_EQ(framesWithCommand(*sim_, 0), 1);
-        ASSERT_EQ(framesWithCommand(*sim_, 190), 1);
+        // The mouse-down resynchronises the line with a dummy frame before the command. Every
+        // frame written first discards what the line has not carried yet, so the button is let
+        // go only once the dummy frame is through, as after a hand's click.
+        QWidget* button = Inspect_Control(pConn, CONN_BTN_CHANGE_BAUD);
+        QTest::mousePress(button, Qt::LeftButton);
+        ASSERT_TRUE(sim_->waitForFrames(1, std::chrono::seconds(5))) << "no dummy frame";
+        QTest::mouseRelease(button, Qt::LeftButton);
+        ASSERT_EQ(framesWithCommand(*sim_, 0), 1) << hexBytes(receivedFrameBytes());
+        ASSERT_EQ(framesWithCommand(*sim_, 190), 1) << hexBytes(receivedFrameBytes());
         EXPECT_EQ(word(sim_->receivedFrames().back(), 4), c.index);
         EXPECT_EQ(lastText(pHandle, MAIN_STATUS), "Baudrate-change OK!");
         EXPECT_EQ(lastText(pConn, CONN_STATUS), "Baudrate-change OK!");
