@@ -60,7 +60,12 @@ enum CtrlAttribute {
     ATTR_STRIP_CHART_PAUSED,
     ATTR_SCROLL_MODE,
     ATTR_SMOOTH_UPDATE, // strip chart: draw only new points between full repaints
+    ATTR_SHORTCUT_KEY,  // buttons: a key that presses the button anywhere in its window
 };
+
+// Shortcut keys of buttons.
+inline constexpr int VAL_NO_SHORTCUT_KEY = 0;
+inline constexpr int VAL_ESC_VKEY = 0x1B;
 
 enum PanelAttribute {
     ATTR_PANEL_LEFT,

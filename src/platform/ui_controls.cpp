@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTextBlock>
@@ -89,6 +90,27 @@ bool writeNumber(ControlRec& c, double value) {
         return false;
     }
     return true;
+}
+
+// The key presses the button as a click would (left click, then commit), so its callback
+// cannot tell the two apart; a dimmed or hidden button ignores it.
+int setShortcutKey(QWidget* w, int key) {
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    if (!button || (key != VAL_NO_SHORTCUT_KEY && key != VAL_ESC_VKEY))
+        return UIE_BAD_ATTRIBUTE;
+    for (QShortcut* old : button->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly))
+        delete old;
+    if (key == VAL_NO_SHORTCUT_KEY)
+        return 0;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), button);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+        if (button->isEnabled() && button->isVisible())
+            button->click();
+    });
+    const QString name = shortcut->key().toString(QKeySequence::NativeText);
+    button->setToolTip(button->toolTip().isEmpty() ? name : button->toolTip() + ", " + name);
+    return 0;
 }
 
 template <typename T> int getNumber(int panel, int control, T* value) {
@@ -353,6 +375,8 @@ int SetCtrlAttribute(int panel, int control, CtrlAttribute attribute, int value)
     case ATTR_SCROLL_MODE:
     case ATTR_SMOOTH_UPDATE:
         return strip ? 0 : UIE_BAD_ATTRIBUTE;
+    case ATTR_SHORTCUT_KEY:
+        return setShortcutKey(w, value);
     default:
         return UIE_BAD_ATTRIBUTE;
     }
@@ -381,7 +405,7 @@ int SetCtrlAttribute(int panel, int control, CtrlAttribute attribute, const char
             c->caption->setText(text);
         else
             setText(w, text);
-        w->setAccessibleName(text);
+        w->setAccessibleName(withoutMnemonic(text));
         return 0;
     case ATTR_TEXT_FONT: {
         // The application's own font stands for the meta font the banner asks for.
