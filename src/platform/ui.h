@@ -163,6 +163,12 @@ enum NewCtrlStyle { CTRL_TEXT_MSG };
 int NewCtrl(int panel, NewCtrlStyle style, const char* label, int top, int left);
 int DisplayImageFile(int panel, int control, const char* path);
 int ReplaceListItem(int panel, int control, int index, const char* label, int value);
+// Ring items at run time: index -1 appends. The ring keeps its selection where it can.
+int InsertListItem(int panel, int control, int index, const char* label, int value);
+int ClearListCtrl(int panel, int control);
+int GetNumListItems(int panel, int control, int* count);
+// The label of item `index`, cut to fit `size` bytes including the terminating zero.
+int GetLabelFromIndex(int panel, int control, int index, char* label, std::size_t size);
 int ResetTextBox(int panel, int control, const char* text);
 int ReplaceTextBoxLine(int panel, int control, int line, const char* text);
 

@@ -163,7 +163,17 @@ QString text(QWidget* w) {
         return label->text();
     if (auto* button = qobject_cast<QAbstractButton*>(w))
         return button->text();
+    if (auto* ring = qobject_cast<QComboBox*>(w))
+        return ring->currentText();
     return {};
+}
+
+// Copies a text into a caller's buffer of `size` bytes, cut to fit, always terminated.
+void copyLatin1(const QString& text, char* buffer, std::size_t size) {
+    const QByteArray bytes = text.toLatin1();
+    const std::size_t n = std::min(size - 1, static_cast<std::size_t>(bytes.size()));
+    std::memcpy(buffer, bytes.constData(), n);
+    buffer[n] = '\0';
 }
 
 GraphAxis axisOf(CtrlAttribute attribute) {
@@ -198,10 +208,7 @@ int GetCtrlString(int panel, int control, char* buffer, std::size_t size) {
         return UIE_BAD_CONTROL;
     if (!buffer || size == 0)
         return UIE_BAD_ARGUMENT;
-    const QByteArray bytes = text(c->widget).toLatin1();
-    const std::size_t n = std::min(size - 1, static_cast<std::size_t>(bytes.size()));
-    std::memcpy(buffer, bytes.constData(), n);
-    buffer[n] = '\0';
+    copyLatin1(text(c->widget), buffer, size);
     return 0;
 }
 
@@ -484,6 +491,55 @@ int ReplaceListItem(int panel, int control, int index, const char* label, int va
     ProgrammaticChange quiet(*c);
     ring->setItemText(index, fromLatin1(label));
     ring->setItemData(index, value);
+    return 0;
+}
+
+namespace {
+
+QComboBox* ringOf(int panel, int control) {
+    ControlRec* c = findControl(panel, control);
+    return c ? qobject_cast<QComboBox*>(c->widget.data()) : nullptr;
+}
+
+} // namespace
+
+int InsertListItem(int panel, int control, int index, const char* label, int value) {
+    QComboBox* ring = ringOf(panel, control);
+    if (!ring)
+        return UIE_BAD_CONTROL;
+    if (index < -1 || index > ring->count())
+        return UIE_BAD_ARGUMENT;
+    ProgrammaticChange quiet(*findControl(panel, control));
+    ring->insertItem(index < 0 ? ring->count() : index, fromLatin1(label), value);
+    return 0;
+}
+
+int ClearListCtrl(int panel, int control) {
+    QComboBox* ring = ringOf(panel, control);
+    if (!ring)
+        return UIE_BAD_CONTROL;
+    ProgrammaticChange quiet(*findControl(panel, control));
+    ring->clear();
+    return 0;
+}
+
+int GetNumListItems(int panel, int control, int* count) {
+    QComboBox* ring = ringOf(panel, control);
+    if (!ring)
+        return UIE_BAD_CONTROL;
+    if (!count)
+        return UIE_BAD_ARGUMENT;
+    *count = ring->count();
+    return 0;
+}
+
+int GetLabelFromIndex(int panel, int control, int index, char* label, std::size_t size) {
+    QComboBox* ring = ringOf(panel, control);
+    if (!ring)
+        return UIE_BAD_CONTROL;
+    if (!label || size == 0 || index < 0 || index >= ring->count())
+        return UIE_BAD_ARGUMENT;
+    copyLatin1(ring->itemText(index), label, size);
     return 0;
 }
 
