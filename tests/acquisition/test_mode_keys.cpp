@@ -19,19 +19,23 @@
 
 namespace {
 
-using ModeKeys = ModeTest;
+class ModeKeys : public ModeTest {
+  protected:
+    // Presses Escape inside the running loop once `frames` frames went out; a press that does
+    // not stop the loop is noted and STOP is clicked, so that a broken key fails the test
+    // instead of leaving the loop running.
+    void escapeAfterFrames(std::size_t frames);
 
-QWidget* mainWindow() {
+    bool escapeIgnored_ = false;
+};
+
+// Keys go to the main window itself: a key on a focused mode button would stop a loop through
+// that button's own key handling, whatever the shortcuts do.
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* window = Inspect_Panel(pHandle)->window();
     window->activateWindow();
     QApplication::setActiveWindow(window);
-    return window;
-}
-
-void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* window = mainWindow();
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
-    QTest::keyClick(target, key, modifiers);
+    QTest::keyClick(window, key, modifiers);
 }
 
 // A mnemonic clicks its button a moment later (the button is shown going down and up first);
@@ -39,6 +43,18 @@ void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
 void pressMnemonic(Qt::Key key) {
     pressKey(key, Qt::AltModifier);
     QTest::qWait(300);
+}
+
+void ModeKeys::escapeAfterFrames(std::size_t frames) {
+    whenInsideLoop([this, frames] { return sim_->receivedFrames().size() >= frames; },
+                   [this] {
+                       pressKey(Qt::Key_Escape);
+                       if (stop_flag == 0) {
+                           escapeIgnored_ = true;
+                           click(MAIN_BTN_STOP);
+                       }
+                   },
+                   10, [] { click(MAIN_BTN_STOP); });
 }
 
 bool sawCommand(const std::vector<ModeTest::Frame>& frames, int command) {
@@ -63,21 +79,22 @@ TEST_F(ModeKeys, AltLetter_PressesItsButton_CommandGoesOut) {
     };
     for (const Case& c : cases) {
         sim_->clearReceived();
+        escapeIgnored_ = false;
         if (c.loops)
-            whenInsideLoop([this] { return sim_->receivedFrames().size() >= 4; },
-                           [] { pressKey(Qt::Key_Escape); }, 10, [] { click(MAIN_BTN_STOP); });
+            escapeAfterFrames(4);
         pressMnemonic(c.key);
-        EXPECT_FALSE(gaveUp()) << c.button << ": Escape did not end the mode";
+        EXPECT_FALSE(gaveUp()) << c.button << ": the mode did not start";
+        EXPECT_FALSE(escapeIgnored_) << c.button << ": Escape did not end the mode";
         EXPECT_TRUE(sawCommand(frames(), c.command)) << c.button << "\n" << wire();
     }
 }
 
 TEST_F(ModeKeys, Escape_EndsRun_NoRequestAfterTheStop) {
-    whenInsideLoop([this] { return sim_->receivedFrames().size() >= 5; },
-                   [] { pressKey(Qt::Key_Escape); }, 10, [] { click(MAIN_BTN_STOP); });
     sim_->clearReceived();
+    escapeAfterFrames(5);
     pressMnemonic(Qt::Key_R);
-    ASSERT_FALSE(gaveUp()) << "Escape did not end RUN\n" << wire();
+    ASSERT_FALSE(gaveUp()) << "RUN did not start\n" << wire();
+    ASSERT_FALSE(escapeIgnored_) << "Escape did not end RUN\n" << wire();
     EXPECT_EQ(stop_flag, 1);
     EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
     const std::size_t sent = frames().size();
