@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QtGlobal>
@@ -22,6 +23,9 @@ namespace {
 constexpr const char* PORTS_SECTION = "PORTS";
 constexpr int FIRST_PORT = 1;
 constexpr int LAST_PORT = 255;
+constexpr const char* DEFAULT_BY_ID_DIRECTORY = "/dev/serial/by-id";
+
+QString byIdDirectory = QString::fromLatin1(DEFAULT_BY_ID_DIRECTORY);
 
 bool validPort(int port) {
     return port >= FIRST_PORT && port <= LAST_PORT;
@@ -47,6 +51,19 @@ bool copyText(const std::string& text, char* buffer, std::size_t size) {
         return false;
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return true;
+}
+
+void copyBounded(const QString& text, char* buffer, std::size_t size) {
+    const QByteArray bytes = text.toLatin1();
+    const std::size_t n = std::min(static_cast<std::size_t>(bytes.size()), size - 1);
+    std::memcpy(buffer, bytes.constData(), n);
+    buffer[n] = '\0';
+}
+
+// A device listed twice (under its own name and through a link) is the same file.
+QString canonical(const QString& path) {
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return resolved.isEmpty() ? path : resolved;
 }
 
 #ifndef Q_OS_WIN
@@ -139,4 +156,42 @@ int ListSerialPorts(char* text, std::size_t size) {
         text[n] = '\0';
     }
     return static_cast<int>(found.size());
+}
+
+int FindSerialPorts(DetectedSerialPort* ports, int maxPorts) {
+    if (ports == nullptr || maxPorts <= 0)
+        return 0;
+    int count = 0;
+    QStringList canonicalPaths;
+    auto add = [&](const QString& device, const QString& description) -> DetectedSerialPort* {
+        if (count >= maxPorts)
+            return nullptr;
+        DetectedSerialPort& entry = ports[count++];
+        copyBounded(device, entry.device, sizeof entry.device);
+        copyBounded(QString(), entry.stableName, sizeof entry.stableName);
+        copyBounded(description, entry.description, sizeof entry.description);
+        canonicalPaths.append(canonical(device));
+        return &entry;
+    };
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        add(info.systemLocation(), info.description());
+    // Links whose device the system did not report (a pseudo-terminal, a driver Qt does not
+    // enumerate) are listed too: the link's target exists, so it can be opened.
+    const QDir byId(byIdDirectory);
+    const QFileInfoList links =
+        byId.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& link : links) {
+        const QString target = link.canonicalFilePath();
+        if (target.isEmpty())
+            continue;
+        const qsizetype known = canonicalPaths.indexOf(target);
+        DetectedSerialPort* entry = known >= 0 ? &ports[known] : add(target, QString());
+        if (entry != nullptr)
+            copyBounded(link.absoluteFilePath(), entry->stableName, sizeof entry->stableName);
+    }
+    return count;
+}
+
+void SetSerialByIdDirectory(const char* directory) {
+    byIdDirectory = QString::fromLatin1(directory ? directory : DEFAULT_BY_ID_DIRECTORY);
 }

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include "platform/ui.h"
+
 inline constexpr const char* COM_PORT_MAP_FILE = "com-ports.ini";
 
 // Writes the device path of `port` into `device`. 0 on success; RS232_INVALID_PORT_NUMBER for a
@@ -18,3 +20,18 @@ int SetComPortDevice(int port, const char* device);
 // Lists the serial devices the system reports, one per line as "<device>  <description>",
 // cut to fit `size`; returns how many there are.
 int ListSerialPorts(char* text, std::size_t size);
+
+// A serial device found on the system. Its stable name is the link under the by-id directory
+// that points at it (USB adapters have one, named after the adapter and its serial number, that
+// survives re-plugging); empty when there is none.
+struct DetectedSerialPort {
+    char device[MAX_PATHNAME_LEN];
+    char stableName[MAX_PATHNAME_LEN];
+    char description[72];
+};
+
+// Fills up to `maxPorts` entries with the serial devices the system reports and those the
+// by-id directory links to; returns how many were filled.
+int FindSerialPorts(DetectedSerialPort* ports, int maxPorts);
+// The directory of stable device names; "/dev/serial/by-id" unless set. Null restores it.
+void SetSerialByIdDirectory(const char* directory);

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -210,6 +211,14 @@ QWidget* makeWidget(const ControlDecl& d, QWidget* parent) {
     return new QLabel(label, parent);
 }
 
+// Buttons whose label carries a mnemonic tell their key combination in the tooltip, since the
+// underline alone is easy to miss.
+void showMnemonicInTooltip(QWidget* w, const QString& label) {
+    const QKeySequence keys = QKeySequence::mnemonic(label);
+    if (!keys.isEmpty())
+        w->setToolTip(keys.toString(QKeySequence::NativeText));
+}
+
 bool hasCaption(const ControlDecl& d) {
     switch (d.kind) {
     case CtrlKind::Graph:
@@ -268,12 +277,18 @@ void createControlWidget(QWidget* parent, int panel, const ControlDecl& d, Contr
     rec.value = d.initial;
     QWidget* w = makeWidget(d, parent);
     w->setGeometry(d.left, d.top, d.width, d.height);
+<<<<<<< HEAD
     if (auto* button = qobject_cast<QAbstractButton*>(w))
         fitButtonText(button);
     const QString label = QString::fromLatin1(d.label ? d.label : "");
+=======
+    const QString label = withoutMnemonic(QString::fromLatin1(d.label ? d.label : ""));
+>>>>>>> desk
     w->setObjectName(label);
     if (d.kind != CtrlKind::TextMessage && d.kind != CtrlKind::Decoration)
         w->setAccessibleName(label);
+    if (qobject_cast<QAbstractButton*>(w))
+        showMnemonicInTooltip(w, QString::fromLatin1(d.label ? d.label : ""));
     rec.widget = w;
     if (hasCaption(d) && d.label && *d.label) {
         auto* caption = new QLabel(label, parent);

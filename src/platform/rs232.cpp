@@ -13,13 +13,20 @@
 #include "platform/rs232.h"
 
 #include <array>
+#include <cerrno>
 #include <cmath>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSerialPort>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "platform/com_port_map.h"
 #include "platform/ui.h"
@@ -36,6 +43,7 @@ struct ComPort {
     QPointer<QSerialPort> serial;
     double timeoutSeconds = DEFAULT_TIMEOUT_SECONDS;
     int lineError = 0;
+    ComOpenFailure openFailure = COM_OPEN_OK;
 
     ComCallbackPtr callback = nullptr;
     int eventMask = 0;
@@ -173,6 +181,33 @@ bool validLineSettings(long baudRate, int parity, int dataBits, int stopBits, in
            inputQueueSize >= 0 && outputQueueSize >= 0;
 }
 
+// Qt reports a device it may not open and one whose lock another program holds alike; the
+// access check with this process's effective ids (those the open itself used) tells them apart.
+ComOpenFailure classifyOpenError(QSerialPort::SerialPortError error, const QString& device) {
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return COM_OPEN_NO_DEVICE;
+    case QSerialPort::PermissionError:
+#ifndef Q_OS_WIN
+        if (::faccessat(AT_FDCWD, QFile::encodeName(device).constData(), R_OK | W_OK, AT_EACCESS) !=
+                0 &&
+            errno == EACCES)
+            return COM_OPEN_NO_PERMISSION;
+#else
+        Q_UNUSED(device);
+#endif
+        return COM_OPEN_IN_USE;
+    default:
+        return COM_OPEN_OTHER_FAILURE;
+    }
+}
+
+// Notes why an open failed and passes its error code on.
+int openFailed(int port, ComOpenFailure why, int code) {
+    ports[port].openFailure = why;
+    return code;
+}
+
 QSerialPort::Parity toQtParity(int parity) {
     static constexpr QSerialPort::Parity parities[] = {
         QSerialPort::NoParity,   QSerialPort::OddParity,   QSerialPort::EvenParity,
@@ -188,7 +223,7 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
     if (!validPort(port))
         return RS232_INVALID_PORT_NUMBER;
     if (!validLineSettings(baudRate, parity, dataBits, stopBits, inputQueueSize, outputQueueSize))
-        return RS232_INVALID_PARAMETER;
+        return openFailed(port, COM_OPEN_OTHER_FAILURE, RS232_INVALID_PARAMETER);
     QString device;
     if (deviceName != nullptr && *deviceName != '\0') {
         device = QString::fromLatin1(deviceName);
@@ -196,14 +231,17 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
         char mapped[MAX_PATHNAME_LEN];
         const int result = ComPortDevice(port, mapped, sizeof mapped);
         if (result < 0)
-            return result;
+            return openFailed(port,
+                              result == RS232_NO_SERIAL_PORT_FOUND ? COM_OPEN_NO_DEVICE
+                                                                   : COM_OPEN_OTHER_FAILURE,
+                              result);
         device = QString::fromLatin1(mapped);
     }
 #ifndef Q_OS_WIN
     // A missing device and one that cannot be opened get different codes, whatever error the
     // driver reports for the open.
     if (!QFileInfo::exists(device))
-        return RS232_NO_SERIAL_PORT_FOUND;
+        return openFailed(port, COM_OPEN_NO_DEVICE, RS232_NO_SERIAL_PORT_FOUND);
 #endif
 
     ComPort& p = ports[port];
@@ -222,13 +260,20 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
     if (!serial.open(QIODevice::ReadWrite)) {
         const QSerialPort::SerialPortError error = serial.error();
         serial.clearError();
-        return error == QSerialPort::DeviceNotFoundError ? RS232_NO_SERIAL_PORT_FOUND
-                                                         : RS232_CANNOT_OPEN_PORT;
+        const ComOpenFailure why = classifyOpenError(error, device);
+        return openFailed(port, why,
+                          why == COM_OPEN_NO_DEVICE ? RS232_NO_SERIAL_PORT_FOUND
+                                                    : RS232_CANNOT_OPEN_PORT);
     }
+    p.openFailure = COM_OPEN_OK;
     p.lineError = 0;
     p.timeoutSeconds = DEFAULT_TIMEOUT_SECONDS;
     removeCallback(p);
     return 0;
+}
+
+int GetComOpenFailure(int port) {
+    return validPort(port) ? ports[port].openFailure : COM_OPEN_OTHER_FAILURE;
 }
 
 int CloseCom(int port) {

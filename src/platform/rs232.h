@@ -42,6 +42,17 @@ int SetCTSMode(int port, int mode);
 int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharacter,
                        ComCallbackPtr callback, void* callbackData);
 
+// Why the last OpenComConfig on a port failed, so that the user can be told what to do about
+// it; COM_OPEN_OK after a successful open or before any.
+enum ComOpenFailure {
+    COM_OPEN_OK = 0,
+    COM_OPEN_NO_DEVICE,     // no such device
+    COM_OPEN_NO_PERMISSION, // the device exists, but this user may not read and write it
+    COM_OPEN_IN_USE,        // another program has it open or locked
+    COM_OPEN_OTHER_FAILURE, // a bad port number or setting, or the driver refused
+};
+int GetComOpenFailure(int port);
+
 // The last line error reported by the driver for a port that was closed because of it
 // (a device that vanished, a dropped line); 0 when none.
 int GetComLineError(int port);

@@ -60,7 +60,12 @@ enum CtrlAttribute {
     ATTR_STRIP_CHART_PAUSED,
     ATTR_SCROLL_MODE,
     ATTR_SMOOTH_UPDATE, // strip chart: draw only new points between full repaints
+    ATTR_SHORTCUT_KEY,  // buttons: a key that presses the button anywhere in its window
 };
+
+// Shortcut keys of buttons.
+inline constexpr int VAL_NO_SHORTCUT_KEY = 0;
+inline constexpr int VAL_ESC_VKEY = 0x1B;
 
 enum PanelAttribute {
     ATTR_PANEL_LEFT,
@@ -158,6 +163,12 @@ enum NewCtrlStyle { CTRL_TEXT_MSG };
 int NewCtrl(int panel, NewCtrlStyle style, const char* label, int top, int left);
 int DisplayImageFile(int panel, int control, const char* path);
 int ReplaceListItem(int panel, int control, int index, const char* label, int value);
+// Ring items at run time: index -1 appends. The ring keeps its selection where it can.
+int InsertListItem(int panel, int control, int index, const char* label, int value);
+int ClearListCtrl(int panel, int control);
+int GetNumListItems(int panel, int control, int* count);
+// The label of item `index`, cut to fit `size` bytes including the terminating zero.
+int GetLabelFromIndex(int panel, int control, int index, char* label, std::size_t size);
 int ResetTextBox(int panel, int control, const char* text);
 int ReplaceTextBoxLine(int panel, int control, int line, const char* text);
 

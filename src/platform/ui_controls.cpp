@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTextBlock>
@@ -100,6 +101,27 @@ bool writeNumber(ControlRec& c, double value) {
     return true;
 }
 
+// The key presses the button as a click would (left click, then commit), so its callback
+// cannot tell the two apart; a dimmed or hidden button ignores it.
+int setShortcutKey(QWidget* w, int key) {
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    if (!button || (key != VAL_NO_SHORTCUT_KEY && key != VAL_ESC_VKEY))
+        return UIE_BAD_ATTRIBUTE;
+    for (QShortcut* old : button->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly))
+        delete old;
+    if (key == VAL_NO_SHORTCUT_KEY)
+        return 0;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), button);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+        if (button->isEnabled() && button->isVisible())
+            button->click();
+    });
+    const QString name = shortcut->key().toString(QKeySequence::NativeText);
+    button->setToolTip(button->toolTip().isEmpty() ? name : button->toolTip() + ", " + name);
+    return 0;
+}
+
 template <typename T> int getNumber(int panel, int control, T* value) {
     ControlRec* c = findControl(panel, control);
     if (!c)
@@ -151,7 +173,17 @@ QString text(QWidget* w) {
         return label->text();
     if (auto* button = qobject_cast<QAbstractButton*>(w))
         return button->text();
+    if (auto* ring = qobject_cast<QComboBox*>(w))
+        return ring->currentText();
     return {};
+}
+
+// Copies a text into a caller's buffer of `size` bytes, cut to fit, always terminated.
+void copyLatin1(const QString& text, char* buffer, std::size_t size) {
+    const QByteArray bytes = text.toLatin1();
+    const std::size_t n = std::min(size - 1, static_cast<std::size_t>(bytes.size()));
+    std::memcpy(buffer, bytes.constData(), n);
+    buffer[n] = '\0';
 }
 
 GraphAxis axisOf(CtrlAttribute attribute) {
@@ -186,10 +218,7 @@ int GetCtrlString(int panel, int control, char* buffer, std::size_t size) {
         return UIE_BAD_CONTROL;
     if (!buffer || size == 0)
         return UIE_BAD_ARGUMENT;
-    const QByteArray bytes = text(c->widget).toLatin1();
-    const std::size_t n = std::min(size - 1, static_cast<std::size_t>(bytes.size()));
-    std::memcpy(buffer, bytes.constData(), n);
-    buffer[n] = '\0';
+    copyLatin1(text(c->widget), buffer, size);
     return 0;
 }
 
@@ -363,6 +392,8 @@ int SetCtrlAttribute(int panel, int control, CtrlAttribute attribute, int value)
     case ATTR_SCROLL_MODE:
     case ATTR_SMOOTH_UPDATE:
         return strip ? 0 : UIE_BAD_ATTRIBUTE;
+    case ATTR_SHORTCUT_KEY:
+        return setShortcutKey(w, value);
     default:
         return UIE_BAD_ATTRIBUTE;
     }
@@ -391,7 +422,7 @@ int SetCtrlAttribute(int panel, int control, CtrlAttribute attribute, const char
             c->caption->setText(text);
         else
             setText(w, text);
-        w->setAccessibleName(text);
+        w->setAccessibleName(withoutMnemonic(text));
         return 0;
     case ATTR_TEXT_FONT: {
         // The application's own font stands for the meta font the banner asks for.
@@ -478,6 +509,55 @@ int ReplaceListItem(int panel, int control, int index, const char* label, int va
     ProgrammaticChange quiet(*c);
     ring->setItemText(index, fromLatin1(label));
     ring->setItemData(index, value);
+    return 0;
+}
+
+namespace {
+
+QComboBox* ringOf(int panel, int control) {
+    ControlRec* c = findControl(panel, control);
+    return c ? qobject_cast<QComboBox*>(c->widget.data()) : nullptr;
+}
+
+} // namespace
+
+int InsertListItem(int panel, int control, int index, const char* label, int value) {
+    QComboBox* ring = ringOf(panel, control);
+    if (!ring)
+        return UIE_BAD_CONTROL;
+    if (index < -1 || index > ring->count())
+        return UIE_BAD_ARGUMENT;
+    ProgrammaticChange quiet(*findControl(panel, control));
+    ring->insertItem(index < 0 ? ring->count() : index, fromLatin1(label), value);
+    return 0;
+}
+
+int ClearListCtrl(int panel, int control) {
+    QComboBox* ring = ringOf(panel, control);
+    if (!ring)
+        return UIE_BAD_CONTROL;
+    ProgrammaticChange quiet(*findControl(panel, control));
+    ring->clear();
+    return 0;
+}
+
+int GetNumListItems(int panel, int control, int* count) {
+    QComboBox* ring = ringOf(panel, control);
+    if (!ring)
+        return UIE_BAD_CONTROL;
+    if (!count)
+        return UIE_BAD_ARGUMENT;
+    *count = ring->count();
+    return 0;
+}
+
+int GetLabelFromIndex(int panel, int control, int index, char* label, std::size_t size) {
+    QComboBox* ring = ringOf(panel, control);
+    if (!ring)
+        return UIE_BAD_CONTROL;
+    if (!label || size == 0 || index < 0 || index >= ring->count())
+        return UIE_BAD_ARGUMENT;
+    copyLatin1(ring->itemText(index), label, size);
     return 0;
 }
 

@@ -64,6 +64,15 @@ void fitButtonText(QAbstractButton* button);
 // Drops a quit that no event loop has taken yet; called when the run-time starts again.
 void forgetPendingQuit();
 
+// A label's "&" marks the mnemonic letter ("&&" is a plain "&"); the name that assistive tools
+// read and tests look controls up by has none.
+inline QString withoutMnemonic(QString label) {
+    label.replace(QLatin1String("&&"), QString(QChar(1)));
+    label.remove(QLatin1Char('&'));
+    label.replace(QChar(1), QLatin1Char('&'));
+    return label;
+}
+
 inline QString fromLatin1(const char* text) {
     return QString::fromLatin1(text ? text : "");
 }

@@ -4,6 +4,7 @@
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "serial/com232.h"
+#include "serial/port_access_hint.h"
 #include "serial/protocol.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
@@ -58,6 +59,7 @@ int OpenSensorPort(unsigned short port, unsigned short baudIndex) {
         OpenComConfig(port, "", baudRate, NO_PARITY, DATA_BITS, STOP_BITS, QUEUE_SIZE, QUEUE_SIZE);
     if (result >= 0)
         prepareOpenPort(port);
+    ShowPortAccessHint(port);
     return result;
 }
 

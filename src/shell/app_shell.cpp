@@ -57,6 +57,8 @@ bool loadPanels() {
     pHandle = LoadPanel(0, PANEL_RESOURCE, PANEL_MAIN);
     if (pHandle < 0)
         return false;
+    // Escape ends a running mode from anywhere in the window, as a press on STOP does.
+    SetCtrlAttribute(pHandle, MAIN_BTN_STOP, ATTR_SHORTCUT_KEY, VAL_ESC_VKEY);
     for (const ChildPanel& c : kChildren) {
         *c.handle = LoadPanel(pHandle, PANEL_RESOURCE, c.id);
         if (*c.handle < 0)

@@ -24,6 +24,7 @@
 const CallbackEntry kCallbackTable[] = {
     {"CC_PANEL", nullptr, CC_PANEL},
     {"CC_NUMrs232comport", CC_NUMrs232comport, nullptr},
+    {"CC_RINGDetectedPort", CC_RINGDetectedPort, nullptr},
     {"CC_DROPBaudRate", CC_DROPBaudRate, nullptr},
     {"CC_TOGGBTNConnect", CC_TOGGBTNConnect, nullptr},
     {"CC_CBTNTryToConnect", CC_CBTNTryToConnect, nullptr},

@@ -144,6 +144,7 @@ enum ConnControl {
     CONN_BTN_DISCARD,
     CONN_BTN_CHANGE_BAUD,
     CONN_HELPTEXT3,
-    CONN_DEVICE,    // the device the chosen COM number stands for
-    CONN_PORT_LIST, // the serial devices the system reports
+    CONN_DEVICE,      // the device the chosen COM number stands for
+    CONN_PORT_LIST,   // the serial devices the system reports; choosing one maps the COM number
+    CONN_ACCESS_HINT, // what to do when the device may not be opened
 };

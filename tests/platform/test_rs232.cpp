@@ -3,6 +3,7 @@
 // codes, bytes both ways, the receive callback and a device that vanishes.
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <termios.h>
 
 #include "cpu_time.h"
@@ -21,6 +23,7 @@
 #include "platform/rs232.h"
 #include "platform/timing.h"
 #include "pty_pair.h"
+#include "without_file_privileges.h"
 
 namespace {
 
@@ -171,6 +174,42 @@ TEST_F(Rs232Test, Open_ReportsEachFailureWithItsCode) {
             EXPECT_EQ(GetInQLen(c.port), RS232_PORT_NOT_OPEN);
         }
     }
+}
+
+TEST_F(Rs232Test, OpenFailure_TellsAMissingDeviceFromOneThisUserMayNotOpen) {
+    PtyPair locked;
+    ASSERT_TRUE(locked.ok());
+    ASSERT_EQ(::chmod(locked.slavePath().c_str(), 0), 0);
+    const std::string missing = projectDir.filePath("no-such-device").toStdString();
+    struct Case {
+        const char* what;
+        int port;
+        std::string device;
+        long baud;
+        int code;
+        int failure;
+    };
+    const Case cases[] = {
+        {"mode 000", 30, locked.slavePath(), 19200, RS232_CANNOT_OPEN_PORT, COM_OPEN_NO_PERMISSION},
+        {"missing device", 31, missing, 19200, RS232_NO_SERIAL_PORT_FOUND, COM_OPEN_NO_DEVICE},
+        {"baud 0", 32, pty.slavePath(), 0, RS232_INVALID_PARAMETER, COM_OPEN_OTHER_FAILURE},
+        {"opens", 33, pty.slavePath(), 19200, 0, COM_OPEN_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<WithoutFilePrivileges> asUser;
+        if (c.failure == COM_OPEN_NO_PERMISSION)
+            asUser.emplace();
+        EXPECT_EQ(OpenComConfig(c.port, c.device.c_str(), c.baud, 0, 8, 1, 4096, 4096), c.code);
+        asUser.reset();
+        EXPECT_EQ(GetComOpenFailure(c.port), c.failure);
+        CloseCom(c.port);
+    }
+    // A later open that works forgets the earlier failure.
+    ASSERT_EQ(::chmod(locked.slavePath().c_str(), 0600), 0);
+    EXPECT_EQ(OpenComConfig(30, locked.slavePath().c_str(), 19200, 0, 8, 1, 4096, 4096), 0);
+    EXPECT_EQ(GetComOpenFailure(30), COM_OPEN_OK);
+    CloseCom(30);
 }
 
 TEST_F(Rs232Test, CallsOnAClosedPort_ReturnNotOpen_OnABadNumber_InvalidPort) {

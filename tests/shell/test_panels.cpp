@@ -77,7 +77,8 @@ TEST_F(Panels, EveryLabelledControlCarriesItsLabelAsAccessibleName) {
             if (d.kind == CtrlKind::TextMessage || d.kind == CtrlKind::Decoration)
                 continue;
             ASSERT_TRUE(d.label && *d.label) << "control " << d.id << " of " << panel.decl->title;
-            EXPECT_EQ(w->accessibleName(), QString::fromLatin1(d.label));
+            // A mnemonic's "&" is part of the visible label's markup, not of its name.
+            EXPECT_EQ(w->accessibleName(), QString::fromLatin1(d.label).remove(QLatin1Char('&')));
         }
     }
 }
