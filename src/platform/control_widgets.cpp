@@ -249,10 +249,7 @@ QWidget* mouseTarget(QWidget* w) {
 void fitButtonText(QAbstractButton* button) {
     if (!qobject_cast<QPushButton*>(button))
         return;
-    // A mnemonic's ampersand is not drawn; a doubled one is drawn once.
-    QString shown = button->text();
-    shown.replace(QLatin1String("&&"), QString(QChar(0x1))).remove(QLatin1Char('&'));
-    shown.replace(QChar(0x1), QLatin1Char('&'));
+    const QString shown = withoutMnemonic(button->text());
     QStyleOptionButton option;
     option.initFrom(button);
     const int room =
@@ -277,13 +274,9 @@ void createControlWidget(QWidget* parent, int panel, const ControlDecl& d, Contr
     rec.value = d.initial;
     QWidget* w = makeWidget(d, parent);
     w->setGeometry(d.left, d.top, d.width, d.height);
-<<<<<<< HEAD
     if (auto* button = qobject_cast<QAbstractButton*>(w))
         fitButtonText(button);
-    const QString label = QString::fromLatin1(d.label ? d.label : "");
-=======
     const QString label = withoutMnemonic(QString::fromLatin1(d.label ? d.label : ""));
->>>>>>> desk
     w->setObjectName(label);
     if (d.kind != CtrlKind::TextMessage && d.kind != CtrlKind::Decoration)
         w->setAccessibleName(label);
