@@ -38,8 +38,10 @@ Qt::PenStyle penStyle(LineStyle style) {
 } // namespace
 
 GraphWidget::GraphWidget(const QString& title, bool showTitle, QWidget* parent)
-    : QChartView(parent) {
-    auto* chart = new QChart();
+    // Built with its own chart: the default one of QChartView(parent) would be released, not
+    // deleted, by setChart and leak.
+    : QChartView(new QChart(), parent) {
+    QChart* chart = this->chart();
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->hide();
     chart->setMargins(QMargins(2, 2, 2, 2));
@@ -65,7 +67,6 @@ GraphWidget::GraphWidget(const QString& title, bool showTitle, QWidget* parent)
     chart->addAxis(rightAxis_, Qt::AlignRight);
     // The right axis only mirrors a scale; it takes no room on screen.
     rightAxis_->setVisible(false);
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing, false);
     setContextMenuPolicy(Qt::NoContextMenu);
     setAccessibleName(title);

@@ -15,8 +15,11 @@ QColor rgb(int colour) {
 }
 } // namespace
 
-StripChartWidget::StripChartWidget(const QString& title, QWidget* parent) : QChartView(parent) {
-    auto* chart = new QChart();
+// Built with its own chart: the default one of QChartView(parent) would be released, not
+// deleted, by setChart and leak.
+StripChartWidget::StripChartWidget(const QString& title, QWidget* parent)
+    : QChartView(new QChart(), parent) {
+    QChart* chart = this->chart();
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->hide();
     chart->setMargins(QMargins(2, 2, 2, 2));
@@ -45,7 +48,6 @@ StripChartWidget::StripChartWidget(const QString& title, QWidget* parent) : QCha
         colours_[i] = 0x000000;
         series_[i]->setPen(QPen(rgb(colours_[i]), 1));
     }
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing, false);
     setContextMenuPolicy(Qt::NoContextMenu);
     setAccessibleName(title);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "program_fixture.h"
 #include "recorder/recorder_file.h"
 #include "recorder/recorder_setup.h"
+#include "recorder_header.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
 
@@ -87,16 +89,72 @@ TEST_F(RecorderFile, Header_ColumnLineAndSampleCount_FollowTheMode) {
     }
 }
 
-TEST_F(RecorderFile, Header_IncrementReadsBackAsTheFieldsValue) {
+TEST_F(RecorderFile, Header_ReadsBackAsTheFieldsValues) {
+    SetCtrlVal(pRec, REC_NUM_SAMPLES, 250);
+    calibration.master.range = 20000;
+    calibration.slave.range = 0xFFFFFFF0u;
+    calibration.master.offset = 0x80000000u;
+    calibration.slave.offset = 7;
     for (double increment : {0.1, 0.7, 1.0, 2.5, 3599.9, 86400.0}) {
+        SCOPED_TRACE(increment);
         SetCtrlVal(pRec, REC_NUM_INCTIME, increment);
         QFile::remove(QString::fromStdString(path_));
         ASSERT_EQ(writeFileHeader(0), 1);
-        const std::string header = written();
-        const std::string label = "Time-Increment[s]:\t";
-        const std::size_t at = header.find(label);
-        ASSERT_NE(at, std::string::npos) << header;
-        EXPECT_EQ(std::stod(header.substr(at + label.size())), increment) << header;
+        const std::string bytes = written();
+        RecorderHeader header;
+        std::string error;
+        ASSERT_TRUE(readRecorderHeader(bytes, header, error)) << error << "\n" << bytes;
+        EXPECT_EQ(header.increment, increment);
+        EXPECT_EQ(header.samples, 250);
+        EXPECT_EQ((std::vector<int>{header.month, header.day, header.year, header.hour,
+                                    header.minute, header.second}),
+                  (std::vector<int>{12, 31, 2023, 23, 59, 7}));
+        EXPECT_EQ((std::vector<std::int32_t>{header.rangeMaster, header.rangeSlave,
+                                             header.offsetMaster, header.offsetSlave}),
+                  (std::vector<std::int32_t>{20000, -16, INT32_MIN, 7}));
+        EXPECT_EQ(header.columns.size(), 6u);
+        EXPECT_EQ(header.rowsStart, bytes.size());
+    }
+}
+
+// The reader the header test relies on must refuse what a user's script would trip over.
+TEST(RecorderHeaderReader, RefusesMalformedHeaders_AndTakesTheFixture) {
+    QFile fixture(RECORDER_FIXTURES "/polled_three_rows.dat");
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const std::string good = fixture.readAll().toStdString();
+    RecorderHeader header;
+    std::string error;
+    ASSERT_TRUE(readRecorderHeader(good, header, error)) << error;
+    EXPECT_EQ(header.samples, 3);
+    EXPECT_EQ(header.offsetSlave, -1000);
+    EXPECT_EQ(good.substr(header.rowsStart, 6), "1041\t1");
+
+    const auto replaced = [&good](const std::string& from, const std::string& to) {
+        std::string bytes = good;
+        bytes.replace(bytes.find(from), from.size(), to);
+        return bytes;
+    };
+    const struct {
+        const char* fault;
+        std::string bytes;
+    } cases[] = {
+        {"LF only", replaced("09:26:53\r\n", "09:26:53\n")},
+        {"label in UTF-8", replaced("Range Master [\xB5m]", "Range Master [\xC2\xB5m]")},
+        {"month 13", replaced("03-14-2024", "13-14-2024")},
+        {"second 60", replaced("09:26:53", "09:26:60")},
+        {"increment not a number", replaced("\t1.0\r", "\t1,0\r")},
+        {"negative samples", replaced("Samples:\t3", "Samples:\t-3")},
+        {"range beyond 32 bits", replaced("\t20480\r", "\t2147483648\r")},
+        {"empty column", replaced("MASTER\tSLAVE", "MASTER\t\tSLAVE")},
+        {"cut in the header", good.substr(0, 40)},
+        {"NUL in a value", replaced("\t10240", std::string("\t10\0"
+                                                           "240",
+                                                           7))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        EXPECT_FALSE(readRecorderHeader(c.bytes, header, error));
+        EXPECT_FALSE(error.empty());
     }
 }
 

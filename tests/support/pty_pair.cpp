@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -39,6 +40,11 @@ PtyPair::PtyPair() {
 
 PtyPair::~PtyPair() {
     hangUp();
+}
+
+int PtyPair::unreadAtSlave() const {
+    int count = 0;
+    return ioctl(slave_, FIONREAD, &count) == 0 ? count : -1;
 }
 
 bool PtyPair::send(const std::string& bytes) {

@@ -26,6 +26,8 @@ class PtyPair {
     // Bytes that arrive at the far end: waits until `count` are in or `timeoutMs` has passed
     // and returns what came.
     std::string receive(std::size_t count, int timeoutMs);
+    // Bytes sent from the far end that no reader on the slave side has taken yet.
+    int unreadAtSlave() const;
     // The device vanishes: closes the master and this pair's own slave descriptor.
     void hangUp();
 

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Fuzzes the .ini reader as the parameter file and the settings file use it: any text reads
+// without harm, only the 45 parameter words and usable connection values are taken, and what
+// was read writes out and reads back the same.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "fuzz_check.h"
+#include "parameters/app_settings.h"
+#include "parameters/parameter_file.h"
+#include "parameters/parameter_keys.h"
+#include "parameters/parameter_model.h"
+#include "platform/ui.h"
+#include "program_start.h"
+#include "serial/com232.h"
+#include "shell/app_shell.h"
+#include "shell/panel_ids.h"
+
+namespace {
+
+// A word value the file is unlikely to hold, different for every word.
+unsigned short marker(int word) {
+    return static_cast<unsigned short>(0xB00B + 7919 * word);
+}
+
+bool isParameterWord(int word) {
+    for (const ParameterKey& k : kParameterKeys) {
+        if (k.word == word)
+            return true;
+    }
+    return false;
+}
+
+void checkParameterFile(const std::string& path) {
+    unsigned short words[PARAMETER_WORDS];
+    for (int i = 0; i < PARAMETER_WORDS; ++i)
+        words[i] = marker(i);
+    const int found = ReadParaFromFile(words, path.c_str());
+    fuzzCheck(found >= -1 && found <= PARAMETER_KEY_COUNT, "the count of words read is sane");
+    int changed = 0;
+    for (int i = 0; i < PARAMETER_WORDS; ++i) {
+        if (words[i] != marker(i)) {
+            fuzzCheck(isParameterWord(i), "only parameter words change");
+            ++changed;
+        }
+    }
+    fuzzCheck(changed <= (found < 0 ? 0 : found), "no more words change than were read");
+
+    const std::string out = fuzzPath("written.par");
+    fuzzCheck(SendParaToFile(words, out.c_str()) == 1, "the words write to a file");
+    unsigned short reread[PARAMETER_WORDS] = {};
+    fuzzCheck(ReadParaFromFile(reread, out.c_str()) == PARAMETER_KEY_COUNT,
+              "a written parameter file holds every word");
+    for (const ParameterKey& k : kParameterKeys)
+        fuzzCheck(reread[k.word] == words[k.word], "a parameter word reads back the same");
+}
+
+unsigned short controlValue(int panel, int control) {
+    unsigned short value = 0;
+    GetCtrlVal(panel, control, &value);
+    return value;
+}
+
+void checkSettingsFile(const std::string& path) {
+    rs232port = 1;
+    rs232baudrate = 1;
+    ReadAppVarFromIniFile(parameter, path.c_str());
+    fuzzCheck(rs232port >= 1 && rs232port <= 255, "the COM port is one the program can use");
+    fuzzCheck(rs232baudrate <= 4, "the baud-rate index is in the table");
+    fuzzCheck(controlValue(pConn, CONN_NUM_COMPORT) == rs232port,
+              "the connection panel shows the COM port taken");
+
+    unsigned short words[PARAMETER_WORDS];
+    std::memcpy(words, parameter, sizeof words);
+    const unsigned short port = rs232port;
+    const std::string out = fuzzPath("written.ini");
+    fuzzCheck(WriteAppVarToIniFile(words, out.c_str()) == 1, "the settings write to a file");
+    rs232port = 1;
+    ReadAppVarFromIniFile(parameter, out.c_str());
+    fuzzCheck(rs232port == port, "the COM port reads back the same");
+    for (const ParameterKey& k : kParameterKeys)
+        fuzzCheck(parameter[k.word] == words[k.word], "a settings word reads back the same");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    startProgramForFuzzing(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string path = fuzzPath("input.ini");
+    writeFuzzFile(path, data, size);
+    checkParameterFile(path);
+    checkSettingsFile(path);
+    return 0;
+}
