@@ -4,9 +4,8 @@
 // recorder data file and the calibration file. Nothing is reported as saved, read or recorded
 // that was not, and a file that was there before is left whole.
 #include <algorithm>
+#include <optional>
 #include <string>
-
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +22,7 @@
 #include "shell/app_shell.h"
 #include "shell/calib_service_state.h"
 #include "shell/panel_ids.h"
+#include "without_file_privileges.h"
 #include "xflash/calibration_file.h"
 
 namespace {
@@ -48,6 +48,10 @@ class FileFaults : public FaultTest, public ::testing::WithParamInterface<FileFa
         case FileFault::ReadOnlyFile:
             writeOld(path);
             QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+            // Only the file is read-only: the user may write in its folder.
+            QFile::setPermissions(QFileInfo(path).path(), QFile::ReadOther | QFile::WriteOther |
+                                                              QFile::ExeOther | QFile::ReadOwner |
+                                                              QFile::WriteOwner | QFile::ExeOwner);
             break;
         case FileFault::FullDisk:
             // Takes no byte: every write fails with "no space left on device".
@@ -91,31 +95,37 @@ class FileFaults : public FaultTest, public ::testing::WithParamInterface<FileFa
         CC_TBOXinfo(pCalib, CALIB_INFO, EVENT_RIGHT_DOUBLE_CLICK, nullptr, 0, 0);
     }
 
-    // The superuser writes read-only files all the same.
-    static bool readOnlyMeansNothing() {
-        return GetParam() == FileFault::ReadOnlyFile && geteuid() == 0;
+    // The superuser writes read-only files all the same, so the write is made with an ordinary
+    // user's file rights.
+    static void asOrdinaryUser(std::optional<WithoutFilePrivileges>& rights) {
+        if (GetParam() == FileFault::ReadOnlyFile)
+            rights.emplace();
     }
 };
 
 TEST_P(FileFaults, ParameterFileSave_SaysItFailed_AndLeavesTheFile) {
-    if (readOnlyMeansNothing())
-        GTEST_SKIP() << "running as root: a read-only file does not stop a write";
     const std::string path = faultyPath("K-VOR-PARA.ini");
     click(pHandle, MAIN_RBT_FILE);
     PopupSeam_AnswerFile(path.c_str());
     PopupSeam_AnswerConfirm(1); // overwrite: yes
     clearStatusHistory();
-    click(pHandle, MAIN_BTN_SEND);
+    {
+        std::optional<WithoutFilePrivileges> rights;
+        asOrdinaryUser(rights);
+        click(pHandle, MAIN_BTN_SEND);
+    }
     EXPECT_EQ(lastStatus(), "Parameter saving to file failed!");
     expectLeftAlone(path);
 }
 
 TEST_P(FileFaults, SettingsFileWrite_Fails_AndLeavesTheFile) {
-    if (readOnlyMeansNothing())
-        GTEST_SKIP() << "running as root: a read-only file does not stop a write";
     const std::string path = faultyPath("QX-DU-Zirir.ini");
     int result = -1;
-    result = WriteAppVarToIniFile(parameter, path.c_str());
+    {
+        std::optional<WithoutFilePrivileges> rights;
+        asOrdinaryUser(rights);
+        result = WriteAppVarToIniFile(parameter, path.c_str());
+    }
     EXPECT_EQ(result, 0);
     expectLeftAlone(path);
 }
