@@ -5,8 +5,8 @@
 
 namespace ui {
 
-// 40 updates a second: smooth to the eye, and a fraction of the several hundred frames a
+// 30 updates a second: smooth to the eye, and a fraction of the several hundred frames a
 // second that RUN delivers at 115200 baud.
-inline constexpr int CHART_REFRESH_MS = 25;
+inline constexpr int CHART_REFRESH_MS = 33;
 
 } // namespace ui
