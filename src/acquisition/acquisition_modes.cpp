@@ -103,19 +103,27 @@ int readScanBuffer(int selector) {
     return readBlockChain(blocks);
 }
 
-void drawRunFrame() {
-    CopyPPtoRAWVars();
-    PlotVIDEOBarGraph();
-    PlotRAWGraph();
-    graph_flag = 0;
-    flushBothQueues();
-}
-
 // Later requests of RUN carry the PARA0 block.
 void requestNextFrame() {
     CopyVarsToPP(0);
     writeCommandFrame(rs232port, kvor::CMD_MEASURE, 0);
     rx_flag = 0;
+}
+
+// The next request goes out before the frame is drawn, so that the line carries the next
+// answer while this one is drawn. The frame is taken out of pp first, since the request
+// rebuilds pp; the request's own flush drops whatever came after the answer.
+void takeRunFrame(double* requested) {
+    CopyPPtoRAWVars();
+    graph_flag = 0;
+    if (rx_flag == MEASUREMENT_ANSWER) {
+        requestNextFrame();
+        *requested = Timer();
+    } else {
+        flushBothQueues();
+    }
+    PlotVIDEOBarGraph();
+    PlotRAWGraph();
 }
 
 void fetchVideoProfiles() {
@@ -175,7 +183,7 @@ void PushRUN() {
     PushGETRAW();
     do {
         if (graph_flag == 1)
-            drawRunFrame();
+            takeRunFrame(&requested);
         if (rx_flag == MEASUREMENT_ANSWER) {
             requestNextFrame();
             requested = Timer();

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "platform/paint_pacing.h"
 #include "platform/ui.h"
 #include "platform/ui_registry.h"
 
@@ -40,6 +41,7 @@ int RunUserInterface() {
     while (!quitRequested) {
         // Idle at the top level: no operation needs waking, so sleep until a real event.
         wakeTimer()->stop();
+        ui::pacePaints(false);
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     wakeTimer()->stop();
@@ -54,8 +56,10 @@ int QuitUserInterface(int returnCode) {
 }
 
 int ProcessSystemEvents() {
-    if (!wakeTimer()->isActive())
+    if (!wakeTimer()->isActive()) {
         wakeTimer()->start();
+        ui::pacePaints(true);
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return 0;
 }

@@ -10,7 +10,10 @@
 #include <QChart>
 #include <QLineSeries>
 #include <QPainter>
+#include <QTimer>
 #include <QValueAxis>
+
+#include "platform/refresh_interval.h"
 
 namespace ui {
 namespace {
@@ -70,6 +73,75 @@ GraphWidget::GraphWidget(const QString& title, bool showTitle, QWidget* parent)
     setRenderHint(QPainter::Antialiasing, false);
     setContextMenuPolicy(Qt::NoContextMenu);
     setAccessibleName(title);
+    seriesTimer_ = new QTimer(this);
+    seriesTimer_->setSingleShot(true);
+    seriesTimer_->setInterval(CHART_REFRESH_MS);
+    connect(seriesTimer_, &QTimer::timeout, this, [this] { updateSeries(); });
+}
+
+void GraphWidget::markStale(Slot& s) {
+    s.stale = true;
+    if (!seriesTimer_->isActive())
+        seriesTimer_->start();
+}
+
+void GraphWidget::requestRedraw() {
+    redrawPending_ = true;
+    if (!seriesTimer_->isActive())
+        seriesTimer_->start();
+}
+
+void GraphWidget::updateSlotSeries(Slot& s) {
+    if (s.restyle) {
+        if (s.rectangle) {
+            s.area->setPen(QPen(rgb(s.view.colour), 1));
+            s.area->setBrush(rgb(s.view.fillColour));
+        } else {
+            QPen pen(rgb(s.view.colour));
+            pen.setWidth(s.view.plotStyle == VAL_FAT_LINE ? 2 : 1);
+            pen.setStyle(s.view.plotStyle == VAL_SCATTER
+                             ? Qt::NoPen
+                             : penStyle(static_cast<LineStyle>(s.view.lineStyle)));
+            s.line->setPen(pen);
+            s.line->setPointsVisible(s.view.pointStyle != VAL_NO_POINT &&
+                                     s.view.pointStyle != VAL_SIMPLE_DOT);
+            s.line->setMarkerSize(4);
+        }
+    }
+    QList<QPointF> upper, lower;
+    if (s.used && s.rectangle) {
+        upper = {{s.view.x1, s.view.y2}, {s.view.x2, s.view.y2}};
+        lower = {{s.view.x1, s.view.y1}, {s.view.x2, s.view.y1}};
+    } else if (s.used) {
+        upper.reserve(static_cast<qsizetype>(s.view.x.size()));
+        for (std::size_t i = 0; i < s.view.x.size(); ++i)
+            upper.append(QPointF(s.view.x[i], s.view.y[i]));
+    }
+    // A plot drawn again with the same points (a bar that did not move) costs no geometry.
+    if (s.line->points() != upper)
+        s.line->replace(upper);
+    if (s.lower && s.lower->points() != lower)
+        s.lower->replace(lower);
+    s.stale = false;
+    s.restyle = false;
+}
+
+void GraphWidget::updateSeries() {
+    seriesTimer_->stop();
+    for (Slot& s : slots_)
+        if (s.stale)
+            updateSlotSeries(s);
+    if (redrawPending_) {
+        redrawPending_ = false;
+        viewport()->update();
+    }
+}
+
+bool GraphWidget::viewportEvent(QEvent* event) {
+    // A paint for any other reason (an expose, a grab) shows the plots as they are now.
+    if (event->type() == QEvent::Paint && seriesTimer_->isActive())
+        updateSeries();
+    return QChartView::viewportEvent(event);
 }
 
 void GraphWidget::attach(QAbstractSeries* series) {
@@ -108,28 +180,22 @@ int GraphWidget::plotCurve(const std::vector<QPointF>& points, PlotStyle plotSty
                            PointStyle pointStyle, LineStyle lineStyle, int colour) {
     Slot& s = takeSlot(false);
     s.handle = nextHandle_++;
-    const bool restyle = s.view.colour != colour || s.view.plotStyle != plotStyle ||
-                         s.view.lineStyle != lineStyle || s.view.pointStyle != pointStyle ||
-                         s.view.handle == 0;
-    if (restyle) {
-        QPen pen(rgb(colour));
-        pen.setWidth(plotStyle == VAL_FAT_LINE ? 2 : 1);
-        pen.setStyle(plotStyle == VAL_SCATTER ? Qt::NoPen : penStyle(lineStyle));
-        s.line->setPen(pen);
-        s.line->setPointsVisible(pointStyle != VAL_NO_POINT && pointStyle != VAL_SIMPLE_DOT);
-        s.line->setMarkerSize(4);
-    }
-    s.line->replace(QList<QPointF>(points.begin(), points.end()));
+    s.restyle = s.restyle || s.view.colour != colour || s.view.plotStyle != plotStyle ||
+                s.view.lineStyle != lineStyle || s.view.pointStyle != pointStyle ||
+                s.view.handle == 0;
     s.view = PlotView{};
     s.view.handle = s.handle;
     s.view.colour = colour;
     s.view.plotStyle = plotStyle;
     s.view.pointStyle = pointStyle;
     s.view.lineStyle = lineStyle;
+    s.view.x.reserve(points.size());
+    s.view.y.reserve(points.size());
     for (const QPointF& p : points) {
         s.view.x.push_back(p.x());
         s.view.y.push_back(p.y());
     }
+    markStale(s);
     autoscale();
     return s.handle;
 }
@@ -138,12 +204,8 @@ int GraphWidget::plotRectangle(double x1, double y1, double x2, double y2, int f
                                int fillColour) {
     Slot& s = takeSlot(true);
     s.handle = nextHandle_++;
-    if (s.view.handle == 0 || s.view.colour != frameColour || s.view.fillColour != fillColour) {
-        s.area->setPen(QPen(rgb(frameColour), 1));
-        s.area->setBrush(rgb(fillColour));
-    }
-    s.line->replace(QList<QPointF>{{x1, y2}, {x2, y2}});
-    s.lower->replace(QList<QPointF>{{x1, y1}, {x2, y1}});
+    s.restyle = s.restyle || s.view.handle == 0 || s.view.colour != frameColour ||
+                s.view.fillColour != fillColour;
     s.view = PlotView{};
     s.view.handle = s.handle;
     s.view.isRectangle = true;
@@ -153,6 +215,7 @@ int GraphWidget::plotRectangle(double x1, double y1, double x2, double y2, int f
     s.view.y1 = y1;
     s.view.x2 = x2;
     s.view.y2 = y2;
+    markStale(s);
     return s.handle;
 }
 
@@ -163,11 +226,9 @@ int GraphWidget::deletePlot(int handle) {
             continue;
         s.used = false;
         s.handle = 0;
-        s.line->clear();
-        if (s.lower)
-            s.lower->clear();
         s.view.x.clear();
         s.view.y.clear();
+        markStale(s);
         found = true;
     }
     if (handle == -1)

@@ -2,6 +2,7 @@
 // An x/y graph with plots, filled rectangles and two cursors, drawn with Qt Charts. Plots are
 // kept and updated in place: deleting them only frees their series for the next plot, since
 // removing and re-adding series per frame costs several times more than replacing points.
+// What a graph holds changes at once; its series follow at most once a screen refresh.
 #pragma once
 
 #include <vector>
@@ -14,6 +15,7 @@
 
 class QLineSeries;
 class QAreaSeries;
+class QTimer;
 class QValueAxis;
 
 namespace ui {
@@ -44,12 +46,15 @@ class GraphWidget : public QChartView {
         int colour = 0x000000;
     };
     Cursor& cursor(int index) { return cursors_[index == 2 ? 1 : 0]; }
-    void cursorsChanged() { viewport()->update(); }
+    void cursorsChanged() { requestRedraw(); }
+    // Asks for the graph to be drawn again with the next series update.
+    void requestRedraw();
 
     std::vector<PlotView> plots() const;
 
   protected:
     void drawForeground(QPainter* painter, const QRectF& rect) override;
+    bool viewportEvent(QEvent* event) override;
 
   private:
     struct Slot {
@@ -60,11 +65,16 @@ class GraphWidget : public QChartView {
         QLineSeries* lower = nullptr; // lower edge of a rectangle
         QAreaSeries* area = nullptr;
         PlotView view;
+        bool stale = false;   // the series do not show `view` yet
+        bool restyle = false; // and their pen or brush changed too
     };
     Slot& takeSlot(bool rectangle);
     void attach(QAbstractSeries* series);
     QValueAxis* axis(GraphAxis axis) const;
     void autoscale();
+    void markStale(Slot& s);
+    void updateSeries();
+    void updateSlotSeries(Slot& s);
 
     QValueAxis* xAxis_;
     QValueAxis* leftAxis_;
@@ -75,6 +85,10 @@ class GraphWidget : public QChartView {
     std::size_t lastTaken_ = 0; // slots are reused in drawing order to keep their stacking
     int nextHandle_ = 1;
     Cursor cursors_[2];
+    // Plots during RUN come several hundred times a second; the series, whose geometry costs
+    // most of a frame, are brought up to date once per screen refresh.
+    QTimer* seriesTimer_;
+    bool redrawPending_ = false;
 };
 
 } // namespace ui

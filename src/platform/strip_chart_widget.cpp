@@ -6,7 +6,10 @@
 
 #include <QChart>
 #include <QLineSeries>
+#include <QTimer>
 #include <QValueAxis>
+
+#include "platform/refresh_interval.h"
 
 namespace ui {
 namespace {
@@ -51,6 +54,10 @@ StripChartWidget::StripChartWidget(const QString& title, QWidget* parent)
     setRenderHint(QPainter::Antialiasing, false);
     setContextMenuPolicy(Qt::NoContextMenu);
     setAccessibleName(title);
+    seriesTimer_ = new QTimer(this);
+    seriesTimer_->setSingleShot(true);
+    seriesTimer_->setInterval(CHART_REFRESH_MS);
+    connect(seriesTimer_, &QTimer::timeout, this, [this] { updateSeries(); });
     setPointsPerScreen(pointsPerScreen_);
     setTraceCount(1);
     yAxis_->setRange(0, 100);
@@ -71,26 +78,45 @@ void StripChartWidget::append(const double* values, int count, int start, int sk
 }
 
 void StripChartWidget::refresh() {
-    double lo = 0, hi = 0;
-    bool any = false;
-    for (int t = 0; t < traceCount_; ++t) {
-        QList<QPointF> points;
-        points.reserve(static_cast<int>(history_[t].size()));
-        // Newest point at the right edge, whatever the length of the history.
-        const int offset = pointsPerScreen_ - static_cast<int>(history_[t].size());
-        int i = 0;
-        for (double v : history_[t]) {
-            points.append(QPointF(offset + i++, v));
-            if (series_[t]->isVisible()) {
+    if (mode_ == VAL_AUTOSCALE) {
+        double lo = 0, hi = 0;
+        bool any = false;
+        for (int t = 0; t < traceCount_; ++t) {
+            if (!series_[t]->isVisible())
+                continue;
+            for (double v : history_[t]) {
                 lo = any ? std::min(lo, v) : v;
                 hi = any ? std::max(hi, v) : v;
                 any = true;
             }
         }
+        if (any)
+            yAxis_->setRange(lo, hi > lo ? hi : lo + 1);
+    }
+    if (!seriesTimer_->isActive())
+        seriesTimer_->start();
+}
+
+void StripChartWidget::updateSeries() {
+    for (int t = 0; t < traceCount_; ++t) {
+        QList<QPointF> points;
+        points.reserve(static_cast<qsizetype>(history_[t].size()));
+        // Newest point at the right edge, whatever the length of the history.
+        const int offset = pointsPerScreen_ - static_cast<int>(history_[t].size());
+        int i = 0;
+        for (double v : history_[t])
+            points.append(QPointF(offset + i++, v));
         series_[t]->replace(points);
     }
-    if (mode_ == VAL_AUTOSCALE && any)
-        yAxis_->setRange(lo, hi > lo ? hi : lo + 1);
+}
+
+bool StripChartWidget::viewportEvent(QEvent* event) {
+    // A paint for any other reason (an expose, a grab) shows the traces as they are now.
+    if (event->type() == QEvent::Paint && seriesTimer_->isActive()) {
+        seriesTimer_->stop();
+        updateSeries();
+    }
+    return QChartView::viewportEvent(event);
 }
 
 void StripChartWidget::setPointsPerScreen(int points) {

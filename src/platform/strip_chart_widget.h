@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A scrolling strip chart of up to eight traces: each call appends points, and the chart shows
-// the last "points per screen" of each trace, with per-trace colour and visibility.
+// the last "points per screen" of each trace, with per-trace colour and visibility. The history
+// changes at once; the drawn traces follow at most once a screen refresh.
 #pragma once
 
 #include <deque>
@@ -11,6 +12,7 @@
 #include "platform/ui.h"
 
 class QLineSeries;
+class QTimer;
 class QValueAxis;
 
 namespace ui {
@@ -38,8 +40,12 @@ class StripChartWidget : public QChartView {
     int yPrecision() const { return precision_; }
     std::vector<double> trace(int trace) const;
 
+  protected:
+    bool viewportEvent(QEvent* event) override;
+
   private:
     void refresh();
+    void updateSeries();
 
     QValueAxis* xAxis_;
     QValueAxis* yAxis_;
@@ -50,6 +56,9 @@ class StripChartWidget : public QChartView {
     int traceCount_ = 1;
     int precision_ = 0;
     AxisScaling mode_ = VAL_MANUAL;
+    // RUN appends several hundred times a second; replacing the eight series, whose geometry
+    // costs most of a frame, is done once per screen refresh.
+    QTimer* seriesTimer_;
 };
 
 } // namespace ui

@@ -33,9 +33,7 @@ int plot(int panel, int control, const double* x, const Y* y, int count, PlotSty
     points.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; i += step)
         points.emplace_back(x[i], static_cast<double>(y[i]));
-    const int handle = g->plotCurve(points, plotStyle, pointStyle, lineStyle, colour);
-    g->viewport()->update();
-    return handle;
+    return g->plotCurve(points, plotStyle, pointStyle, lineStyle, colour);
 }
 
 } // namespace
@@ -66,9 +64,9 @@ int DeleteGraphPlot(int panel, int control, int plotHandle, RedrawMode redraw) {
     if (!g)
         return UIE_BAD_CONTROL;
     const int result = g->deletePlot(plotHandle);
-    // Repaints coalesce in the event loop; "immediate" only schedules one.
+    // Graphs redraw once per screen refresh; "immediate" only asks for the next one.
     if (redraw == VAL_IMMEDIATE_DRAW)
-        g->viewport()->update();
+        g->requestRedraw();
     return result;
 }
 
