@@ -26,6 +26,27 @@ namespace {
 
 constexpr double MAX_GROWTH_MIB = 8.0;
 
+// AddressSanitizer keeps freed memory in quarantine (up to 256 MiB) before it is used again, so
+// resident memory grows with every allocation there; under it, LeakSanitizer checks for lost
+// memory instead and the growth is only printed.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool RESIDENT_MEMORY_TELLS = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool RESIDENT_MEMORY_TELLS = false;
+#else
+constexpr bool RESIDENT_MEMORY_TELLS = true;
+#endif
+#else
+constexpr bool RESIDENT_MEMORY_TELLS = true;
+#endif
+
+void expectLittleGrowth(double grownMiB) {
+    if (RESIDENT_MEMORY_TELLS) {
+        EXPECT_LT(grownMiB, MAX_GROWTH_MIB);
+    }
+}
+
 double residentMiB() {
     long pages = 0, resident = 0;
     FILE* statm = std::fopen("/proc/self/statm", "r");
@@ -99,7 +120,7 @@ TEST_F(Soak, Run_100000Frames_AllAnswered_NoMemoryOrDescriptorGrowth) {
     RecordProperty("rss_growth_kib", static_cast<int>(grown * 1024));
     std::printf("RUN soak: %ld frames, resident memory %+.3f MiB, descriptors %d -> %d\n", requests,
                 grown, descriptorsBefore, openDescriptors());
-    EXPECT_LT(grown, MAX_GROWTH_MIB);
+    expectLittleGrowth(grown);
     EXPECT_LE(openDescriptors(), descriptorsBefore);
 }
 
@@ -139,7 +160,7 @@ TEST_F(Soak, Recording_32000Samples_EveryRowWhole_NoMemoryOrDescriptorGrowth) {
     const double grown = residentMiB() - residentBefore;
     std::printf("Recording soak: %zu rows, resident memory %+.3f MiB, descriptors %d -> %d\n", rows,
                 grown, descriptorsBefore, openDescriptors());
-    EXPECT_LT(grown, MAX_GROWTH_MIB);
+    expectLittleGrowth(grown);
     EXPECT_LE(openDescriptors(), descriptorsBefore);
 }
 
