@@ -63,8 +63,12 @@ unsigned short controlValue(int panel, int control) {
 }
 
 void checkSettingsFile(const std::string& path) {
+    // As at start-up: the port, the baud rate and the panel showing them come from the last
+    // input otherwise, and a file without a connection item leaves them as they are.
     rs232port = 1;
     rs232baudrate = 1;
+    SetCtrlVal(pConn, CONN_NUM_COMPORT, 1);
+    SetCtrlVal(pConn, CONN_RING_BAUDRATE, 1);
     ReadAppVarFromIniFile(parameter, path.c_str());
     fuzzCheck(rs232port >= 1 && rs232port <= 255, "the COM port is one the program can use");
     fuzzCheck(rs232baudrate <= 4, "the baud-rate index is in the table");
