@@ -85,6 +85,9 @@ TEST_F(ParameterFile, SendThenGet_RestoresAll45Words) {
     EXPECT_EQ(PopupSeam_Records()[0].text, "K-VOR-PARA.ini");
 
     const QByteArray bytes = bytesOf(file);
+    EXPECT_EQ(bytes, bytesOf(PARAMETER_FIXTURES "/all_words.ini"))
+        << "the fixture that an independent .ini reader checks:\n"
+        << bytes.toStdString();
     EXPECT_EQ(bytes.count("\r\n"), bytes.count("\n"));
     EXPECT_EQ(bytes.count(" = "), 45);
     EXPECT_LT(bytes.indexOf("[PARA0]"), bytes.indexOf("[PARA1]"));
