@@ -11,7 +11,6 @@
 #include "parameters/parameter_file.h"
 #include "parameters/parameter_model.h"
 #include "parameters/parameter_panels.h"
-#include "platform/rs232.h"
 #include "platform/ui.h"
 #include "serial/com232.h"
 #include "serial/exchange.h"
@@ -144,15 +143,10 @@ void PushSEND(unsigned short target, unsigned short block) {
     parameter[PW_ARGUMENT] = block;
     parameter[PW_COMMAND] = target == TARGET_EEPROM ? kvor::CMD_WRITE_EEPROM : kvor::CMD_WRITE_RAM;
     CopyVarsToPP(block);
-    FillTxBuf(parameter[PW_COMMAND], block, pp);
-    // Only the input queue is flushed: output still on its way (a RUN request when SEND is
-    // pressed while RUN runs) goes out whole instead of being cut off in mid-frame.
-    FlushInQ(rs232port);
-    rx_flag = 0;
-    const int written =
-        ComWrt(rs232port, reinterpret_cast<const char*>(szWriteBuf), kvor::FRAME_SIZE);
+    const int written = writeCommandFrameAfterQueuedOutput(rs232port, parameter[PW_COMMAND], block);
     if (written == kvor::FRAME_SIZE && block <= 2)
         showStatus(kTransmitTexts[block]);
+    rx_flag = 0;
     if (waitForAnswer(ORDINARY_ANSWER) > 0)
         SetStatus("Transmission successful - Line Ok!");
     else

@@ -44,6 +44,13 @@ int writeCommandFrame(unsigned short port, unsigned short command, unsigned shor
     return writeBuiltFrame(port);
 }
 
+int writeCommandFrameAfterQueuedOutput(unsigned short port, unsigned short command,
+                                       unsigned short argument) {
+    FillTxBuf(command, argument, pp);
+    FlushInQ(port);
+    return ComWrt(port, reinterpret_cast<const char*>(szWriteBuf), kvor::FRAME_SIZE);
+}
+
 int writeBuiltFrame(unsigned short port) {
     FlushOutQ(port);
     FlushInQ(port);

@@ -18,6 +18,11 @@ inline constexpr int ANY_ANSWER = 0;
 // caller's to clear.
 int writeCommandFrame(unsigned short port, unsigned short command, unsigned short argument);
 
+// The same, but flushes only the input queue: output still on its way (a RUN request when a
+// parameter block is sent while RUN runs) goes out whole instead of being cut off in mid-frame.
+int writeCommandFrameAfterQueuedOutput(unsigned short port, unsigned short command,
+                                       unsigned short argument);
+
 // The same for a frame built directly in szWriteBuf (with PutFrameWord): flushes both queues
 // and writes the 36 bytes as they stand.
 int writeBuiltFrame(unsigned short port);
