@@ -8,6 +8,7 @@
 #include <span>
 
 #include "acquisition/acquisition_buffers.h"
+#include "acquisition/evaluation_limits.h"
 #include "acquisition/measurement_curves.h"
 #include "acquisition/measurement_exchange.h"
 #include "acquisition/video_plot.h"
@@ -112,9 +113,11 @@ void requestNextFrame() {
 
 // The next request goes out before the frame is drawn, so that the line carries the next
 // answer while this one is drawn. The frame is taken out of pp first, since the request
-// rebuilds pp; the request's own flush drops whatever came after the answer.
+// rebuilds pp; the request's own flush drops whatever came after the answer. Drawing raises
+// zero tolerances of Eval-Mode 2 in block 0, which the request carries, so that is done first.
 void takeRunFrame(double* requested) {
     CopyPPtoRAWVars();
+    SetTargetAndTolerances();
     graph_flag = 0;
     if (rx_flag == MEASUREMENT_ANSWER) {
         requestNextFrame();

@@ -56,6 +56,40 @@ TEST_F(RunMode, Run_DummyOnMouseDown_FirstRequestCarriesPp_LaterRequestsCarryPar
     EXPECT_EQ(stop_flag, 1);
 }
 
+// Drawing a frame raises zero tolerances to 1 in Eval-Mode 2; the request that the frame
+// triggers carries block 0 as drawing left it, so every loop request holds the raised words.
+TEST_F(RunMode, Run_LoopRequestsCarryBlock0AsTheDrawnFrameLeftIt) {
+    const struct {
+        unsigned short evalMode, upper, lower, upperSent, lowerSent;
+    } cases[] = {
+        {2, 0, 0, 1, 1},
+        {2, 0, 7, 1, 7},
+        {1, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "Eval-Mode " << c.evalMode << " tolerances " << c.upper << "/" << c.lower);
+        parameter[PW_EVAL_MODE] = c.evalMode;
+        parameter[PW_UPPER_TOLERANCE] = c.upper;
+        parameter[PW_LOWER_TOLERANCE] = c.lower;
+        sim_->clearReceived();
+        stopAfterFrames(4);
+        click(MAIN_BTN_RUN);
+        ASSERT_FALSE(gaveUp());
+        const auto f = frames();
+        ASSERT_GE(f.size(), 4u) << wire();
+        // The dummy frame and the first request (pp as it stood) come before the loop's.
+        for (std::size_t n = 2; n < f.size(); ++n) {
+            EXPECT_EQ(f[n].data(PW_UPPER_TOLERANCE - PW_EVAL_MODE), c.upperSent)
+                << "frame " << n << "\n"
+                << wire();
+            EXPECT_EQ(f[n].data(PW_LOWER_TOLERANCE - PW_EVAL_MODE), c.lowerSent)
+                << "frame " << n << "\n"
+                << wire();
+        }
+    }
+}
+
 TEST_F(RunMode, Run_FramesReachIndicatorsBarGraphsAndStripChart) {
     stopAfterFrames(8);
     click(MAIN_BTN_RUN);
