@@ -16,8 +16,8 @@ struct PopupRecord {
 // answers "no" or "cancelled".
 void PopupSeam_SetScripted(bool scripted);
 void PopupSeam_AnswerConfirm(int answer);
-// A null path answers "cancelled"; otherwise the file dialog returns this path and reports it
-// as an existing or a new file by what is on disk.
+// A null path answers "cancelled"; otherwise the file dialog returns this path (UTF-8, as a user
+// may choose any name) and reports it as an existing or a new file by what is on disk.
 void PopupSeam_AnswerFile(const char* path);
 const std::vector<PopupRecord>& PopupSeam_Records();
 void PopupSeam_Clear();

@@ -202,7 +202,10 @@ int GetTraceAttribute(int panel, int control, int trace, TraceAttribute attribut
 int MessagePopup(const char* title, const char* message);
 // 1 for yes, 0 for no.
 int ConfirmPopup(const char* title, const char* message);
-// Writes the chosen path into `path` (cut to `pathSize`) and returns a FileSelectResult.
+// Writes the chosen path into `path` and returns a FileSelectResult. With restrictExtension a
+// saved name gets the filter's extension when it has none of them. A path that does not fit
+// `pathSize` or has characters outside Latin-1 is refused with a message (VAL_NO_FILE_SELECTED,
+// `path` untouched).
 int FileSelectPopup(const char* directory, const char* defaultName, const char* filter,
                     const char* title, FileSelectButton button, int restrictDirectory,
                     int restrictExtension, int allowCancel, int allowMakeDirectory, char* path,

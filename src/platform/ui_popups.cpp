@@ -2,12 +2,14 @@
 // Popups: message, confirmation and file selection, all through one seam that tests script.
 #include <cstring>
 #include <deque>
+#include <vector>
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "platform/path_text.h"
 #include "platform/popup_seam.h"
 #include "platform/ui.h"
 
@@ -29,13 +31,22 @@ QWidget* dialogParent() {
     return QApplication::activeWindow();
 }
 
-void copyPath(const QString& chosen, char* path, std::size_t size) {
-    if (!path || size == 0)
-        return;
-    const QByteArray bytes = chosen.toLatin1();
-    const std::size_t n = std::min(size - 1, static_cast<std::size_t>(bytes.size()));
-    std::memcpy(path, bytes.constData(), n);
-    path[n] = '\0';
+// With the extension restricted, a name that does not end in one of the filter's extensions
+// ("*.dat") gets the first of them, as the file is of that kind whatever the user typed.
+QString withRestrictedExtension(const QString& chosen, const char* filter) {
+    const QStringList patterns =
+        QString::fromLatin1(filter ? filter : "").split(';', Qt::SkipEmptyParts);
+    QString first;
+    for (const QString& pattern : patterns) {
+        const QString p = pattern.trimmed();
+        if (!p.startsWith(QLatin1String("*.")) || p.size() < 3 || p.indexOf('*', 1) >= 0)
+            continue;
+        if (chosen.endsWith(p.mid(1), Qt::CaseInsensitive))
+            return chosen;
+        if (first.isEmpty())
+            first = p.mid(1);
+    }
+    return chosen + first;
 }
 
 // Qt's filter syntax wants "Files (*.ini)" rather than a bare pattern list.
@@ -89,14 +100,14 @@ int ConfirmPopup(const char* title, const char* message) {
 }
 
 int FileSelectPopup(const char* directory, const char* defaultName, const char* filter,
-                    const char* title, FileSelectButton button, int, int, int, int, char* path,
-                    std::size_t pathSize) {
+                    const char* title, FileSelectButton button, int, int restrictExtension, int,
+                    int, char* path, std::size_t pathSize) {
     seam().records.push_back(
         {PopupRecord::FileSelect, title ? title : "", defaultName ? defaultName : ""});
     QString chosen;
     if (seam().scripted) {
         if (!seam().files.empty()) {
-            chosen = QString::fromLatin1(seam().files.front().c_str());
+            chosen = QString::fromUtf8(seam().files.front().c_str());
             seam().files.pop_front();
         }
     } else {
@@ -109,8 +120,23 @@ int FileSelectPopup(const char* directory, const char* defaultName, const char* 
                 : QFileDialog::getSaveFileName(dialogParent(), caption, start, qtFilter(filter),
                                                nullptr, QFileDialog::DontConfirmOverwrite);
     }
-    if (chosen.isEmpty())
+    if (chosen.isEmpty() || path == nullptr)
         return VAL_NO_FILE_SELECTED;
-    copyPath(chosen, path, pathSize);
+    if (restrictExtension && button != VAL_LOAD_BUTTON)
+        chosen = withRestrictedExtension(chosen, filter);
+    // A path cut to fit the buffer, or with '?' for characters outside Latin-1, would name
+    // another file: such a choice is refused and the caller's buffer left as it was.
+    std::vector<char> text(pathSize);
+    if (!platform::textFromPath(chosen, text.data(), text.size())) {
+        const QByteArray why = QStringLiteral("This path cannot be used: it is longer than %1 "
+                                              "characters or holds characters outside "
+                                              "Latin-1.\n%2")
+                                   .arg(pathSize == 0 ? 0 : pathSize - 1)
+                                   .arg(chosen)
+                                   .toLatin1();
+        MessagePopup(title, why.constData());
+        return VAL_NO_FILE_SELECTED;
+    }
+    std::memcpy(path, text.data(), text.size());
     return QFileInfo::exists(chosen) ? VAL_EXISTING_FILE_SELECTED : VAL_NEW_FILE_SELECTED;
 }

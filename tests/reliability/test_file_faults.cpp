@@ -104,7 +104,14 @@ class FileFaults : public FaultTest, public ::testing::WithParamInterface<FileFa
 };
 
 TEST_P(FileFaults, ParameterFileSave_SaysItFailed_AndLeavesTheFile) {
-    const std::string path = faultyPath("K-VOR-PARA.ini");
+    std::string path = faultyPath("K-VOR-PARA.ini");
+    // The dialog gives a saved parameter file its ".ini": the full device is chosen through a
+    // name that has it.
+    if (GetParam() == FileFault::FullDisk) {
+        const QString link = projectPath("K-VOR-PARA.ini");
+        ASSERT_TRUE(QFile::link(QString::fromStdString(path), link));
+        path = link.toStdString();
+    }
     click(pHandle, MAIN_RBT_FILE);
     PopupSeam_AnswerFile(path.c_str());
     PopupSeam_AnswerConfirm(1); // overwrite: yes
