@@ -33,14 +33,18 @@ constexpr int CAPTION_HEIGHT = 15;
 // Delivers mouse and key events of one control to its callback before the widget sees them.
 // Scrolling widgets take the mouse on their viewport and keys on themselves; a mouse event the
 // viewport leaves unaccepted travels on to the widget and must not reach the callback twice.
+// A numeric takes the mouse on its text field and on itself (the arrows): the field accepts
+// what it gets, so each press reaches the callback once.
 class ControlEventFilter : public QObject {
   public:
-    ControlEventFilter(int panel, int control, QObject* mouseTarget, QObject* parent)
-        : QObject(parent), panel_(panel), control_(control), mouseTarget_(mouseTarget) {}
+    ControlEventFilter(int panel, int control, QObject* mouseTarget, QWidget* widget)
+        : QObject(widget), panel_(panel), control_(control), mouseTarget_(mouseTarget),
+          widget_(widget) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != mouseTarget_ && event->type() != QEvent::KeyPress)
+        if (event->type() == QEvent::KeyPress ? watched != widget_
+                                              : watched != mouseTarget_ && !isNumeric(watched))
             return false;
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
@@ -72,8 +76,13 @@ class ControlEventFilter : public QObject {
     }
 
   private:
+    bool isNumeric(QObject* watched) const {
+        return watched == widget_ && qobject_cast<QAbstractSpinBox*>(widget_);
+    }
+
     int panel_, control_;
     QObject* mouseTarget_;
+    QWidget* widget_;
 };
 
 // A value the user changed: value-changed, then commit. Values the program sets are silent.
@@ -116,6 +125,10 @@ QWidget* makeNumeric(const ControlDecl& d, QWidget* parent) {
     // Commit once per entry (Enter, focus change or an arrow step), not per keystroke.
     box->setKeyboardTracking(false);
     box->setAlignment(Qt::AlignRight);
+    // A right click shows the control's help, not an edit menu over it.
+    box->setContextMenuPolicy(Qt::PreventContextMenu);
+    if (auto* field = box->findChild<QLineEdit*>())
+        field->setContextMenuPolicy(Qt::NoContextMenu);
     return box;
 }
 
@@ -241,6 +254,9 @@ QWidget* mouseTarget(QWidget* w) {
         return text->viewport();
     if (auto* chart = qobject_cast<QChartView*>(w))
         return chart->viewport();
+    if (auto* numeric = qobject_cast<QAbstractSpinBox*>(w))
+        if (auto* field = numeric->findChild<QLineEdit*>())
+            return field;
     return w;
 }
 
