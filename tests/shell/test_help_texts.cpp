@@ -58,6 +58,10 @@ const char* const kRunText = "RUN-BUTTON:\nStart the continuous serial RS232\nda
 const char* const kVideoText = "VIDEO-BUTTON:\nTransfer video-signal (pixel-info)\n= intensity "
                                "profile at CCD-line,\nvia RS232 communication to PC.";
 
+const char* const kTriggerText = "TRIGGER-THRESHOLD:\nWith this edit-field, the "
+                                 "trigger-threshold\nfor the internal trigger function can be "
+                                 "set.\nIt is displayed by the grey horiz. line!";
+
 // Where a row puts its box: the box's left counts from the control's right edge or its left.
 enum Anchor { RIGHT_EDGE, LEFT };
 
@@ -70,10 +74,17 @@ struct Row {
     const char* text;
 };
 
-// A selection that covers every box, both anchors, the parameter panels and the texts with
-// blanks before line breaks, a double blank, an empty line and a closing line break.
+// Every row of the help table: the three boxes, both anchors, both parameter panels and the
+// texts with blanks before line breaks, a double blank, an empty line and a closing line break.
 const Row kRows[] = {
     {&pHandle, MAIN_BTN_RUN, kBox1, RIGHT_EDGE, 10, -20, kRunText},
+    {&pHandle, MAIN_BTN_VIDEO, kBox1, RIGHT_EDGE, 10, -20, kVideoText},
+    {&pHandle, MAIN_BTN_DATA, kBox1, RIGHT_EDGE, 10, -20,
+     "DATA-BUTTON:\nTransfer measurement-curve\nof MASTER and SLAVE via RS-232 to PC."},
+    {&pHandle, MAIN_BTN_STOP, kBox1, RIGHT_EDGE, 10, -20,
+     "STOP-BUTTON:\nStops the serial RS232-data-\ntransfer between PC and\nK-VOR sensor."},
+    {&pHandle, MAIN_BTN_SEND, kBox1, RIGHT_EDGE, 20, -25,
+     "SEND-BUTTON:\nSend parameter-frame to EEPROM-\nor RAM-memory of the K-VOR-sensor!"},
     {&pHandle, MAIN_BTN_TEACH, kBox1, LEFT, -200, -20,
      "TEACH-BUTTON:\nStart teach procedure at K-VOR-\nsensor. The actual pixel-position ==\nnew "
      "teach value!"},
@@ -88,13 +99,19 @@ const Row kRows[] = {
     {&pPara0, PARA0_TOL_UP, kBox1, RIGHT_EDGE, 20, -10,
      "TOLERANCE-UP:\nNumerical input field to preset \nthe upper tolerance limit in [pixel] \nat "
      "the sensor-hardware."},
+    {&pPara0, PARA0_TOL_LO, kBox1, RIGHT_EDGE, 20, -10,
+     "TOLERANCE-LO:\nNumerical input field to preset \nthe lower tolerance limit in [pixel] \nat "
+     "the sensor-hardware."},
     {&pPara0, PARA0_EVAL_MODE, kBox1, RIGHT_EDGE, 20, -10,
      "EVALUATION-MODE:\nDrop-down element to select an\nevaluation mode at the K-VOR-sensor."},
-    {&pPara2, PARA_TRIGG_THRESHOLD, kBox1, RIGHT_EDGE, 30, -10,
-     "TRIGGER-THRESHOLD:\nWith this edit-field, the trigger-threshold\nfor the internal trigger "
-     "function can be set.\nIt is displayed by the grey horiz. line!"},
+    {&pPara1, PARA_TRIGG_THRESHOLD, kBox1, RIGHT_EDGE, 30, -10, kTriggerText},
+    {&pPara2, PARA_TRIGG_THRESHOLD, kBox1, RIGHT_EDGE, 30, -10, kTriggerText},
     {&pHandle, MAIN_GRAPH_VIDEO_B, kBox2, LEFT, 60, 30,
      "VIDEO-GRAPH-SLAVE:\nVisualizes the actual video signal\nof the SLAVE-sensor. The "
+     "video\nsignal represents the analog-value\nof each pixel over the CCD-line.\nBecause of the "
+     "limited baudrate via\nthe serial RS232 interface, the\nvideo graph is refreshed slowly !"},
+    {&pHandle, MAIN_GRAPH_VIDEO_A, kBox2, LEFT, 40, 30,
+     "VIDEO-GRAPH-MASTER:\nVisualizes the actual video signal\nof the MASTER-sensor. The "
      "video\nsignal represents the analog-value\nof each pixel over the CCD-line.\nBecause of the "
      "limited baudrate via\nthe serial RS232 interface, the\nvideo graph is refreshed slowly !"},
     {&pHandle, MAIN_GRAPH_DATA_NORM, kBox2, LEFT, 40, 30,
@@ -104,6 +121,9 @@ const Row kRows[] = {
      "DATA-GRAPH-SLAVE:\nVisualizes the actual raw-data- \nvalue-buffer of the sensor.\nThis "
      "buffer is 256-scans long.\n\ngreen curve := master-raw-data \nblue curve  := "
      "slave-raw-data."},
+    {&pConn, CONN_BTN_TRY, kBox3, LEFT, 15, -65,
+     "TRY TO CONNECT BUTTON:\nOutputs a serial data-frame to sensor and\nwaiting for an echo! The "
+     "data-frame is sent\nwith the preset baudrate and rs232port port number."},
     {&pConn, CONN_BTN_ACCEPT, kBox3, LEFT, 10, -65,
      "ACCEPT COM SETTINGS BUTTON:\nExit the CONNECT-popup-window !\nStore actual settings for "
      "baudrate and rs232port port number."},
