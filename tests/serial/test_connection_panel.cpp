@@ -89,8 +89,12 @@ TEST_F(ConnectionPanel, DiscardAtOnceChangesNothingAndClosesThePanel) {
 TEST_F(ConnectionPanel, TryWithMissingDeviceClosesThePortAndDiscardRestoresTheNumbers) {
     ASSERT_EQ(SetComPortDevice(9, "/dev/kvor-no-such-device"), 0);
     openPanel();
+    const int typeBefore = value(pConn, CONN_RING_COMTYPE);
     SetCtrlVal(pConn, CONN_NUM_COMPORT, 9);
+    SetCtrlVal(pConn, CONN_RING_BAUDRATE, 4);
+    SetCtrlVal(pConn, CONN_RING_COMTYPE, typeBefore == 0 ? 1 : 0);
     click(pConn, CONN_BTN_TRY);
+    EXPECT_EQ(rs232baudrate, 4) << "the try takes the ring's baud rate";
     EXPECT_EQ(lastText(pHandle, MAIN_STATUS), "No serial port found");
     EXPECT_EQ(lastText(pConn, CONN_STATUS), "No serial port found");
     EXPECT_EQ(dimmed(pConn, CONN_BTN_ACCEPT), 1);
@@ -98,7 +102,11 @@ TEST_F(ConnectionPanel, TryWithMissingDeviceClosesThePortAndDiscardRestoresTheNu
 
     click(pConn, CONN_BTN_DISCARD);
     EXPECT_EQ(rs232port, 1);
+    EXPECT_EQ(rs232baudrate, 1);
+    EXPECT_EQ(comtype, typeBefore);
     EXPECT_EQ(value(pConn, CONN_NUM_COMPORT), 1);
+    EXPECT_EQ(value(pConn, CONN_RING_BAUDRATE), 1);
+    EXPECT_EQ(value(pConn, CONN_RING_COMTYPE), typeBefore);
     EXPECT_EQ(GetInQLen(1), RS232_PORT_NOT_OPEN) << "Discard does not reopen the port";
 }
 
