@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The calibration panel's service state, switched by right double-clicks on its text boxes.
 #include <QAbstractScrollArea>
+#include <QDoubleSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -85,8 +86,9 @@ TEST_F(CalibServiceState, RightDoubleClickOnNotesShowsOnlyTheRoleButtons) {
 TEST_F(CalibServiceState, AfterTheRecordFieldsWereUnlockedTheGestureLeaves) {
     DisplayPanel(pCalib);
     // The recorder's unlock value undims the six record fields and nothing else.
+    qobject_cast<QDoubleSpinBox*>(Inspect_Control(pRec, REC_NUM_INCTIME))->setValue(4817.0);
     for (int c : kRecordFields)
-        SetCtrlAttribute(pCalib, c, ATTR_DIMMED, 0);
+        ASSERT_FALSE(dimmed(c)) << "record field " << c;
     rightDoubleClick(CALIB_NOTES);
     rightDoubleClick(CALIB_INFO);
     expectState(false, "after the double-click");
