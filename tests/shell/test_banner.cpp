@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <gtest/gtest.h>
 
+#include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "program_fixture.h"
 #include "shell/app_shell.h"
@@ -45,6 +46,32 @@ TEST_F(Banner, TextsShowWholeAndKeepClearOfEachOtherAndTheLogo) {
         EXPECT_TRUE(QRect(0, 0, 1340, 62).contains(areas[i])) << i;
         for (int j = i + 1; j < areas.size(); ++j)
             EXPECT_FALSE(areas[i].intersects(areas[j])) << i << " and " << j;
+    }
+}
+
+// The banner's blue band and its five white texts, each at its place and size.
+TEST_F(Banner, TextsTakeTheirPlacesSizesAndColoursOnTheBlueBand) {
+    constexpr int BLUE = 0x0080FF;
+    int band = -1;
+    GetCtrlAttribute(pHandle, MAIN_DECORATION, ATTR_FRAME_COLOR, &band);
+    EXPECT_EQ(band, BLUE);
+    const struct {
+        const char* text;
+        int left, top, size;
+    } rows[] = {{"Velmark GmbH", 15, 9, 11},
+                {"Phone +49 (0) 0000 0000-0", 15, 24, 11},
+                {"www.velmark.example", 15, 39, 11},
+                {szSoftName, 300, 32, 18},
+                {szSoftVersion, 480, 38, 11}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        QLabel* label = bannerText(r.text);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->pos(), QPoint(r.left, r.top));
+        EXPECT_EQ(label->font().pixelSize(), r.size);
+        EXPECT_EQ(label->palette().color(QPalette::Window), QColor(QRgb(BLUE)));
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+        EXPECT_TRUE(label->autoFillBackground()) << "the text sits on its own blue ground";
     }
 }
 
