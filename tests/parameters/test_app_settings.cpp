@@ -61,8 +61,18 @@ TEST_F(AppSettings, WrittenAtCloseAndReadAtTheNextStart) {
     EXPECT_NE(file.find("COM Port = 7"), std::string::npos) << file;
     EXPECT_NE(file.find("BAUDRATE = 3"), std::string::npos) << file;
     EXPECT_NE(file.find("Video-Thd-Auto-B = 77"), std::string::npos) << file;
-    EXPECT_LT(file.find("[APPLICATION]"), file.find("[HARDWAREINFO]"));
-    EXPECT_LT(file.find("[HARDWAREINFO]"), file.find("[PARA0]"));
+    // Sections and items in the order the file has always had them.
+    const char* const order[] = {
+        "[CONNECTION]",     "COM Port = ",     "BAUDRATE = ",     "[APPLICATION]",
+        "Panel max = ",     "Panel pos. x = ", "Panel pos. y = ", "[HARDWAREINFO]",
+        "Hardware-Type = ", "[PARA0]",         "[PARA1]",         "[PARA2]"};
+    std::size_t at = 0;
+    for (const char* item : order) {
+        const std::size_t found = file.find(item);
+        ASSERT_NE(found, std::string::npos) << item << "\n" << file;
+        EXPECT_GT(found + 1, at) << item << " out of order\n" << file;
+        at = found + 1;
+    }
 
     restart();
     EXPECT_EQ(rs232port, 7);
@@ -89,6 +99,19 @@ TEST_F(AppSettings, ConnectionItemsAreCheckedAndMatchedWithoutRegardToCase) {
         EXPECT_EQ(rs232port, c.port) << c.file;
         EXPECT_EQ(rs232baudrate, c.baud) << c.file;
     }
+}
+
+// The port opens at the connection item's speed while the ring shows the parameter block's
+// baud-rate word, which the panels are set from last.
+TEST_F(AppSettings, RingShowsTheBlocksBaudRateWhileThePortTakesTheConnectionItem) {
+    const QString path = projectPath("QX-DU-Zirir.ini");
+    writeFile(path, "[CONNECTION]\r\nBaudrate = 3\r\n[PARA0]\r\nRS-232-Baudrate = 2\r\n");
+    ReadAppVarFromIniFile(parameter, path.toLatin1().constData());
+    EXPECT_EQ(rs232baudrate, 3);
+    EXPECT_EQ(parameter[PW_RS232_BAUDRATE], 2);
+    int ring = -1;
+    GetCtrlVal(pConn, CONN_RING_BAUDRATE, &ring);
+    EXPECT_EQ(ring, 2);
 }
 
 TEST_F(AppSettings, MissingFileLeavesTheDefaults) {
