@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -233,6 +234,10 @@ TEST_F(WinMainTest, ClosingWhileALongLoopRunsEndsTheLoopAndTheProgram) {
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
     EXPECT_TRUE(loopEnded);
     EXPECT_EQ(stop_flag, 1);
+    // The settings are saved on the way out as after any other close.
+    QFile settings(dir_.filePath("QX-DU-Zirir.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(settings.readAll().startsWith("[CONNECTION]\r\nCOM Port = 1\r\n"));
 }
 
 // A resource that lacks a panel, or names a callback nobody bound, ends start-up at once.
