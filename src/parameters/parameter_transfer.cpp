@@ -41,10 +41,13 @@ void showStatus(const char* text) {
     ShowStatus();
 }
 
+using FrameWriter = int (*)(unsigned short port, unsigned short command, unsigned short argument);
+
 // Writes the command frame from pp and clears rx_flag for the wait; the waiting text goes up
 // only when the whole frame went out.
-void sendCommand(unsigned short command, unsigned short argument, const char* waitingText) {
-    const int written = writeCommandFrame(rs232port, command, argument);
+void sendCommand(unsigned short command, unsigned short argument, const char* waitingText,
+                 FrameWriter write = writeCommandFrame) {
+    const int written = write(rs232port, command, argument);
     if (written == kvor::FRAME_SIZE && waitingText)
         showStatus(waitingText);
     rx_flag = 0;
@@ -143,10 +146,8 @@ void PushSEND(unsigned short target, unsigned short block) {
     parameter[PW_ARGUMENT] = block;
     parameter[PW_COMMAND] = target == TARGET_EEPROM ? kvor::CMD_WRITE_EEPROM : kvor::CMD_WRITE_RAM;
     CopyVarsToPP(block);
-    const int written = writeCommandFrameAfterQueuedOutput(rs232port, parameter[PW_COMMAND], block);
-    if (written == kvor::FRAME_SIZE && block <= 2)
-        showStatus(kTransmitTexts[block]);
-    rx_flag = 0;
+    sendCommand(parameter[PW_COMMAND], block, block <= 2 ? kTransmitTexts[block] : nullptr,
+                writeCommandFrameAfterQueuedOutput);
     if (waitForAnswer(ORDINARY_ANSWER) > 0)
         SetStatus("Transmission successful - Line Ok!");
     else

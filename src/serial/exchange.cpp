@@ -37,6 +37,13 @@ int judgeEchoAnswer() {
     return 0;
 }
 
+// Drops what came in so far, so that the answer is the first thing read, and writes the
+// built frame behind whatever output is still queued.
+int writeBuiltFrameAfterQueuedOutput(unsigned short port) {
+    FlushInQ(port);
+    return ComWrt(port, reinterpret_cast<const char*>(szWriteBuf), kvor::FRAME_SIZE);
+}
+
 } // namespace
 
 int writeCommandFrame(unsigned short port, unsigned short command, unsigned short argument) {
@@ -47,14 +54,12 @@ int writeCommandFrame(unsigned short port, unsigned short command, unsigned shor
 int writeCommandFrameAfterQueuedOutput(unsigned short port, unsigned short command,
                                        unsigned short argument) {
     FillTxBuf(command, argument, pp);
-    FlushInQ(port);
-    return ComWrt(port, reinterpret_cast<const char*>(szWriteBuf), kvor::FRAME_SIZE);
+    return writeBuiltFrameAfterQueuedOutput(port);
 }
 
 int writeBuiltFrame(unsigned short port) {
     FlushOutQ(port);
-    FlushInQ(port);
-    return ComWrt(port, reinterpret_cast<const char*>(szWriteBuf), kvor::FRAME_SIZE);
+    return writeBuiltFrameAfterQueuedOutput(port);
 }
 
 int waitForAnswer(int awaitedFlag, double timeout) {
