@@ -60,7 +60,7 @@ void writeBlockRequest(int start, int selector) {
     PutFrameWord(szWriteBuf, 2, kvor::CMD_DATA64);
     PutFrameWord(szWriteBuf, 4, static_cast<unsigned short>(start));
     PutFrameWord(szWriteBuf, 6, static_cast<unsigned short>(selector));
-    ComWrt(rs232port, reinterpret_cast<const char*>(szWriteBuf), kvor::FRAME_SIZE);
+    writeBuiltFrame(rs232port);
 }
 
 const char* waitingText(int start) {
@@ -79,27 +79,33 @@ const char* waitingText(int start) {
 }
 
 // The block comes without a frame around it, so the wait watches the input queue itself.
-void waitForBlock() {
+// False when the wait ended without 128 bytes (time-out, lost line, closing window).
+bool waitForBlock() {
     const double begin = Timer();
     int queued = 0;
     do {
         ProcessSystemEvents();
         queued = GetInQLen(rs232port);
-        if (comLineLost() || Timer() - begin > TIMEOUT) {
+        if (comLineLost() || UserInterfaceQuitPending() || Timer() - begin > TIMEOUT) {
             SetStatus(lineFailureText("Timeout-RS-232 while reading 64 data-words!"));
-            return;
+            return false;
         }
     } while (queued < kvor::DATA_BLOCK_BYTES);
+    return true;
 }
 
 // Takes whatever is queued (at most one read buffer); only a block of exactly 128 bytes counts.
-int takeBlock(int start, int selector) {
+// A block that came in time but at another length is no block either, and the status says so
+// instead of keeping the text of an earlier block.
+int takeBlock(int start, int selector, bool cameInTime) {
     const int queued = std::min(GetInQLen(rs232port), COM_BUFFER_SIZE);
-    if (queued <= 0)
+    const int received =
+        queued > 0 ? ComRd(rs232port, reinterpret_cast<char*>(szReadBuf), queued) : 0;
+    if (received != kvor::DATA_BLOCK_BYTES) {
+        if (cameInTime)
+            SetStatus("Data[64] block not received - wrong length!");
         return 0;
-    const int received = ComRd(rs232port, reinterpret_cast<char*>(szReadBuf), queued);
-    if (received != kvor::DATA_BLOCK_BYTES)
-        return 0;
+    }
     SetStatus("Data[64] block received!");
     storeBlock(start, selector);
     return 1;
@@ -123,12 +129,10 @@ int PushGETRAW() {
 
 int ReadData64(int start, int selector) {
     parameter[PW_COMMAND] = kvor::CMD_DATA64;
-    FlushOutQ(rs232port);
-    FlushInQ(rs232port);
     writeBlockRequest(start, selector);
     ShowStatusText(waitingText(start));
-    waitForBlock();
-    const int result = takeBlock(start, selector);
+    const bool cameInTime = waitForBlock();
+    const int result = takeBlock(start, selector, cameInTime);
     ShowStatus();
     return result;
 }

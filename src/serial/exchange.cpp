@@ -9,6 +9,7 @@
 #include "platform/rs232.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
+#include "serial/answer_match.h"
 #include "serial/frames.h"
 #include "serial/line_loss.h"
 #include "serial/protocol.h"
@@ -41,6 +42,7 @@ int judgeEchoAnswer() {
 // built frame behind whatever output is still queued.
 int writeBuiltFrameAfterQueuedOutput(unsigned short port) {
     FlushInQ(port);
+    AwaitAnswerTo(FrameWordAt(szWriteBuf, 2));
     return ComWrt(port, reinterpret_cast<const char*>(szWriteBuf), kvor::FRAME_SIZE);
 }
 
@@ -68,7 +70,7 @@ int waitForAnswer(int awaitedFlag, double timeout) {
         ProcessSystemEvents();
         if (answerCame(awaitedFlag))
             return 1;
-        if (comLineLost() || Timer() - start > timeout)
+        if (comLineLost() || UserInterfaceQuitPending() || Timer() - start > timeout)
             return -1;
     }
 }

@@ -13,7 +13,8 @@
 inline constexpr int ANY_ANSWER = 0;
 
 // Builds the frame from pp (FillTxBuf), flushes the output and then the input queue, so that
-// late answers and junk of earlier exchanges are gone, and writes the 36 bytes. Returns what
+// late answers and junk of earlier exchanges are gone, and writes the 36 bytes. From then on
+// the receive path takes only this command's answer. Returns what
 // ComWrt returns: the number of bytes written, or a negative error code. rx_flag is the
 // caller's to clear.
 int writeCommandFrame(unsigned short port, unsigned short command, unsigned short argument);
@@ -29,6 +30,6 @@ int writeBuiltFrame(unsigned short port);
 
 // Calls ProcessSystemEvents and reads Timer until rx_flag equals awaitedFlag (with ANY_ANSWER:
 // until it is not 0) or more than `timeout` seconds have passed since the call. Returns 1 when
-// the answer came, -1 on time-out. Touches neither rx_flag nor the status line; the caller
-// reports a time-out in its own words.
+// the answer came, -1 on time-out, and -1 at once when the line is lost or the window closes.
+// Touches neither rx_flag nor the status line; the caller reports a time-out in its own words.
 int waitForAnswer(int awaitedFlag, double timeout = TIMEOUT);

@@ -235,7 +235,9 @@ TEST_F(Transfer, PushBINSWPixel_ScalesTheStripChartInMmByEvaluationMode) {
     }
 }
 
-TEST_F(Transfer, UmValues_OtherAnswerKind_TakesNoValuesAndSaysSo) {
+// An answer of another kind is not the µm values' answer: it is not taken, and the read ends
+// in its time-out.
+TEST_F(Transfer, UmValues_OtherAnswerKind_TakesNoValuesAndTimesOut) {
     kvorsim::FaultSettings fault;
     fault.kind = kvorsim::Fault::WrongCode;
     fault.command = kvor::CMD_UM_TEACH;
@@ -246,7 +248,7 @@ TEST_F(Transfer, UmValues_OtherAnswerKind_TakesNoValuesAndSaysSo) {
     PushBINSWPixel();
     EXPECT_EQ(umTeachA, -5);
     EXPECT_EQ(tVal, 99) << "nothing further happens";
-    EXPECT_EQ(lastStatus(), "Read um-Teach values failed!");
+    EXPECT_EQ(lastStatus(), "Timeout-RS-232...");
 }
 
 TEST_F(Transfer, Teach_ReadsTheBlocksBackFromRamAndPlacesTheSetpointCursors) {

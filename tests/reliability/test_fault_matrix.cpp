@@ -63,7 +63,8 @@ struct Exchange {
     // What each fault leads to, in the order of LineFault: 'o' the okText is the last status,
     // 'f' the failText, 'u' the text of a removed device, 'g' a firmware text with junk in front
     // (the controller is then taken for an unknown model and its buttons stay dimmed), 'm' the
-    // text of an answer that does not start with the sync word, 'e' either the okText or the
+    // text of an answer that does not start with the sync word, 'l' the text of a data block of
+    // the wrong length, 'e' either the okText or the
     // failText (a loop whose late answer lands before or after its next request, as the
     // machine's load decides: it runs on, or loses the line and times out).
     const char* outcomes;
@@ -98,20 +99,7 @@ void markSensorBlock0(FaultMatrix& t) {
 }
 
 void loadCalibrationFileA(FaultMatrix& t) {
-    DisplayPanel(pCalib);
-    // The lookup buttons are shown in the service state only.
-    CC_TBOXinfo(pCalib, CALIB_INFO, EVENT_RIGHT_DOUBLE_CLICK, nullptr, 0, 0);
-    QByteArray text = "[HEADER]\r\nHW-Type\t40550\r\nHeader-Value\t300\r\nRange\t74565\r\n"
-                      "Offset\t703710\r\nMode\t1\r\nCount\t1024\r\n[XFLASH]\r\n";
-    for (int i = 0; i < 1024; ++i)
-        text += QByteArray::number(i * 61 % 65536) + "\r\n";
-    const std::string path = t.projectFile("lin.dat");
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
-    PopupSeam_AnswerFile(path.c_str());
-    FaultTest::click(pCalib, CALIB_BTN_FILE_A);
+    t.loadCalibrationTable(CALIB_BTN_FILE_A, "lin.dat", 61);
 }
 
 void planThreeSamples(FaultMatrix&) {
@@ -127,16 +115,16 @@ const Exchange EXCHANGES[] = {
      false},
     {"Get", kvor::CMD_READ_RAM, 1, 0, markSensorBlock0,
      [](FaultMatrix&) { PushGET(TARGET_RAM, 0); }, "Parameter-frame received! - Line Ok!",
-     "Timeout-RS-232...", "fofomfofu", false},
+     "Timeout-RS-232...", "foffmfofu", false},
     {"Send", kvor::CMD_WRITE_RAM, 1, 0, nothingToPrepare,
      [](FaultMatrix&) { PushSEND(TARGET_RAM, 0); }, "Transmission successful - Line Ok!",
-     "Timeout-RS-232...", "fofoofofu", false},
+     "Timeout-RS-232...", "foffofofu", false},
     {"Teach", kvor::CMD_TEACH, 1, 0, nothingToPrepare,
      [](FaultMatrix&) { FaultTest::click(pHandle, MAIN_BTN_TEACH); },
-     "Parameter-frame received! - Line Ok!", "Timeout RS232-Line!", "fofoofofu", true},
+     "Parameter-frame received! - Line Ok!", "Timeout RS232-Line!", "foffofofu", true},
     {"Reset", kvor::CMD_RESET_MAXMIN, 1, 0, nothingToPrepare,
      [](FaultMatrix&) { FaultTest::click(pHandle, MAIN_BTN_RESET); }, "Reset Max/Min OK!",
-     "Timeout-RS-232...", "fofoofofu", false},
+     "Timeout-RS-232...", "foffofofu", false},
     {"Run", kvor::CMD_MEASURE, 3, 3, nothingToPrepare,
      [](FaultMatrix& t) {
          t.stopLoopAfterFrames(10);
@@ -151,25 +139,25 @@ const Exchange EXCHANGES[] = {
      "Data-Transfer Stopped!", "Timeout RS232 Line!", "ooeoooofu", true},
     {"Data", kvor::CMD_DATA64, 2, 2, nothingToPrepare,
      [](FaultMatrix&) { FaultTest::click(pHandle, MAIN_BTN_DATA); }, "Data[64] block received!",
-     "Timeout-RS-232 while reading 64 data-words!", "fofoofofu", true},
+     "Timeout-RS-232 while reading 64 data-words!", "fofolflfu", true},
     {"Recording", kvor::CMD_RECORD, 2, 1, planThreeSamples,
      [](FaultMatrix&) { FaultTest::click(pRec, REC_BTN_START); },
-     "Data-Recorder completed successfully!", "Data-Recorder error - rs232 timeout!", "fofoofofu",
+     "Data-Recorder completed successfully!", "Data-Recorder error - rs232 timeout!", "foffofofu",
      false},
     {"XFlashProgramming", kvor::CMD_XFLASH_WRITE, 5, 10, loadCalibrationFileA,
      [](FaultMatrix&) { FaultTest::click(pCalib, CALIB_BTN_LOOKUP_A); },
-     "Writing X-FLASH-PAGE:  5 ... OK!", "X-FLASH table not completely programmed!", "fofoofofu",
+     "Writing X-FLASH-PAGE:  5 ... OK!", "X-FLASH table not completely programmed!", "foffofofu",
      false},
     {"CalibrationHeader", kvor::CMD_READ_CALIB, 1, 0, nothingToPrepare,
      [](FaultMatrix&) { PushGETCALIB(1); }, "Calibration-frame0 received! - Line Ok!",
-     "Timeout-RS-232...", "fofomfofu", false},
+     "Timeout-RS-232...", "foffmfofu", false},
     {"BaudRateChange", kvor::CMD_BAUDRATE, 1, 0,
      [](FaultMatrix&) {
          DisplayPanel(pConn);
          SetCtrlVal(pConn, CONN_RING_BAUDRATE, static_cast<int>(rs232baudrate));
      },
      [](FaultMatrix&) { FaultTest::click(pConn, CONN_BTN_CHANGE_BAUD); }, "Baudrate-change OK!",
-     "Timeout: changing RS-232-baudrate...", "fofoofofu", false},
+     "Timeout: changing RS-232-baudrate...", "foffofofu", false},
 };
 constexpr int EXCHANGE_COUNT = static_cast<int>(std::size(EXCHANGES));
 
@@ -273,6 +261,7 @@ TEST_P(FaultMatrix, EndsWithItsStatus_LoopsEnded_ButtonsBack_ModelKept_NextComma
     const std::string expected = outcome == 'o' || outcome == 'g'   ? x.okText
                                  : outcome == 'f' || outcome == 'e' ? x.failText
                                  : outcome == 'm' ? "read error - not sync byte 0xAA!"
+                                 : outcome == 'l' ? "Data[64] block not received - wrong length!"
                                                   : removedText;
     const auto history = statusHistory();
     ASSERT_FALSE(history.empty()) << "no status text shown\n" << wireSeen;

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The answer code awaited by the exchange under way, and the test the receive path applies.
+#include "serial/answer_match.h"
+
+#include "serial/frames.h"
+#include "serial/protocol.h"
+
+namespace {
+
+constexpr int ANY_FRAME = -1;
+constexpr int NO_FRAME = -2;
+constexpr int CODE_OFFSET = 2;
+
+int awaitedCode = ANY_FRAME;
+unsigned long strayFrames = 0;
+
+// 16, 18 and 19 are decoded alike: one family of answers.
+bool isWideAnswerCode(int code) {
+    return code == kvor::CMD_UM_TEACH || code == kvor::CMD_RECORD || code == 19;
+}
+
+} // namespace
+
+void AwaitAnswerTo(unsigned short command) {
+    switch (command) {
+    case kvor::CMD_ECHO:
+        awaitedCode = ANY_FRAME;
+        break;
+    case kvor::CMD_DUMMY:
+        // Sent to resynchronise the line, also while an answer is still awaited (STOP of a
+        // recording), which stays awaited.
+        break;
+    case kvor::CMD_FIRMWARE:
+    case kvor::CMD_DATA64:
+        awaitedCode = NO_FRAME;
+        break;
+    default:
+        awaitedCode = command;
+    }
+}
+
+bool IsAwaitedAnswer(const unsigned char* frame) {
+    if (awaitedCode == NO_FRAME)
+        return false;
+    if (awaitedCode == ANY_FRAME || FrameWordAt(frame, 0) != kvor::SYNC_IN)
+        return true;
+    const int code = FrameWordAt(frame, CODE_OFFSET);
+    if (code == awaitedCode)
+        return true;
+    return isWideAnswerCode(code) && isWideAnswerCode(awaitedCode);
+}
+
+unsigned long StrayFramesDropped() {
+    return strayFrames;
+}
+
+void CountStrayFrame() {
+    ++strayFrames;
+}
