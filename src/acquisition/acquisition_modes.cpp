@@ -19,10 +19,12 @@
 #include "platform/ui.h"
 #include "serial/com232.h"
 #include "serial/exchange.h"
+#include "serial/frames.h"
 #include "serial/identification.h"
 #include "serial/line_loss.h"
 #include "serial/protocol.h"
 #include "shell/app_shell.h"
+#include "shell/exchange_gate.h"
 #include "shell/panel_ids.h"
 #include "shell/status_line.h"
 
@@ -111,26 +113,44 @@ void requestNextFrame() {
     rx_flag = 0;
 }
 
+// Only a measurement answer behind the sync word is a frame of RUN; anything else that raised
+// the flags (a misaligned frame, an answer to a command run in between) is neither drawn nor
+// taken into the model.
+bool measurementFrameArrived() {
+    return rx_flag == MEASUREMENT_ANSWER && FrameWordAt(szReadBuf, 0) == kvor::SYNC_IN &&
+           FrameWordAt(szReadBuf, 2) == kvor::CMD_MEASURE;
+}
+
 // The next request goes out before the frame is drawn, so that the line carries the next
 // answer while this one is drawn. The frame is taken out of pp first, since the request
 // rebuilds pp; the request's own flush drops whatever came after the answer. Drawing raises
 // zero tolerances of Eval-Mode 2 in block 0, which the request carries, so that is done first.
+// Commands pressed during RUN run here, between this answer and the next request, so no
+// answer is owed while they talk to the sensor; they hand the line back with rx_flag 8.
 void takeRunFrame(double* requested) {
-    CopyPPtoRAWVars();
-    SetTargetAndTolerances();
+    const bool measurement = measurementFrameArrived();
+    if (measurement) {
+        CopyPPtoRAWVars();
+        SetTargetAndTolerances();
+    }
     graph_flag = 0;
-    if (rx_flag == MEASUREMENT_ANSWER) {
+    if (rx_flag == MEASUREMENT_ANSWER && stop_flag == 0)
+        RunQueuedExchanges();
+    if (rx_flag == MEASUREMENT_ANSWER && stop_flag == 0) {
         requestNextFrame();
         *requested = Timer();
     } else {
         flushBothQueues();
     }
-    PlotVIDEOBarGraph();
-    PlotRAWGraph();
+    if (measurement) {
+        PlotVIDEOBarGraph();
+        PlotRAWGraph();
+    }
 }
 
 void fetchVideoProfiles() {
-    CopyPPtoRAWVars();
+    if (measurementFrameArrived())
+        CopyPPtoRAWVars();
     removeReceiveCallback();
     flushBothQueues();
     const int result = readBlockChain(kVideoBlocks);
@@ -144,7 +164,8 @@ void fetchVideoProfiles() {
 }
 
 void fetchScanBuffers(bool normalised) {
-    CopyPPtoRAWVars();
+    if (measurementFrameArrived())
+        CopyPPtoRAWVars();
     removeReceiveCallback();
     int result;
     if (normalised) {
@@ -218,6 +239,9 @@ void PushVIDEO() {
         else
             fetchVideoProfiles();
         ProcessSystemEvents();
+        // Commands pressed during the cycle run between two cycles, never inside a block read.
+        if (stop_flag == 0)
+            RunQueuedExchanges();
     } while (stop_flag == 0);
     PushSTOP();
     SetCtrlAttribute(pHandle, MAIN_BTN_DATA, ATTR_DIMMED, 0);

@@ -198,12 +198,13 @@ int GetUMTeachValues(unsigned short port) {
     return result;
 }
 
-void PushBINSWPixel() {
+int PushBINSWPixel() {
     if (GetUMTeachValues(rs232port) != WIDE_ANSWER)
-        return;
+        return 0;
     takeMillimetreTargets();
     SetAxisScalingMode(pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL, mmYMIN, mmYMAX);
     ShowStripChartInMillimetres();
+    return 1;
 }
 
 void ResetMaxMin() {

@@ -15,8 +15,9 @@ void PushSEND(unsigned short target, unsigned short block);
 int PushGETCALIB(unsigned short channel);
 // 18 values received, -1 time-out, another positive value: an answer of another kind came.
 int GetUMTeachValues(unsigned short port);
-// Reads the µm values and switches the strip chart to mm.
-void PushBINSWPixel();
+// Reads the µm values and switches the strip chart to mm; 1 when the values came, else 0 and
+// the strip chart is left as it was.
+int PushBINSWPixel();
 void ResetMaxMin();
 
 // After a command made inside a running acquisition loop: lets the loop send its next request

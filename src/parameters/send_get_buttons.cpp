@@ -166,6 +166,9 @@ int CC_BTNGet(int panel, int control, int event, void*, int, int) {
             getFromFile();
         else if (readAllFromSensor(static_cast<unsigned short>(target)) == 1)
             showReadParameters();
+        // A RUN loop that this GET ran inside goes on with its next request at once.
+        if (target != TARGET_FILE)
+            handBackToRunLoop();
     }
     return 0;
 }

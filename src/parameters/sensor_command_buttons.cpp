@@ -96,10 +96,11 @@ int CC_BINSWpixel(int panel, int control, int event, void*, int, int) {
         return 0;
     int millimetres = 0;
     GetCtrlVal(panel, control, &millimetres);
-    if (millimetres == 1) {
-        PushBINSWPixel();
+    // Without the µm values the chart cannot show mm: the switch goes back to pixels with it.
+    if (millimetres == 1 && PushBINSWPixel() == 1) {
         ShowStripChartInMillimetres();
     } else {
+        SetCtrlVal(panel, control, 0);
         // The pixel range is set by SetPanelValues and by the strip chart itself.
         ShowStripChartInPixels();
     }

@@ -55,6 +55,10 @@ int QuitUserInterface(int returnCode) {
     return 0;
 }
 
+int UserInterfaceQuitPending() {
+    return quitRequested ? 1 : 0;
+}
+
 int ProcessSystemEvents() {
     if (!wakeTimer()->isActive()) {
         wakeTimer()->start();

@@ -137,6 +137,9 @@ int GetActiveCtrl(int panel); // control id with the focus, or negative
 // --- Event loop ------------------------------------------------------------------------------
 int RunUserInterface();
 int QuitUserInterface(int returnCode);
+// 1 from QuitUserInterface until the loop has ended: the window is closing, so long operations
+// running inside a callback end at once instead of finishing their work first.
+int UserInterfaceQuitPending();
 // Dispatches pending events (serial notifications included) and waits in the dispatcher for at
 // most a few milliseconds when none is pending; never spins a core.
 int ProcessSystemEvents();

@@ -15,6 +15,7 @@
 #include "platform/ui.h"
 #include "recorder/recorder_file.h"
 #include "recorder/recorder_setup.h"
+#include "serial/answer_match.h"
 #include "serial/com232.h"
 #include "serial/exchange.h"
 #include "serial/line_loss.h"
@@ -92,15 +93,20 @@ bool newFileMayStart() {
 }
 
 // Sends one request with the PARA0 block and waits for any answer; a silent sensor ends the
-// run, and a STOP pressed meanwhile does not shorten the wait.
+// run, and a STOP pressed meanwhile does not shorten the wait. Closing the window ends the
+// wait at once, and the run as stopped rather than as a time-out.
 void requestSample() {
     CopyVarsToPP(0);
     writeCommandFrame(rs232port, kvor::CMD_RECORD, 0);
     rx_flag = 0;
-    if (waitForAnswer(ANY_ANSWER, TIMEOUT) < 0) {
-        ShowStatusText(lineFailureText("Timeout RS232-Line!"));
-        stop_flag = REC_TIMEOUT;
+    if (waitForAnswer(ANY_ANSWER, TIMEOUT) > 0)
+        return;
+    if (UserInterfaceQuitPending()) {
+        stop_flag = REC_STOPPED;
+        return;
     }
+    ShowStatusText(lineFailureText("Timeout RS232-Line!"));
+    stop_flag = REC_TIMEOUT;
 }
 
 void recordAnswer(Run& run) {
@@ -160,6 +166,8 @@ void runLoop(Run& run) {
         // The sensor-driven modes send no request that could time out.
         else if (comLineLost())
             stop_flag = REC_TIMEOUT;
+        else if (UserInterfaceQuitPending())
+            stop_flag = REC_STOPPED;
         ProcessSystemEvents();
     }
 }
@@ -223,6 +231,8 @@ void startRun() {
     stop_flag = headerWritten == 1 ? 0 : REC_FILE_ERROR;
     graph_flag = 0;
     rx_flag = 0;
+    // In the sensor-driven modes the samples come without a request.
+    AwaitAnswerTo(kvor::CMD_RECORD);
     runLoop(run);
     endRun();
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Every callback that a panel declaration may name, by name.
+// Every callback that a panel declaration may name, by name. The controls that start an
+// exchange with the controller are bound through the exchange gate.
 #include "shell/callback_table.h"
 
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "serial/port_finder.h"
 #include "shell/app_shell.h"
 #include "shell/calib_service_state.h"
+#include "shell/exchange_gate.h"
 #include "shell/help_texts.h"
 #include "shell/panel_toggles.h"
 #include "xflash/calibration_file.h"
@@ -27,10 +29,11 @@ const CallbackEntry kCallbackTable[] = {
     {"CC_RINGDetectedPort", CC_RINGDetectedPort, nullptr},
     {"CC_DROPBaudRate", CC_DROPBaudRate, nullptr},
     {"CC_TOGGBTNConnect", CC_TOGGBTNConnect, nullptr},
-    {"CC_CBTNTryToConnect", CC_CBTNTryToConnect, nullptr},
+    {"CC_CBTNTryToConnect", GatedCallback<LineOperation::Connection, CC_CBTNTryToConnect>, nullptr},
     {"CC_CBTNAcceptComSetting", CC_CBTNAcceptComSetting, nullptr},
     {"CC_CBTNDiscardComSetting", CC_CBTNDiscardComSetting, nullptr},
-    {"CC_CBTNChangeBaudRate", CC_CBTNChangeBaudRate, nullptr},
+    {"CC_CBTNChangeBaudRate", GatedCallback<LineOperation::Connection, CC_CBTNChangeBaudRate>,
+     nullptr},
     {"CC_TOGGBTN_Para0", CC_TOGGBTN_Para0, nullptr},
     {"CC_TOGGBTN_Para1", CC_TOGGBTN_Para1, nullptr},
     {"CC_TOGGBTN_Para2", CC_TOGGBTN_Para2, nullptr},
@@ -42,9 +45,9 @@ const CallbackEntry kCallbackTable[] = {
     {"CC_HelpText3", CC_HelpText3, nullptr},
     {"CC_TBOXinfo", CC_TBOXinfo, nullptr},
     {"CC_TBOXcalib", CC_TBOXcalib, nullptr},
-    {"CC_BTNRun", CC_BTNRun, nullptr},
-    {"CC_BTNVideo", CC_BTNVideo, nullptr},
-    {"CC_BTNData", CC_BTNData, nullptr},
+    {"CC_BTNRun", GatedCallback<LineOperation::Run, CC_BTNRun>, nullptr},
+    {"CC_BTNVideo", GatedCallback<LineOperation::Video, CC_BTNVideo>, nullptr},
+    {"CC_BTNData", GatedCallback<LineOperation::Data, CC_BTNData>, nullptr},
     {"CC_BTNStop", CC_BTNStop, nullptr},
     {"CC_GRAPHVideoMaster", CC_GRAPHVideoMaster, nullptr},
     {"CC_GRAPHVideoSlave", CC_GRAPHVideoSlave, nullptr},
@@ -53,16 +56,16 @@ const CallbackEntry kCallbackTable[] = {
     {"CC_CMDBTNrecfile", CC_CMDBTNrecfile, nullptr},
     {"CC_NUMsample", CC_NUMsample, nullptr},
     {"CC_NUMinctime", CC_NUMinctime, nullptr},
-    {"CC_BTNStartRecord", CC_BTNStartRecord, nullptr},
+    {"CC_BTNStartRecord", GatedCallback<LineOperation::Recording, CC_BTNStartRecord>, nullptr},
     {"CC_BTNStopRecord", CC_BTNStopRecord, nullptr},
     {"CC_PICBTNSelectCalibFileMA", CC_PICBTNSelectCalibFileMA, nullptr},
     {"CC_PICBTNSelectCalibFileSL", CC_PICBTNSelectCalibFileSL, nullptr},
-    {"CC_BTNWriteXFLOOKUP_A", CC_BTNWriteXFLOOKUP_A, nullptr},
-    {"CC_BTNWriteXFLOOKUP_B", CC_BTNWriteXFLOOKUP_B, nullptr},
-    {"CC_BTNSetAsMaster", CC_BTNSetAsMaster, nullptr},
-    {"CC_BTNSetAsSlave", CC_BTNSetAsSlave, nullptr},
-    {"CC_BTNWriteXFCAL_A", CC_BTNWriteXFCAL_A, nullptr},
-    {"CC_BTNWriteXFCAL_B", CC_BTNWriteXFCAL_B, nullptr},
+    {"CC_BTNWriteXFLOOKUP_A", GatedCallback<LineOperation::XFlash, CC_BTNWriteXFLOOKUP_A>, nullptr},
+    {"CC_BTNWriteXFLOOKUP_B", GatedCallback<LineOperation::XFlash, CC_BTNWriteXFLOOKUP_B>, nullptr},
+    {"CC_BTNSetAsMaster", GatedCallback<LineOperation::Command, CC_BTNSetAsMaster>, nullptr},
+    {"CC_BTNSetAsSlave", GatedCallback<LineOperation::Command, CC_BTNSetAsSlave>, nullptr},
+    {"CC_BTNWriteXFCAL_A", GatedCallback<LineOperation::Command, CC_BTNWriteXFCAL_A>, nullptr},
+    {"CC_BTNWriteXFCAL_B", GatedCallback<LineOperation::Command, CC_BTNWriteXFCAL_B>, nullptr},
     {"CC_DropEvalMode", CC_DropEvalMode, nullptr},
     {"CC_DROPAnaMode", CC_DROPAnaMode, nullptr},
     {"CC_DROPHardwareMode", CC_DROPHardwareMode, nullptr},
@@ -76,14 +79,14 @@ const CallbackEntry kCallbackTable[] = {
     {"CC_NUMTeachB", CC_NUMTeachB, nullptr},
     {"CC_NUMTriggThresholdA", CC_NUMTriggThresholdA, nullptr},
     {"CC_NUMTriggThresholdB", CC_NUMTriggThresholdB, nullptr},
-    {"CC_ButtonTeach", CC_ButtonTeach, nullptr},
-    {"CC_ButtonReset", CC_ButtonReset, nullptr},
-    {"CC_BINSWpixel", CC_BINSWpixel, nullptr},
+    {"CC_ButtonTeach", GatedCallback<LineOperation::Command, CC_ButtonTeach>, nullptr},
+    {"CC_ButtonReset", GatedCallback<LineOperation::Command, CC_ButtonReset>, nullptr},
+    {"CC_BINSWpixel", GatedCallback<LineOperation::Command, CC_BINSWpixel>, nullptr},
     {"CC_RBTRam", CC_RBTRam, nullptr},
     {"CC_RBTEeprom", CC_RBTEeprom, nullptr},
     {"CC_RBTFile", CC_RBTFile, nullptr},
-    {"CC_BTNSend", CC_BTNSend, nullptr},
-    {"CC_BTNGet", CC_BTNGet, nullptr},
+    {"CC_BTNSend", GatedCallback<LineOperation::Command, CC_BTNSend>, nullptr},
+    {"CC_BTNGet", GatedCallback<LineOperation::Command, CC_BTNGet>, nullptr},
 };
 
 const std::size_t kCallbackCount = std::size(kCallbackTable);

@@ -37,6 +37,7 @@ constexpr double CLEAR_PAUSE = 0.2;
 constexpr const char* RANGE_TEXT = "error:FLASH-address out of range";
 constexpr const char* TIMEOUT_TEXT = "Timeout-RS-232...";
 constexpr const char* INCOMPLETE_TEXT = "X-FLASH table not completely programmed!";
+constexpr const char* STOPPED_TEXT = "X-FLASH programming stopped - table incomplete!";
 
 // A channel's four pages and the bar graph that shows how far its table has come.
 struct TablePages {
@@ -119,10 +120,16 @@ void showProgress(const TablePages& t) {
     SetCtrlVal(pHandle, MAIN_NUM_MVALUE, progress);
 }
 
+// False once no later page can be written (the line is lost) or the window is closing, which
+// ends the run as promptly as it ends RUN.
+bool programmingGoesOn() {
+    return !comLineLost() && !UserInterfaceQuitPending();
+}
+
 // A wait that keeps the window alive, unlike Delay.
 void pauseProcessingEvents(double seconds) {
     const double start = Timer();
-    while (Timer() - start < seconds)
+    while (Timer() - start < seconds && programmingGoesOn())
         ProcessSystemEvents();
 }
 
@@ -134,14 +141,15 @@ void programTable(const TablePages& t) {
     unsigned short table[LIN_TABLE_WORDS];
     std::memcpy(table, t.table, sizeof table);
     bool complete = true;
-    // A lost line ends the run at once: no later page can be written.
-    for (int k = 0; k < TABLE_PAGES && !comLineLost(); ++k) {
+    for (int k = 0; k < TABLE_PAGES && programmingGoesOn(); ++k) {
         complete = ClearXFLASH(pageAddress(t, k)) == 1 && complete;
         pauseProcessingEvents(CLEAR_PAUSE);
     }
-    for (int k = 0; k < TABLE_PAGES && !comLineLost(); ++k)
+    for (int k = 0; k < TABLE_PAGES && programmingGoesOn(); ++k)
         complete = WritePageToXFLASH(pageAddress(t, k), table + k * PAGE_WORDS) == 1 && complete;
-    if (!complete || comLineLost())
+    if (UserInterfaceQuitPending())
+        showStatus(STOPPED_TEXT);
+    else if (!complete || comLineLost())
         showStatus(lineFailureText(INCOMPLETE_TEXT));
 }
 

@@ -8,12 +8,14 @@
 #include <QTest>
 
 #include "platform/com_port_map.h"
+#include "platform/popup_seam.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "recorder/recorder_setup.h"
 #include "serial/com232.h"
 #include "shell/app_shell.h"
+#include "shell/calib_service_state.h"
 #include "shell/panel_ids.h"
 
 void FaultTest::TearDown() {
@@ -68,6 +70,23 @@ std::string FaultTest::dimmedButtons() {
         if (dimmed(b.panel, b.control) != 0)
             names += std::string(names.empty() ? "" : " ") + b.name;
     return names;
+}
+
+void FaultTest::loadCalibrationTable(int fileButton, const char* name, int multiplier) {
+    DisplayPanel(pCalib);
+    // The lookup buttons are shown in the service state only.
+    CC_TBOXinfo(pCalib, CALIB_INFO, EVENT_RIGHT_DOUBLE_CLICK, nullptr, 0, 0);
+    QByteArray text = "[HEADER]\r\nHW-Type\t40550\r\nHeader-Value\t300\r\nRange\t74565\r\n"
+                      "Offset\t703710\r\nMode\t1\r\nCount\t1024\r\n[XFLASH]\r\n";
+    for (int i = 0; i < 1024; ++i)
+        text += QByteArray::number(tableWord(i, multiplier)) + "\r\n";
+    const std::string path = projectPath(name).toStdString();
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    PopupSeam_AnswerFile(path.c_str());
+    click(pCalib, fileButton);
 }
 
 std::string FaultTest::wire() const {

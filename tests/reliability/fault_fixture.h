@@ -17,6 +17,13 @@ class FaultTest : public SensorTest {
   public:
     // A full click (mouse-down, then release) on a control; returns when its callbacks did.
     static void click(int panel, int control);
+    // Shows the calibration panel in its service state, writes a calibration file whose table
+    // word i is i * multiplier (mod 65536) into the project directory and reads it with the
+    // channel's file button.
+    void loadCalibrationTable(int fileButton, const char* name, int multiplier);
+    static unsigned short tableWord(int i, int multiplier) {
+        return static_cast<unsigned short>(i * multiplier % 65536);
+    }
 
   protected:
     void TearDown() override;
