@@ -305,6 +305,37 @@ TEST_F(RecordingRun, ExistingFile_AnswerYes_StartsANewFileWithTheHeader) {
     expectEndView(COMPLETED);
 }
 
+std::string fileNameBox() {
+    char box[PATH_SIZE + 1] = "";
+    GetCtrlString(pRec, REC_FILE_NAME, box, sizeof box);
+    return box;
+}
+
+// A file refused at the file button's overwrite question is not taken: the run that follows
+// writes the file the box shows, asks nothing, and the refused file keeps its bytes.
+TEST_F(RecordingRun, FileRefusedAtTheOverwriteQuestion_NextRunWritesTheFileTheBoxShows) {
+    const std::string previous = rec_fname;
+    const std::string refused = projectPath("refused.dat").toStdString();
+    const std::string kept = "kept rows\r\n";
+    ASSERT_EQ(AppendToFile(refused.c_str(), kept.data(), kept.size()), 0);
+    PopupSeam_AnswerFile(refused.c_str());
+    PopupSeam_AnswerConfirm(0);
+    click(REC_BTN_FILE);
+    ASSERT_EQ(PopupSeam_Records().size(), 2u) << "file dialog and overwrite question";
+    PopupSeam_Clear();
+
+    setPlan(1, 0.1, 0);
+    click(REC_BTN_START);
+
+    EXPECT_EQ(std::string(rec_fname), previous);
+    EXPECT_EQ(fileNameBox(), previous);
+    for (const PopupRecord& popup : PopupSeam_Records())
+        ADD_FAILURE() << "START asked: " << popup.title << " " << popup.text;
+    EXPECT_EQ(fileBytes(refused), kept);
+    EXPECT_EQ(recordRows(fileBytes(previous)).size(), 1u);
+    expectEndView(COMPLETED);
+}
+
 // A header or a row that cannot be written is never counted nor reported as recorded: the run
 // ends in the file error state.
 TEST_F(RecordingRun, HeaderCannotBeWritten_NoRequest_EndsInTheFileErrorState) {
