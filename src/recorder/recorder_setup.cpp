@@ -9,6 +9,7 @@
 
 #include "platform/ui.h"
 #include "recorder/recorder_file.h"
+#include "recorder/recording_run.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
 
@@ -62,7 +63,8 @@ void CalcRecTime(int seconds) {
 }
 
 int CC_CMDBTNrecfile(int, int, int event, void*, int, int) {
-    if (event != EVENT_COMMIT)
+    // The button is dimmed during a run; this also holds when its callback is reached anyway.
+    if (event != EVENT_COMMIT || recordingRunActive())
         return 0;
     char chosen[PATH_SIZE] = "";
     const int choice = FileSelectPopup(proj_dir, "RECORD.DAT", "*.dat",
