@@ -3,7 +3,9 @@
 // dropping the settings, and switching the sensor's baud rate.
 #include <string>
 
+#include <QFile>
 #include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "acquisition/acquisition_buffers.h"
@@ -60,6 +62,18 @@ int framesWithCommand(const kvorsim::PtySimulator& sim, int command) {
     for (const auto& frame : sim.receivedFrames())
         n += word(frame, 2) == command;
     return n;
+}
+
+// The mouse-down resynchronises the line with a dummy frame before the command. Every frame
+// written first discards what the line has not carried yet, so the button is let go only once
+// the dummy frame is through, as after a hand's click. False when no dummy frame came.
+bool pressChangeBaudRate(kvorsim::PtySimulator& sim) {
+    const std::size_t framesBefore = sim.receivedFrames().size();
+    QWidget* button = Inspect_Control(pConn, CONN_BTN_CHANGE_BAUD);
+    QTest::mousePress(button, Qt::LeftButton);
+    const bool dummySeen = sim.waitForFrames(framesBefore + 1, std::chrono::seconds(5));
+    QTest::mouseRelease(button, Qt::LeftButton);
+    return dummySeen;
 }
 
 void openPanel() {
@@ -132,13 +146,7 @@ TEST_F(ConnectionPanel, BaudRateChangeTellsTheSensorAndReopensAtTheNewSpeed) {
         SCOPED_TRACE(testing::Message() << "change " << ++round);
         sim_->clearReceived();
         SetCtrlVal(pConn, CONN_RING_BAUDRATE, c.index);
-        // The mouse-down resynchronises the line with a dummy frame before the command. Every
-        // frame written first discards what the line has not carried yet, so the button is let
-        // go only once the dummy frame is through, as after a hand's click.
-        QWidget* button = Inspect_Control(pConn, CONN_BTN_CHANGE_BAUD);
-        QTest::mousePress(button, Qt::LeftButton);
-        ASSERT_TRUE(sim_->waitForFrames(1, std::chrono::seconds(5))) << "no dummy frame";
-        QTest::mouseRelease(button, Qt::LeftButton);
+        ASSERT_TRUE(pressChangeBaudRate(*sim_)) << "no dummy frame";
         ASSERT_EQ(framesWithCommand(*sim_, 0), 1) << hexBytes(receivedFrameBytes());
         ASSERT_EQ(framesWithCommand(*sim_, 190), 1) << hexBytes(receivedFrameBytes());
         EXPECT_EQ(word(sim_->receivedFrames().back(), 4), c.index);
@@ -149,6 +157,29 @@ TEST_F(ConnectionPanel, BaudRateChangeTellsTheSensorAndReopensAtTheNewSpeed) {
         // The reopened port has its receive callback: an echo check passes.
         EXPECT_EQ(CheckComLine(rs232port), 1);
     }
+}
+
+// Once the sensor has switched, the new speed is the one in effect: Discard keeps it on the
+// panel and in rs232baudrate, and the settings file saved at close holds it for the next start.
+TEST_F(ConnectionPanel, DiscardAfterABaudRateChange_KeepsTheNewSpeedAndTheSettingsFileSavesIt) {
+    openPanel();
+    SetCtrlVal(pConn, CONN_RING_BAUDRATE, 4);
+    ASSERT_TRUE(pressChangeBaudRate(*sim_)) << "no dummy frame";
+    ASSERT_EQ(lastText(pConn, CONN_STATUS), "Baudrate-change OK!");
+    ASSERT_EQ(sim_->engine([](kvorsim::Engine& e) { return e.baudIndex(); }), 4);
+
+    click(pConn, CONN_BTN_DISCARD);
+    EXPECT_FALSE(panelShown(pConn));
+    EXPECT_EQ(value(pConn, CONN_RING_BAUDRATE), 4);
+    EXPECT_EQ(rs232baudrate, 4);
+    EXPECT_EQ(rs232port, 1);
+    EXPECT_EQ(CheckComLine(rs232port), 1) << "the port stays open at the new speed";
+
+    Inspect_Panel(pHandle)->close();
+    QFile file(projectPath("QX-DU-Zirir.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string saved = file.readAll().toStdString();
+    EXPECT_NE(saved.find("BAUDRATE = 4"), std::string::npos) << saved;
 }
 
 TEST_F(ConnectionPanel, BaudRateChangeWithoutAnswerKeepsThePortAtTheOldSpeed) {
