@@ -29,6 +29,8 @@ void plotScans(int graph, const unsigned short* y, const double* x, PlotStyle pl
 }
 
 void showOnly(int shown, int hidden, double yMax) {
+    // The x axis spans the scans 0 .. 255, so that every one of the 256 points is on the graph.
+    SetAxisScalingMode(pHandle, shown, VAL_XAXIS, VAL_MANUAL, 0.0, SCANS - 1);
     SetAxisScalingMode(pHandle, shown, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, yMax);
     SetCtrlAttribute(pHandle, hidden, ATTR_VISIBLE, 0);
     SetCtrlAttribute(pHandle, shown, ATTR_VISIBLE, 1);
