@@ -66,7 +66,10 @@ struct ZoomWindow {
     int low, high;
 };
 
-// The tolerance band with a margin, widened so the measured value stays in sight.
+// The tolerance band with a margin, widened so the measured value stays in sight, and held
+// within 1 .. YAXISMAX - 1. A band that lies wholly above the axis (the target in Eval-Mode 2
+// may reach twice the line) leaves no window there: the full scale is shown instead of a
+// range collapsed onto the top.
 ZoomWindow zoomWindow() {
     const int target = tVal, value = Mvalue;
     const bool narrow = tollo < 20 || tolup < 20;
@@ -79,6 +82,8 @@ ZoomWindow zoomWindow() {
         w.low = value - margin;
     w.high = std::min(w.high, YAXISMAX - 1);
     w.low = std::max(w.low, 1);
+    if (w.low >= w.high)
+        return {0, YAXISMAX};
     return w;
 }
 
