@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The connection panel against the virtual controller: opening it, trying a port, keeping or
-// dropping the settings, and switching the sensor's baud rate.
+// dropping the settings, switching the sensor's baud rate, and its place among the panels.
 #include <string>
 
 #include <QFile>
+#include <QPoint>
+#include <QRect>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -205,6 +207,48 @@ TEST_F(ConnectionPanel, LeftClickOnItsButtonsStopsARunningLoop) {
     stop_flag = 0;
     QTest::mousePress(Inspect_Control(pHandle, MAIN_TOGGLE_CONNECT), Qt::LeftButton);
     EXPECT_EQ(stop_flag, 1);
+}
+
+// The child panel the user sees where two child panels of the main panel overlap; 0 when
+// neither.
+int panelInFront(int first, int second) {
+    const QRect overlap = Inspect_Panel(first)->geometry() & Inspect_Panel(second)->geometry();
+    const QWidget* seen = Inspect_Panel(pHandle)->childAt(overlap.center());
+    for (int panel : {first, second}) {
+        const QWidget* w = Inspect_Panel(panel);
+        if (seen == w || w->isAncestorOf(seen))
+            return panel;
+    }
+    return 0;
+}
+
+// A click on a free spot of `panel` that `other` does not cover, as a user clicks a panel that
+// lies partly behind another one.
+void clickUncoveredPart(int panel, int other) {
+    QWidget* w = Inspect_Panel(panel);
+    const QRect covered = Inspect_Panel(other)->geometry();
+    for (int y = 5; y < w->height(); y += 10) {
+        for (int x = 5; x < w->width(); x += 10) {
+            if (!covered.contains(w->mapToParent(QPoint(x, y))) && w->childAt(x, y) == nullptr) {
+                QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(x, y));
+                return;
+            }
+        }
+    }
+    ADD_FAILURE() << "panel " << panel << " has no free spot outside panel " << other;
+}
+
+TEST_F(ConnectionPanel, AChildPanelPressedComesInFrontOfTheOthers) {
+    openPanel();
+    ASSERT_TRUE(panelShown(pPara0));
+    ASSERT_EQ(panelInFront(pConn, pPara0), pConn);
+    clickUncoveredPart(pPara0, pConn);
+    EXPECT_EQ(panelInFront(pConn, pPara0), pPara0);
+    clickUncoveredPart(pConn, pPara0);
+    EXPECT_EQ(panelInFront(pConn, pPara0), pConn);
+    // A press on one of its controls brings a panel forward too.
+    click(pPara0, PARA0_AVERAGE);
+    EXPECT_EQ(panelInFront(pConn, pPara0), pPara0);
 }
 
 } // namespace
