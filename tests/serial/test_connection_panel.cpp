@@ -209,6 +209,17 @@ TEST_F(ConnectionPanel, LeftClickOnItsButtonsStopsARunningLoop) {
     EXPECT_EQ(stop_flag, 1);
 }
 
+// The program started against a sensor that answers nothing: the echo check fails and the
+// connection panel is offered.
+class SilentSensorAtStart : public SerialTest {
+  protected:
+    kvorsim::Options simOptions() const override {
+        kvorsim::Options options = SerialTest::simOptions();
+        options.fault.kind = kvorsim::Fault::Silence;
+        return options;
+    }
+};
+
 // The child panel the user sees where two child panels of the main panel overlap; 0 when
 // neither.
 int panelInFront(int first, int second) {
@@ -236,6 +247,12 @@ void clickUncoveredPart(int panel, int other) {
         }
     }
     ADD_FAILURE() << "panel " << panel << " has no free spot outside panel " << other;
+}
+
+TEST_F(SilentSensorAtStart, ConnectionPanelOfferedAtStartIsInFrontOfPara0) {
+    ASSERT_TRUE(panelShown(pConn));
+    ASSERT_TRUE(panelShown(pPara0));
+    EXPECT_EQ(panelInFront(pConn, pPara0), pConn) << "PARA0 hides the connection panel";
 }
 
 TEST_F(ConnectionPanel, AChildPanelPressedComesInFrontOfTheOthers) {
