@@ -29,6 +29,8 @@ void plotScans(int graph, const unsigned short* y, const double* x, PlotStyle pl
 }
 
 void showOnly(int shown, int hidden, double yMax) {
+    // The x axis spans the scans 0 .. 255, so that every one of the 256 points is on the graph.
+    SetAxisScalingMode(pHandle, shown, VAL_XAXIS, VAL_MANUAL, 0.0, SCANS - 1);
     SetAxisScalingMode(pHandle, shown, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, yMax);
     SetCtrlAttribute(pHandle, hidden, ATTR_VISIBLE, 0);
     SetCtrlAttribute(pHandle, shown, ATTR_VISIBLE, 1);
@@ -64,7 +66,10 @@ struct ZoomWindow {
     int low, high;
 };
 
-// The tolerance band with a margin, widened so the measured value stays in sight.
+// The tolerance band with a margin, widened so the measured value stays in sight, and held
+// within 1 .. YAXISMAX - 1. A band that lies wholly above the axis (the target in Eval-Mode 2
+// may reach twice the line) leaves no window there: the full scale is shown instead of a
+// range collapsed onto the top.
 ZoomWindow zoomWindow() {
     const int target = tVal, value = Mvalue;
     const bool narrow = tollo < 20 || tolup < 20;
@@ -77,6 +82,8 @@ ZoomWindow zoomWindow() {
         w.low = value - margin;
     w.high = std::min(w.high, YAXISMAX - 1);
     w.low = std::max(w.low, 1);
+    if (w.low >= w.high)
+        return {0, YAXISMAX};
     return w;
 }
 

@@ -8,6 +8,7 @@
 
 #include "acquisition/acquisition_buffers.h"
 #include "acquisition/evaluation_limits.h"
+#include "acquisition/tolerance_window.h"
 #include "acquisition/video_plot.h"
 #include "parameters/display_rules.h"
 #include "parameters/parameter_model.h"
@@ -172,6 +173,13 @@ void SetPanelValues() {
     PlotVIDEOCurveA(adcbufA, thdArrayA, xArray128);
     PlotVIDEOCurveB(adcbufB, thdArrayB, xArray128);
     drawBarBackgrounds();
+}
+
+void ShowReadParameters() {
+    SetPanelValues();
+    int mode = 0;
+    GetCtrlVal(pPara0, PARA0_EVAL_MODE, &mode);
+    PlotTOLWindow(mode, parameter[PW_TEACH_VALUE_A], parameter[PW_TEACH_VALUE_B]);
 }
 
 void GetCalibPanelValues() {

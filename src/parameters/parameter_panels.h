@@ -14,6 +14,9 @@ void GetPanelValues();
 // depends on it: tolerance indicators, teach numerics by Eval-Mode, dimming, strip-chart axis,
 // video profiles and the bar graphs' background.
 void SetPanelValues();
+// After parameters were read from the sensor or a file: shows the model on the panels, then
+// draws the tolerance window at the teach values over what the bar graphs show.
+void ShowReadParameters();
 // Reads the six calibration-record fields into both channel blocks and completes the blocks
 // for sending (hardware type, table length, header word 2).
 void GetCalibPanelValues();

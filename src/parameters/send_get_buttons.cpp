@@ -3,7 +3,6 @@
 // from a parameter file, by the radio group that always has one of its three buttons on.
 #include "parameters/send_get_buttons.h"
 
-#include "acquisition/tolerance_window.h"
 #include "parameters/parameter_file.h"
 #include "parameters/parameter_model.h"
 #include "parameters/parameter_panels.h"
@@ -91,13 +90,6 @@ void sendToSensor() {
     handBackToRunLoop();
 }
 
-void showReadParameters() {
-    SetPanelValues();
-    int mode = 0;
-    GetCtrlVal(pPara0, PARA0_EVAL_MODE, &mode);
-    PlotTOLWindow(mode, parameter[PW_TEACH_VALUE_A], parameter[PW_TEACH_VALUE_B]);
-}
-
 void getFromFile() {
     if (choosePath("K-VOR-QX-DU-Series-Parameter-File", VAL_LOAD_BUTTON) <= 0 ||
         ReadParaFromFile(parameter, para_pathname) <= 0) {
@@ -105,7 +97,7 @@ void getFromFile() {
         return;
     }
     showStatus("Parameter read from file!");
-    showReadParameters();
+    ShowReadParameters();
 }
 
 // Blocks 0, 1, 2 and both calibration headers, stopping at the first that does not come; the
@@ -165,7 +157,7 @@ int CC_BTNGet(int panel, int control, int event, void*, int, int) {
         if (target == TARGET_FILE)
             getFromFile();
         else if (readAllFromSensor(static_cast<unsigned short>(target)) == 1)
-            showReadParameters();
+            ShowReadParameters();
         // A RUN loop that this GET ran inside goes on with its next request at once.
         if (target != TARGET_FILE)
             handBackToRunLoop();

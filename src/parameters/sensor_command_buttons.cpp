@@ -61,6 +61,10 @@ void showRunView() {
 
 void teachButton() {
     const int result = teach();
+    // The panels show what was read back, as after GET; otherwise the next SEND, which reads
+    // the panels first, would write the old set-points back.
+    if (result >= 0)
+        ShowReadParameters();
     SetGraphCursor(pHandle, MAIN_GRAPH_BAR_A, 1, parameter[PW_TEACH_VALUE_A], SETPOINT_CURSOR_Y);
     SetGraphCursor(pHandle, MAIN_GRAPH_BAR_B, 1, parameter[PW_TEACH_VALUE_B], SETPOINT_CURSOR_Y);
     if (stop_flag != 0)

@@ -10,11 +10,14 @@
 // - Only the receive event (LWRS_RECEIVE) is signalled; the other bits may be in the mask.
 // - Any driver error on an open port (a vanished device, a dropped line) closes the port at
 //   once and is kept for GetComLineError; later calls on that port report it as not open.
+// - The device a port was opened on is kept beyond its close, for GetComDevice.
 #include "platform/rs232.h"
 
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -44,6 +47,8 @@ struct ComPort {
     double timeoutSeconds = DEFAULT_TIMEOUT_SECONDS;
     int lineError = 0;
     ComOpenFailure openFailure = COM_OPEN_OK;
+    // The device of the last successful open, Latin-1 as given; empty before the first.
+    std::string device;
 
     ComCallbackPtr callback = nullptr;
     int eventMask = 0;
@@ -267,6 +272,7 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
     }
     p.openFailure = COM_OPEN_OK;
     p.lineError = 0;
+    p.device = device.toLatin1().toStdString();
     p.timeoutSeconds = DEFAULT_TIMEOUT_SECONDS;
     removeCallback(p);
     return 0;
@@ -394,6 +400,17 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharac
         postRecheck(port);
         return 0;
     });
+}
+
+int GetComDevice(int port, char* device, std::size_t size) {
+    if (!validPort(port))
+        return RS232_INVALID_PORT_NUMBER;
+    const ComPort& p = ports[port];
+    if (p.device.empty())
+        return RS232_PORT_NOT_OPEN;
+    if (device != nullptr && size > 0)
+        std::snprintf(device, size, "%s", p.device.c_str());
+    return 0;
 }
 
 int GetComLineError(int port) {

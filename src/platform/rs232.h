@@ -53,6 +53,12 @@ enum ComOpenFailure {
 };
 int GetComOpenFailure(int port);
 
+// Writes the device path `port` was last opened on into `device` (cut to fit `size`). Kept after
+// the port is closed, so that a port closed by a line failure can be named even when its number
+// maps to another device by then. 0 on success; RS232_INVALID_PORT_NUMBER, or
+// RS232_PORT_NOT_OPEN when the port was never opened.
+int GetComDevice(int port, char* device, std::size_t size);
+
 // The last line error reported by the driver for a port that was closed because of it
 // (a device that vanished, a dropped line); 0 when none.
 int GetComLineError(int port);

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Panel resources, callback binding by name, and the panel operations (load, show, hide,
-// discard, position, focus).
+// discard, position, focus); a child panel comes in front of the others when it is pressed.
 #include <cstring>
 #include <vector>
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/panel_decl.h"
@@ -46,6 +49,37 @@ class PanelWindow : public QWidget {
     int handle_;
 };
 
+// A child panel is a frame inside its parent's window. A press anywhere on it, on one of its
+// controls included, brings it in front of the panels beside it, as a click on a window does.
+class ChildPanelFrame : public QFrame {
+  public:
+    using QFrame::QFrame;
+};
+
+class ChildPanelRaiser : public QObject {
+  public:
+    ChildPanelRaiser() : QObject(QCoreApplication::instance()) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress || !receiver->isWidgetType())
+            return false;
+        for (QWidget* w = static_cast<QWidget*>(receiver); w; w = w->parentWidget())
+            if (dynamic_cast<ChildPanelFrame*>(w))
+                w->raise();
+        return false;
+    }
+};
+
+void raiseChildPanelsOnPress() {
+    // Owned by the application; a later application gets a new one.
+    static QPointer<ChildPanelRaiser> raiser;
+    if (!raiser)
+        raiser = new ChildPanelRaiser;
+}
+
 const PanelDecl* findDecl(const char* fileName, int panelId) {
     for (const Resource& r : resources()) {
         if (r.fileName != fileName)
@@ -79,7 +113,8 @@ bool callbacksBound(const PanelDecl& decl) {
 QWidget* buildPanelWidget(const PanelDecl& decl, int handle, QWidget* parentWidget) {
     QWidget* w;
     if (parentWidget) {
-        auto* frame = new QFrame(parentWidget);
+        raiseChildPanelsOnPress();
+        auto* frame = new ChildPanelFrame(parentWidget);
         frame->setFrameShape(QFrame::StyledPanel);
         frame->setAutoFillBackground(true);
         w = frame;

@@ -5,9 +5,11 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/ui.h"
 #include "recorder/recorder_file.h"
+#include "recorder/recording_run.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
 
@@ -61,21 +63,24 @@ void CalcRecTime(int seconds) {
 }
 
 int CC_CMDBTNrecfile(int, int, int event, void*, int, int) {
-    if (event != EVENT_COMMIT)
+    // The button is dimmed during a run; this also holds when its callback is reached anyway.
+    if (event != EVENT_COMMIT || recordingRunActive())
         return 0;
+    char chosen[PATH_SIZE] = "";
     const int choice = FileSelectPopup(proj_dir, "RECORD.DAT", "*.dat",
                                        "K-VOR-Series Recorder-File:", VAL_OK_BUTTON, 0, 1, 1, 1,
-                                       rec_fname, sizeof rec_fname);
-    if (choice == VAL_EXISTING_FILE_SELECTED) {
-        // On "no" rec_fname keeps the chosen path while the box keeps the old one; START asks
-        // again about the new path.
-        if (ConfirmPopup("ATTENTION!", "Output-File already exist! - Overwrite ?") == 1) {
-            deleteRecorderFile();
-            ResetTextBox(pRec, REC_FILE_NAME, rec_fname);
-        }
-    } else if (choice == VAL_NEW_FILE_SELECTED) {
-        ResetTextBox(pRec, REC_FILE_NAME, rec_fname);
-    }
+                                       chosen, sizeof chosen);
+    if (choice != VAL_EXISTING_FILE_SELECTED && choice != VAL_NEW_FILE_SELECTED)
+        return 0;
+    // An existing file refused at the question is not taken: the previous file stays, in
+    // rec_fname and in the box alike, so the file a run writes is always the one shown.
+    if (choice == VAL_EXISTING_FILE_SELECTED &&
+        ConfirmPopup("ATTENTION!", "Output-File already exist! - Overwrite ?") != 1)
+        return 0;
+    std::snprintf(rec_fname, sizeof rec_fname, "%s", chosen);
+    if (choice == VAL_EXISTING_FILE_SELECTED)
+        deleteRecorderFile();
+    ResetTextBox(pRec, REC_FILE_NAME, rec_fname);
     return 0;
 }
 

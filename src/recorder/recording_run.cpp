@@ -61,6 +61,9 @@ void setButtonsDimmed(int dimmed) {
     for (int button : kMainModeButtons)
         SetCtrlAttribute(pHandle, button, ATTR_DIMMED, dimmed);
     SetCtrlAttribute(pRec, REC_BTN_START, ATTR_DIMMED, dimmed);
+    // The file is written row by row; another file chosen mid-run would get rows without a
+    // header. The STOP buttons leave this one dimmed until the run has ended.
+    SetCtrlAttribute(pRec, REC_BTN_FILE, ATTR_DIMMED, dimmed);
 }
 
 // The RUN view of the main panel shows each sample; RUN, VIDEO, TEACH and RESET stay dimmed so
@@ -238,6 +241,10 @@ void startRun() {
 }
 
 } // namespace
+
+bool recordingRunActive() {
+    return runActive;
+}
 
 int CC_BTNStartRecord(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT || runActive || !newFileMayStart())

@@ -12,6 +12,9 @@ enum RecordingEnd {
     REC_FILE_ERROR = 4, // the header or a row could not be written
 };
 
+// True from START until the run has ended: the run's file may not change meanwhile.
+bool recordingRunActive();
+
 // Runs the whole recording inside the callback, keeping the window alive.
 int CC_BTNStartRecord(int panel, int control, int event, void* callbackData, int eventData1,
                       int eventData2);

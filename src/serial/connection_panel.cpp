@@ -158,6 +158,9 @@ int CC_CBTNChangeBaudRate(int, int, int event, void*, int, int) {
     GetCtrlVal(pConn, CONN_NUM_COMPORT, &rs232port);
     if (sendBaudRateCommand(rs232baudrate)) {
         SetStatus("Baudrate-change OK!");
+        // The sensor listens at the new speed from now on, whatever Discard restores later:
+        // it becomes the speed to go back to, so the panel and the settings file keep it.
+        rs232baudrateOld = rs232baudrate;
         reopenAtNewSpeed();
     } else {
         // The port stays open at the old speed.

@@ -6,8 +6,6 @@
 
 #include <initializer_list>
 
-#include "acquisition/tolerance_window.h"
-#include "parameters/parameter_model.h"
 #include "parameters/parameter_panels.h"
 #include "parameters/parameter_transfer.h"
 #include "platform/timing.h"
@@ -66,10 +64,7 @@ int readSensorSettings() {
 
 void showSensorSettings() {
     SetStatus(szVersion);
-    SetPanelValues();
-    int mode = 0;
-    GetCtrlVal(pPara0, PARA0_EVAL_MODE, &mode);
-    PlotTOLWindow(mode, parameter[PW_TEACH_VALUE_A], parameter[PW_TEACH_VALUE_B]);
+    ShowReadParameters();
 }
 
 // The steps after the line check; returns the sequence's result.

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "platform/com_port_map.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "serial/com232.h"
@@ -18,8 +17,10 @@ const char* lineFailureText(const char* timeoutText) {
     if (!comLineLost())
         return timeoutText;
     static char text[STATUS_TEXT_SIZE + 1];
+    // The device that was open, not what the port number maps to now: the map entry may have
+    // gone with the device (kvor-sim removes its own when it stops).
     char device[MAX_PATHNAME_LEN] = "";
-    if (ComPortDevice(rs232port, device, sizeof device) < 0)
+    if (GetComDevice(rs232port, device, sizeof device) < 0)
         std::snprintf(device, sizeof device, "COM%u", static_cast<unsigned>(rs232port));
     // A long path is cut inside the brackets so the line still reads as a whole sentence.
     static constexpr char FORMAT[] = "Serial port closed: device removed (%.*s)";

@@ -214,6 +214,11 @@ int StartProgram() {
     InitGUI();
     DisplayPanel(pHandle);
     DisplayPanel(pPara0);
+    // A failed identification has offered the connection panel; PARA0 must not cover it.
+    int connectionOffered = 0;
+    GetPanelAttribute(pConn, ATTR_PANEL_VISIBLE, &connectionOffered);
+    if (connectionOffered)
+        DisplayPanel(pConn);
     SetActivePanel(pHandle);
     SetActiveCtrl(pHandle, MAIN_BTN_STOP);
     return 0;

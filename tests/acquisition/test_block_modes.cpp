@@ -177,6 +177,33 @@ TEST_F(BlockModes, Data_RawWithLostMasterBlock_SlaveStillFetched_CurvesDrawn) {
         history.end());
 }
 
+// Both DATA graphs span the 256 scans: the x axis runs from the first scan to the last and
+// every drawn point lies on it.
+TEST_F(BlockModes, Data_RawAndNormalised_XAxisShowsAll256Scans) {
+    const struct {
+        int normalised;
+        int graph;
+    } cases[] = {{0, MAIN_GRAPH_DATA_RAW}, {1, MAIN_GRAPH_DATA_NORM}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.normalised ? "DATA-NORM" : "DATA-RAW");
+        SetCtrlVal(pHandle, MAIN_BINSW_NORMRAW, c.normalised);
+        click(MAIN_BTN_DATA);
+        AxisScaling mode = VAL_AUTOSCALE;
+        double first = -1, last = -1;
+        GetAxisScalingMode(pHandle, c.graph, VAL_XAXIS, &mode, &first, &last);
+        EXPECT_EQ(first, 0);
+        EXPECT_EQ(last, SCANS - 1);
+        const auto plots = Inspect_GraphPlots(pHandle, c.graph);
+        ASSERT_FALSE(plots.empty());
+        for (const PlotView& plot : plots) {
+            ASSERT_EQ(plot.x.size(), std::size_t(SCANS));
+            const auto [lowest, highest] = std::minmax_element(plot.x.begin(), plot.x.end());
+            EXPECT_GE(*lowest, first);
+            EXPECT_LE(*highest, last);
+        }
+    }
+}
+
 TEST_F(BlockModes, Data_SensorNeverAnswers_DrawsNothing_SaysTimeout) {
     kvorsim::FaultSettings fault;
     fault.kind = Fault::Silence;

@@ -51,7 +51,8 @@ struct ZoomCase {
     double bottom, top;
 };
 
-// YAXISMAX 4096, as after the identification of a 4096-pixel line.
+// YAXISMAX 4096, as after the identification of a 4096-pixel line. The last two bands lie wholly
+// above the axis and leave no window below it: the full scale is shown.
 const ZoomCase kZoom[] = {
     {2000, 10, 10, 2000, 1980, 2020}, {2000, 10, 10, 2100, 1980, 2140},
     {2000, 10, 10, 1900, 1860, 2020}, {2000, 50, 30, 2000, 1940, 2100},
@@ -59,7 +60,8 @@ const ZoomCase kZoom[] = {
     {1000, 100, 19, 1000, 980, 1020}, {1000, 20, 20, 1000, 960, 1040},
     {10, 10, 10, 10, 1, 30},          {50, 40, 40, 50, 1, 130},
     {4090, 10, 10, 4090, 4070, 4095}, {3000, 600, 600, 3000, 1800, 4095},
-    {1000, 600, 600, 1000, 1, 2200},
+    {1000, 600, 600, 1000, 1, 2200},  {6988, 10, 10, 6990, 0, 4096},
+    {4115, 10, 10, 4115, 0, 4096},
 };
 
 TEST_F(StripChart, ZoomWindow_FollowsTheToleranceBandAndTheValue_HeldInsideTheAxis) {

@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "serial/com232.h"
+#include "serial/identification.h"
 #include "serial/protocol.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
@@ -152,6 +153,59 @@ TEST_F(RunMode, Run_SensorStopsAnswering_EndsAfterTwiceTheTimeout) {
     EXPECT_EQ(history[history.size() - 2], "Timeout RS232-Line!");
     EXPECT_EQ(history.back(), "Timeout RS232 Line!");
     EXPECT_EQ(stop_flag, -1);
+}
+
+// A head whose line length the program does not know: the program draws it on a 2048-pixel
+// scale while the head reports values on its own 3000-pixel line.
+class RunOnUnknownLineLength : public ModeTest {
+  protected:
+    kvorsim::Options simOptions() const override {
+        kvorsim::Options options = ModeTest::simOptions();
+        options.variant.ccdVirtPixel = 3000;
+        return options;
+    }
+    bool startProgramInSetUp() const override { return false; }
+};
+
+// In Eval-Mode 2 the target (twice the scale less both teach values) and the measured gap lie
+// above the strip chart's full scale. The zoom window, held below the full scale, would be
+// empty there; the axis keeps a usable range, the full scale, instead of one pixel above it.
+TEST_F(RunOnUnknownLineLength, Run_ZoomWithTargetAndValueAboveTheAxis_KeepsAUsableRange) {
+    // The sensor's settings, read by the identification: Eval-Mode 2, tolerances 10, both
+    // teach values 100, and both lines near the start, so the gap is near 3000.
+    sim_->engine([](kvorsim::Engine& e) {
+        kvorsim::Block common = e.ramBlock(kvorsim::BLOCK_COMMON);
+        common[kvorsim::P0_EVAL_MODE] = 2;
+        common[kvorsim::P0_UPPER_TOLERANCE] = 10;
+        common[kvorsim::P0_LOWER_TOLERANCE] = 10;
+        e.setRamBlock(kvorsim::BLOCK_COMMON, common);
+        for (int channel : {kvorsim::BLOCK_MASTER, kvorsim::BLOCK_SLAVE}) {
+            kvorsim::Block head = e.ramBlock(channel);
+            head[kvorsim::PX_TEACH_VALUE] = 100;
+            head[kvorsim::PX_EVAL_BEGIN] = 0;
+            head[kvorsim::PX_EVAL_END] = 10;
+            e.setRamBlock(channel, head);
+        }
+        return 0;
+    });
+    startProgram();
+    ASSERT_EQ(parameter[PW_EVAL_MODE], 2);
+    ASSERT_EQ(YAXISMAX, 2048);
+    SetCtrlVal(pHandle, MAIN_BINSW_PIXEL, 0);
+    SetCtrlVal(pHandle, MAIN_BINSW_TRACE, 1);
+    SetCtrlVal(pHandle, MAIN_TOGGLE_ZOOM, 1);
+    sim_->clearReceived();
+    stopAfterFrames(6);
+    click(MAIN_BTN_RUN);
+    ASSERT_FALSE(gaveUp());
+    ASSERT_GT(Mvalue, YAXISMAX) << "the gap must lie above the axis";
+
+    AxisScaling mode = VAL_AUTOSCALE;
+    double low = -1, high = -1;
+    GetAxisScalingMode(pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, &mode, &low, &high);
+    EXPECT_EQ(mode, VAL_MANUAL);
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, YAXISMAX);
 }
 
 TEST_F(RunMode, Stop_OnMouseDownInsideTheLoop_EndsItBeforeTheRelease) {

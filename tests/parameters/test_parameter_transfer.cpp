@@ -269,6 +269,29 @@ TEST_F(Transfer, Teach_ReadsTheBlocksBackFromRamAndPlacesTheSetpointCursors) {
     EXPECT_EQ(stop_flag, 1);
 }
 
+// The panels show the blocks TEACH read back, as after GET, so the SEND that follows writes the
+// new set-points and not the ones the panels held before.
+TEST_F(Transfer, Teach_PanelsShowTheTaughtValues_NextSendKeepsThem) {
+    for (int panel : {pPara1, pPara2})
+        SetCtrlVal(panel, PARA_TEACH_VALUE, 100);
+    click(MAIN_BTN_TEACH);
+    const auto a = sim_->engine([](kvorsim::Engine& e) { return e.ramBlock(1)[3]; });
+    const auto b = sim_->engine([](kvorsim::Engine& e) { return e.ramBlock(2)[3]; });
+    ASSERT_NE(a, 100) << "the controller taught nothing new";
+    ASSERT_NE(b, 100) << "the controller taught nothing new";
+    EXPECT_EQ(shown(pPara1, PARA_TEACH_VALUE), a);
+    EXPECT_EQ(shown(pPara2, PARA_TEACH_VALUE), b);
+
+    sim_->clearReceived();
+    click(MAIN_BTN_SEND);
+    const auto f = frames();
+    ASSERT_EQ(f.size(), 3u) << wire();
+    EXPECT_EQ(f[1].data(3), a) << wire();
+    EXPECT_EQ(f[2].data(3), b) << wire();
+    EXPECT_EQ(sim_->engine([](kvorsim::Engine& e) { return e.ramBlock(1)[3]; }), a);
+    EXPECT_EQ(sim_->engine([](kvorsim::Engine& e) { return e.ramBlock(2)[3]; }), b);
+}
+
 TEST_F(Transfer, Teach_NoAnswer_TimesOutStopsAndMakesNoGet) {
     silence(kvor::CMD_TEACH);
     parameter[PW_TEACH_VALUE_A] = 700;

@@ -368,4 +368,31 @@ TEST_F(Rs232Test, DeviceVanishes_PortClosesAtOnceWithoutSpinning) {
     EXPECT_EQ(replacement.receive(2, 1000), "hi");
 }
 
+// The device a port was last opened on stays known after the port closed, also when its number
+// maps to no device any more; a new open names the new device. COM97 has no default device, so
+// no test ever opened it.
+TEST_F(Rs232Test, GetComDevice_NamesTheDeviceLastOpened_AlsoAfterALineFailure) {
+    char device[MAX_PATHNAME_LEN] = "";
+    EXPECT_EQ(GetComDevice(0, device, sizeof device), RS232_INVALID_PORT_NUMBER);
+    EXPECT_EQ(GetComDevice(97, device, sizeof device), RS232_PORT_NOT_OPEN);
+
+    ASSERT_EQ(open(), 0);
+    ASSERT_EQ(GetComDevice(PORT, device, sizeof device), 0);
+    EXPECT_EQ(std::string(device), pty.slavePath());
+    pty.hangUp();
+    ASSERT_TRUE(pumpEventsUntil([] { return GetComLineError(PORT) < 0; }, 2.0));
+    ASSERT_EQ(SetComPortDevice(PORT, nullptr), 0);
+    ASSERT_EQ(GetComDevice(PORT, device, sizeof device), 0);
+    EXPECT_EQ(std::string(device), pty.slavePath());
+    char cut[6] = "";
+    ASSERT_EQ(GetComDevice(PORT, cut, sizeof cut), 0);
+    EXPECT_EQ(std::string(cut), pty.slavePath().substr(0, sizeof cut - 1));
+
+    PtyPair replacement;
+    ASSERT_TRUE(replacement.ok());
+    ASSERT_EQ(OpenComConfig(PORT, replacement.slavePath().c_str(), 19200, 0, 8, 1, 4096, 4096), 0);
+    ASSERT_EQ(GetComDevice(PORT, device, sizeof device), 0);
+    EXPECT_EQ(std::string(device), replacement.slavePath());
+}
+
 } // namespace

@@ -146,7 +146,7 @@ TEST_F(RecorderSetup, FileButton_ChoosesTheFile_AndAsksBeforeDeletingAnExistingO
     const FileChoiceCase cases[] = {
         {"a new file", false, false, -1, true, true, false},
         {"an existing file, overwrite", true, false, 1, true, true, false},
-        {"an existing file, keep it", true, false, 0, true, false, true},
+        {"an existing file, keep it", true, false, 0, false, false, true},
         {"cancelled", true, true, -1, false, false, true},
     };
     const std::string startName = rec_fname;

@@ -305,6 +305,78 @@ TEST_F(RecordingRun, ExistingFile_AnswerYes_StartsANewFileWithTheHeader) {
     expectEndView(COMPLETED);
 }
 
+std::string fileNameBox() {
+    char box[PATH_SIZE + 1] = "";
+    GetCtrlString(pRec, REC_FILE_NAME, box, sizeof box);
+    return box;
+}
+
+// A file refused at the file button's overwrite question is not taken: the run that follows
+// writes the file the box shows, asks nothing, and the refused file keeps its bytes.
+TEST_F(RecordingRun, FileRefusedAtTheOverwriteQuestion_NextRunWritesTheFileTheBoxShows) {
+    const std::string previous = rec_fname;
+    const std::string refused = projectPath("refused.dat").toStdString();
+    const std::string kept = "kept rows\r\n";
+    ASSERT_EQ(AppendToFile(refused.c_str(), kept.data(), kept.size()), 0);
+    PopupSeam_AnswerFile(refused.c_str());
+    PopupSeam_AnswerConfirm(0);
+    click(REC_BTN_FILE);
+    ASSERT_EQ(PopupSeam_Records().size(), 2u) << "file dialog and overwrite question";
+    PopupSeam_Clear();
+
+    setPlan(1, 0.1, 0);
+    click(REC_BTN_START);
+
+    EXPECT_EQ(std::string(rec_fname), previous);
+    EXPECT_EQ(fileNameBox(), previous);
+    for (const PopupRecord& popup : PopupSeam_Records())
+        ADD_FAILURE() << "START asked: " << popup.title << " " << popup.text;
+    EXPECT_EQ(fileBytes(refused), kept);
+    EXPECT_EQ(recordRows(fileBytes(previous)).size(), 1u);
+    expectEndView(COMPLETED);
+}
+
+// The file cannot change while a run writes it: the file button is dimmed for the run, and
+// its callback refuses inside a run even when it is reached. Neither another file nor the
+// file being recorded, each answered "yes", is taken or deleted.
+TEST_F(RecordingRun, FileButtonDuringARun_IsDimmedAndRefused_TheRunKeepsItsFile) {
+    const std::string recorded = rec_fname;
+    const std::string other = projectPath("other.dat").toStdString();
+    setPlan(1000, 0.1, 0);
+    int dimmedInRun = -1;
+    whenInsideRun([] { return shown(pRec, REC_NUM_SAMPLE_COUNT) >= 1; },
+                  [&] {
+                      dimmedInRun = attribute(pRec, REC_BTN_FILE, ATTR_DIMMED);
+                      for (const std::string& path : {other, recorded}) {
+                          PopupSeam_AnswerFile(path.c_str());
+                          PopupSeam_AnswerConfirm(1);
+                          click(REC_BTN_FILE);
+                          CC_CMDBTNrecfile(pRec, REC_BTN_FILE, EVENT_COMMIT, nullptr, 0, 0);
+                      }
+                      click(REC_BTN_STOP);
+                  });
+    click(REC_BTN_START);
+    ASSERT_FALSE(gaveUp());
+
+    EXPECT_EQ(dimmedInRun, 1);
+    for (const PopupRecord& popup : PopupSeam_Records())
+        ADD_FAILURE() << "asked during the run: " << popup.title << " " << popup.text;
+    EXPECT_EQ(std::string(rec_fname), recorded);
+    EXPECT_EQ(fileNameBox(), recorded);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(other)));
+    const std::string bytes = fileBytes(recorded);
+    EXPECT_TRUE(bytes.starts_with(std::string("Date:\t") + FIXED_DATE + "\r\n")) << bytes;
+    EXPECT_GE(recordRows(bytes).size(), 1u) << bytes;
+    expectEndView(STOPPED);
+
+    // After the run the button chooses files again.
+    EXPECT_EQ(attribute(pRec, REC_BTN_FILE, ATTR_DIMMED), 0);
+    PopupSeam_Clear();
+    PopupSeam_AnswerFile(other.c_str());
+    click(REC_BTN_FILE);
+    EXPECT_EQ(std::string(rec_fname), other);
+}
+
 // A header or a row that cannot be written is never counted nor reported as recorded: the run
 // ends in the file error state.
 TEST_F(RecordingRun, HeaderCannotBeWritten_NoRequest_EndsInTheFileErrorState) {

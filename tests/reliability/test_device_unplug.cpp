@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A device pulled out while the program waits on it without asking: the sensor-driven recording
-// sends no request that could time out, so only the port's error ends it.
+// A device pulled out: a sensor-driven recording, which sends no request that could time out,
+// ends on the port's error alone, and the status names the device that was open.
 #include <gtest/gtest.h>
 
 #include "acquisition/acquisition_buffers.h"
@@ -62,6 +62,21 @@ TEST_F(DeviceUnplug, SensorDrivenRecording_EndsAtOnce_WithTheDeviceNamed_AndKeep
     std::string bad;
     EXPECT_TRUE(wellFormedRecorderRows(fileBytes(rec_fname), rows, bad)) << bad;
     EXPECT_GE(rows, 2u);
+}
+
+// The text names the device that was open, also when its COM number maps to no device any more
+// (kvor-sim removes its map entry when it stops, a user may edit the map): a lookup by number
+// would name the default device of COM1 instead.
+TEST_F(DeviceUnplug, DeviceRemovedText_NamesTheDeviceThatWasOpen_AfterItsMapEntryWent) {
+    char device[MAX_PATHNAME_LEN] = "";
+    ASSERT_EQ(ComPortDevice(rs232port, device, sizeof device), 0);
+    sim_->unplug();
+    ASSERT_EQ(SetComPortDevice(rs232port, nullptr), 0);
+    clearStatusHistory();
+
+    click(pHandle, MAIN_BTN_TEACH);
+
+    EXPECT_EQ(lastStatus(), std::string("Serial port closed: device removed (") + device + ")");
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The connection panel against the virtual controller: opening it, trying a port, keeping or
-// dropping the settings, and switching the sensor's baud rate.
+// dropping the settings, switching the sensor's baud rate, and its place among the panels.
 #include <string>
 
+#include <QFile>
+#include <QPoint>
+#include <QRect>
 #include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "acquisition/acquisition_buffers.h"
@@ -60,6 +64,18 @@ int framesWithCommand(const kvorsim::PtySimulator& sim, int command) {
     for (const auto& frame : sim.receivedFrames())
         n += word(frame, 2) == command;
     return n;
+}
+
+// The mouse-down resynchronises the line with a dummy frame before the command. Every frame
+// written first discards what the line has not carried yet, so the button is let go only once
+// the dummy frame is through, as after a hand's click. False when no dummy frame came.
+bool pressChangeBaudRate(kvorsim::PtySimulator& sim) {
+    const std::size_t framesBefore = sim.receivedFrames().size();
+    QWidget* button = Inspect_Control(pConn, CONN_BTN_CHANGE_BAUD);
+    QTest::mousePress(button, Qt::LeftButton);
+    const bool dummySeen = sim.waitForFrames(framesBefore + 1, std::chrono::seconds(5));
+    QTest::mouseRelease(button, Qt::LeftButton);
+    return dummySeen;
 }
 
 void openPanel() {
@@ -132,13 +148,7 @@ TEST_F(ConnectionPanel, BaudRateChangeTellsTheSensorAndReopensAtTheNewSpeed) {
         SCOPED_TRACE(testing::Message() << "change " << ++round);
         sim_->clearReceived();
         SetCtrlVal(pConn, CONN_RING_BAUDRATE, c.index);
-        // The mouse-down resynchronises the line with a dummy frame before the command. Every
-        // frame written first discards what the line has not carried yet, so the button is let
-        // go only once the dummy frame is through, as after a hand's click.
-        QWidget* button = Inspect_Control(pConn, CONN_BTN_CHANGE_BAUD);
-        QTest::mousePress(button, Qt::LeftButton);
-        ASSERT_TRUE(sim_->waitForFrames(1, std::chrono::seconds(5))) << "no dummy frame";
-        QTest::mouseRelease(button, Qt::LeftButton);
+        ASSERT_TRUE(pressChangeBaudRate(*sim_)) << "no dummy frame";
         ASSERT_EQ(framesWithCommand(*sim_, 0), 1) << hexBytes(receivedFrameBytes());
         ASSERT_EQ(framesWithCommand(*sim_, 190), 1) << hexBytes(receivedFrameBytes());
         EXPECT_EQ(word(sim_->receivedFrames().back(), 4), c.index);
@@ -149,6 +159,29 @@ TEST_F(ConnectionPanel, BaudRateChangeTellsTheSensorAndReopensAtTheNewSpeed) {
         // The reopened port has its receive callback: an echo check passes.
         EXPECT_EQ(CheckComLine(rs232port), 1);
     }
+}
+
+// Once the sensor has switched, the new speed is the one in effect: Discard keeps it on the
+// panel and in rs232baudrate, and the settings file saved at close holds it for the next start.
+TEST_F(ConnectionPanel, DiscardAfterABaudRateChange_KeepsTheNewSpeedAndTheSettingsFileSavesIt) {
+    openPanel();
+    SetCtrlVal(pConn, CONN_RING_BAUDRATE, 4);
+    ASSERT_TRUE(pressChangeBaudRate(*sim_)) << "no dummy frame";
+    ASSERT_EQ(lastText(pConn, CONN_STATUS), "Baudrate-change OK!");
+    ASSERT_EQ(sim_->engine([](kvorsim::Engine& e) { return e.baudIndex(); }), 4);
+
+    click(pConn, CONN_BTN_DISCARD);
+    EXPECT_FALSE(panelShown(pConn));
+    EXPECT_EQ(value(pConn, CONN_RING_BAUDRATE), 4);
+    EXPECT_EQ(rs232baudrate, 4);
+    EXPECT_EQ(rs232port, 1);
+    EXPECT_EQ(CheckComLine(rs232port), 1) << "the port stays open at the new speed";
+
+    Inspect_Panel(pHandle)->close();
+    QFile file(projectPath("QX-DU-Zirir.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string saved = file.readAll().toStdString();
+    EXPECT_NE(saved.find("BAUDRATE = 4"), std::string::npos) << saved;
 }
 
 TEST_F(ConnectionPanel, BaudRateChangeWithoutAnswerKeepsThePortAtTheOldSpeed) {
@@ -174,6 +207,65 @@ TEST_F(ConnectionPanel, LeftClickOnItsButtonsStopsARunningLoop) {
     stop_flag = 0;
     QTest::mousePress(Inspect_Control(pHandle, MAIN_TOGGLE_CONNECT), Qt::LeftButton);
     EXPECT_EQ(stop_flag, 1);
+}
+
+// The program started against a sensor that answers nothing: the echo check fails and the
+// connection panel is offered.
+class SilentSensorAtStart : public SerialTest {
+  protected:
+    kvorsim::Options simOptions() const override {
+        kvorsim::Options options = SerialTest::simOptions();
+        options.fault.kind = kvorsim::Fault::Silence;
+        return options;
+    }
+};
+
+// The child panel the user sees where two child panels of the main panel overlap; 0 when
+// neither.
+int panelInFront(int first, int second) {
+    const QRect overlap = Inspect_Panel(first)->geometry() & Inspect_Panel(second)->geometry();
+    const QWidget* seen = Inspect_Panel(pHandle)->childAt(overlap.center());
+    for (int panel : {first, second}) {
+        const QWidget* w = Inspect_Panel(panel);
+        if (seen == w || w->isAncestorOf(seen))
+            return panel;
+    }
+    return 0;
+}
+
+// A click on a free spot of `panel` that `other` does not cover, as a user clicks a panel that
+// lies partly behind another one.
+void clickUncoveredPart(int panel, int other) {
+    QWidget* w = Inspect_Panel(panel);
+    const QRect covered = Inspect_Panel(other)->geometry();
+    for (int y = 5; y < w->height(); y += 10) {
+        for (int x = 5; x < w->width(); x += 10) {
+            if (!covered.contains(w->mapToParent(QPoint(x, y))) && w->childAt(x, y) == nullptr) {
+                QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(x, y));
+                return;
+            }
+        }
+    }
+    ADD_FAILURE() << "panel " << panel << " has no free spot outside panel " << other;
+}
+
+TEST_F(SilentSensorAtStart, ConnectionPanelOfferedAtStartIsInFrontOfPara0) {
+    ASSERT_TRUE(panelShown(pConn));
+    ASSERT_TRUE(panelShown(pPara0));
+    EXPECT_EQ(panelInFront(pConn, pPara0), pConn) << "PARA0 hides the connection panel";
+}
+
+TEST_F(ConnectionPanel, AChildPanelPressedComesInFrontOfTheOthers) {
+    openPanel();
+    ASSERT_TRUE(panelShown(pPara0));
+    ASSERT_EQ(panelInFront(pConn, pPara0), pConn);
+    clickUncoveredPart(pPara0, pConn);
+    EXPECT_EQ(panelInFront(pConn, pPara0), pPara0);
+    clickUncoveredPart(pConn, pPara0);
+    EXPECT_EQ(panelInFront(pConn, pPara0), pConn);
+    // A press on one of its controls brings a panel forward too.
+    click(pPara0, PARA0_AVERAGE);
+    EXPECT_EQ(panelInFront(pConn, pPara0), pPara0);
 }
 
 } // namespace
