@@ -18,7 +18,7 @@
 #include "platform/files.h"
 #include "platform/popup_seam.h"
 #include "platform/timing.h"
-#include "serial/protocol.h"
+#include "protocol/commands.h"
 #include "shell/app_shell.h"
 #include "shell/panel_decls.h"
 

@@ -11,7 +11,7 @@
 #include "acquisition/acquisition_modes.h"
 #include "bench_harness.h"
 #include "platform/timing.h"
-#include "serial/protocol.h"
+#include "protocol/commands.h"
 
 namespace {
 

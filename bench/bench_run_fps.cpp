@@ -5,7 +5,7 @@
 // times) frames a second; a real line paces both directions and allows half of that.
 #include "acquisition/acquisition_modes.h"
 #include "bench_harness.h"
-#include "serial/protocol.h"
+#include "protocol/commands.h"
 
 int main(int argc, char** argv) {
     bench::Session session(argc, argv);

@@ -6,7 +6,7 @@
 
 #include "acquisition/acquisition_modes.h"
 #include "bench_harness.h"
-#include "serial/protocol.h"
+#include "protocol/commands.h"
 
 int main(int argc, char** argv) {
     bench::Session session(argc, argv);

@@ -5,7 +5,7 @@
 // baud / ((36 + 4 x 128) bytes x 10 bit times) cycles a second.
 #include "acquisition/acquisition_modes.h"
 #include "bench_harness.h"
-#include "serial/protocol.h"
+#include "protocol/commands.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "bench_harness.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
-#include "serial/protocol.h"
+#include "protocol/commands.h"
 #include "shell/app_shell.h"
 #include "xflash/calibration_file.h"
 #include "xflash/xflash_programming.h"

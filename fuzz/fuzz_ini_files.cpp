@@ -9,7 +9,7 @@
 #include "fuzz_check.h"
 #include "parameters/app_settings.h"
 #include "parameters/parameter_file.h"
-#include "parameters/parameter_keys.h"
+#include "protocol/parameter_keys.h"
 #include "parameters/parameter_model.h"
 #include "platform/ui.h"
 #include "program_start.h"

@@ -18,7 +18,7 @@
 #include "program_start.h"
 #include "pty_pair.h"
 #include "serial/com232.h"
-#include "serial/protocol.h"
+#include "protocol/commands.h"
 
 namespace {
 

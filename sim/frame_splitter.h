@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "../src/serial/protocol.h"
+#include "protocol/commands.h"
 
 namespace kvorsim {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "../src/serial/protocol.h"
+#include "protocol/commands.h"
 
 namespace kvorsim {
 

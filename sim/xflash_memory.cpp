@@ -2,7 +2,7 @@
 // Page clearing and bit-clearing writes of the X-FLASH model.
 #include "xflash_memory.h"
 
-#include "../src/serial/protocol.h"
+#include "protocol/commands.h"
 
 namespace kvorsim {
 

@@ -12,9 +12,9 @@
 #include "platform/ui.h"
 #include "serial/com232.h"
 #include "serial/exchange.h"
-#include "serial/frames.h"
+#include "protocol/frame_codec.h"
 #include "serial/line_loss.h"
-#include "serial/protocol.h"
+#include "protocol/commands.h"
 #include "shell/status_line.h"
 
 namespace {

@@ -1,26 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where SEND writes and GET reads the parameter blocks: the sensor's RAM, its EEPROM or a
-// parameter file; and the parameter file itself, an .ini file with the sections PARA0, PARA1
-// and PARA2.
+// parameter file, and the parameter file chosen last.
 #pragma once
 
-#include "platform/ini.h"
+#include "protocol/parameter_file.h"
 
 enum Target { TARGET_RAM = 1, TARGET_EEPROM = 2, TARGET_FILE = 3 };
 
 extern int target;
 extern char para_pathname[260];
-
-// Writes the 45 block words of `words` (a whole parameter model) to path, replacing the file.
-// 1 when the file was written, 0 when it could not be.
-int SendParaToFile(const unsigned short* words, const char* path);
-// Reads path into the block words of `words`; a word whose key the file lacks keeps its value,
-// a value takes its low 16 bits. The number of words read, or -1 when the file could not be
-// read (no word changed).
-int ReadParaFromFile(unsigned short* words, const char* path);
-
-// The 45 block words as items of an .ini object, in file order; 1 when all were put.
-int PutParameterItems(IniText ini, const unsigned short* words);
-// Takes every item of the 45 that the object holds as an integer into `words` (low 16 bits);
-// returns how many there were.
-int GetParameterItems(IniText ini, unsigned short* words);

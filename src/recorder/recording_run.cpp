@@ -19,7 +19,7 @@
 #include "serial/com232.h"
 #include "serial/exchange.h"
 #include "serial/line_loss.h"
-#include "serial/protocol.h"
+#include "protocol/commands.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
 #include "shell/status_line.h"

@@ -2,22 +2,15 @@
 // The answer code awaited by the exchange under way, and the test the receive path applies.
 #include "serial/answer_match.h"
 
-#include "serial/frames.h"
-#include "serial/protocol.h"
+#include "protocol/frame_codec.h"
 
 namespace {
 
 constexpr int ANY_FRAME = -1;
 constexpr int NO_FRAME = -2;
-constexpr int CODE_OFFSET = 2;
 
 int awaitedCode = ANY_FRAME;
 unsigned long strayFrames = 0;
-
-// 16, 18 and 19 are decoded alike: one family of answers.
-bool isWideAnswerCode(int code) {
-    return code == kvor::CMD_UM_TEACH || code == kvor::CMD_RECORD || code == 19;
-}
 
 } // namespace
 
@@ -44,10 +37,10 @@ bool IsAwaitedAnswer(const unsigned char* frame) {
         return false;
     if (awaitedCode == ANY_FRAME || FrameWordAt(frame, 0) != kvor::SYNC_IN)
         return true;
-    const int code = FrameWordAt(frame, CODE_OFFSET);
+    const int code = FrameWordAt(frame, kvor::CODE_OFFSET);
     if (code == awaitedCode)
         return true;
-    return isWideAnswerCode(code) && isWideAnswerCode(awaitedCode);
+    return kvor::isWideAnswerCode(code) && kvor::isWideAnswerCode(awaitedCode);
 }
 
 unsigned long StrayFramesDropped() {

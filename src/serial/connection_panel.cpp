@@ -14,7 +14,7 @@
 #include "serial/identification.h"
 #include "serial/line_loss.h"
 #include "serial/port_finder.h"
-#include "serial/protocol.h"
+#include "protocol/commands.h"
 #include "shell/app_shell.h"
 #include "shell/help_texts.h"
 #include "shell/panel_ids.h"

@@ -10,9 +10,9 @@
 #include "platform/timing.h"
 #include "platform/ui.h"
 #include "serial/answer_match.h"
-#include "serial/frames.h"
+#include "protocol/frame_codec.h"
 #include "serial/line_loss.h"
-#include "serial/protocol.h"
+#include "protocol/commands.h"
 #include "shell/status_line.h"
 
 namespace {

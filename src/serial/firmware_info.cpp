@@ -13,7 +13,7 @@
 #include "serial/exchange.h"
 #include "serial/identification.h"
 #include "serial/line_loss.h"
-#include "serial/protocol.h"
+#include "protocol/commands.h"
 #include "shell/status_line.h"
 
 namespace {

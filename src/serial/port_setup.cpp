@@ -5,7 +5,7 @@
 #include "platform/ui.h"
 #include "serial/com232.h"
 #include "serial/port_access_hint.h"
-#include "serial/protocol.h"
+#include "protocol/commands.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
 #include "shell/status_line.h"

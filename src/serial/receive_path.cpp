@@ -6,7 +6,7 @@
 #include "platform/rs232.h"
 #include "serial/answer_match.h"
 #include "serial/com232.h"
-#include "serial/protocol.h"
+#include "protocol/commands.h"
 
 static_assert(kvor::FRAME_SIZE <= COM_BUFFER_SIZE);
 

@@ -15,7 +15,7 @@
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
 #include "shell/status_line.h"
-#include "xflash/calibration_words.h"
+#include "protocol/calibration_words.h"
 
 unsigned short linArrayA[LIN_ARRAY_WORDS];
 unsigned short linArrayB[LIN_ARRAY_WORDS];

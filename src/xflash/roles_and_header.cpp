@@ -10,7 +10,7 @@
 #include "serial/com232.h"
 #include "serial/exchange.h"
 #include "serial/line_loss.h"
-#include "serial/protocol.h"
+#include "protocol/commands.h"
 #include "shell/status_line.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "serial/com232.h"
-#include "serial/protocol.h"
+#include "protocol/commands.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
 

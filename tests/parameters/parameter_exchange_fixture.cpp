@@ -3,7 +3,7 @@
 #include "parameter_exchange_fixture.h"
 
 #include "serial/identification.h"
-#include "serial/protocol.h"
+#include "protocol/commands.h"
 
 void ParameterExchange::TearDown() {
     ccdvirtpixel = 4096;

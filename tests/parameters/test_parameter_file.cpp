@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "parameters/parameter_file.h"
-#include "parameters/parameter_keys.h"
+#include "protocol/parameter_keys.h"
 #include "parameters/parameter_model.h"
 #include "parameters/parameter_panels.h"
 #include "platform/popup_seam.h"

@@ -9,8 +9,8 @@
 #include "parameters/parameter_model.h"
 #include "program_fixture.h"
 #include "serial/com232.h"
-#include "serial/frames.h"
-#include "serial/protocol.h"
+#include "protocol/frame_codec.h"
+#include "protocol/commands.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "recorder/recorder_setup.h"
 #include "serial/com232.h"
 #include "serial/identification.h"
-#include "serial/protocol.h"
+#include "protocol/commands.h"
 #include "shell/app_shell.h"
 #include "shell/calib_service_state.h"
 #include "shell/panel_ids.h"

@@ -18,7 +18,7 @@
 #include "recorder/recorder_setup.h"
 #include "recorder/recording_run.h"
 #include "serial/com232.h"
-#include "serial/protocol.h"
+#include "protocol/commands.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
 

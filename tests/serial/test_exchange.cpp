@@ -12,7 +12,7 @@
 #include "platform/timing.h"
 #include "serial/com232.h"
 #include "serial/exchange.h"
-#include "serial/protocol.h"
+#include "protocol/commands.h"
 #include "shell/status_line.h"
 #include "serial_fixtures.h"
 

@@ -6,7 +6,7 @@
 
 #include "parameters/parameter_model.h"
 #include "serial/com232.h"
-#include "serial/frames.h"
+#include "protocol/frame_codec.h"
 
 namespace {
 

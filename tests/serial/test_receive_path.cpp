@@ -14,7 +14,7 @@
 #include "serial/answer_match.h"
 #include "serial/com232.h"
 #include "serial/exchange.h"
-#include "serial/protocol.h"
+#include "protocol/commands.h"
 #include "serial_fixtures.h"
 
 using ReceivePath = PeerTest;

@@ -16,7 +16,7 @@
 #include "platform/ui_inspect.h"
 #include "serial/com232.h"
 #include "serial/identification.h"
-#include "serial/protocol.h"
+#include "protocol/commands.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
 

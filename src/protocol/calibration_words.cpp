@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Word splitting and bounded number reading for calibration files.
-#include "xflash/calibration_words.h"
+#include "protocol/calibration_words.h"
 
 #include <cstring>
 

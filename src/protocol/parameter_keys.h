@@ -6,7 +6,7 @@
 
 #include <iterator>
 
-#include "parameters/parameter_model.h"
+#include "protocol/parameter_words.h"
 
 struct ParameterKey {
     const char* section;

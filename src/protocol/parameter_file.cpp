@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The parameter file: the 45 block words under their keys, one section per block. The same
 // items make up the parameter sections of the application settings file.
-#include "parameters/parameter_file.h"
+#include "protocol/parameter_file.h"
 
-#include "parameters/parameter_keys.h"
+#include "protocol/parameter_keys.h"
 
 int PutParameterItems(IniText ini, const unsigned short* words) {
     int result = 1;
