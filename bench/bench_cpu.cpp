@@ -4,7 +4,7 @@
 // its own thread in the same process and is not counted.
 #include <QTimer>
 
-#include "acquisition/acquisition_modes.h"
+#include "device/acquisition/acquisition_modes.h"
 #include "bench_harness.h"
 #include "platform/timing.h"
 #include "platform/ui.h"

@@ -13,7 +13,7 @@
 
 #include <QTimer>
 
-#include "acquisition/acquisition_buffers.h"
+#include "device/model/acquisition_buffers.h"
 #include "platform/com_port_map.h"
 #include "platform/files.h"
 #include "platform/popup_seam.h"

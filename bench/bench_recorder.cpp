@@ -10,7 +10,7 @@
 
 #include "bench_harness.h"
 #include "platform/ui.h"
-#include "recorder/recording_run.h"
+#include "recorder/recorder_buttons.h"
 #include "protocol/commands.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"

@@ -7,8 +7,8 @@
 
 #include <QTimer>
 
-#include "acquisition/acquisition_buffers.h"
-#include "acquisition/acquisition_modes.h"
+#include "device/model/acquisition_buffers.h"
+#include "device/acquisition/acquisition_modes.h"
 #include "bench_harness.h"
 #include "platform/timing.h"
 #include "protocol/commands.h"

@@ -4,7 +4,7 @@
 // that the instructions counted over the frames give the program's cost of one RUN frame.
 #include <cstdlib>
 
-#include "acquisition/acquisition_modes.h"
+#include "device/acquisition/acquisition_modes.h"
 #include "bench_harness.h"
 #include "protocol/commands.h"
 

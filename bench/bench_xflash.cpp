@@ -11,7 +11,7 @@
 #include "protocol/commands.h"
 #include "shell/app_shell.h"
 #include "xflash/calibration_file.h"
-#include "xflash/xflash_programming.h"
+#include "xflash/xflash_buttons.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "parameters/parameter_model.h"
+#include "device/model/parameter_model.h"
 #include "platform/popup_seam.h"
 #include "platform/ui.h"
 #include "program_start.h"
-#include "shell/status_line.h"
+#include "device/status_line.h"
 #include "xflash/calibration_file.h"
 
 namespace {

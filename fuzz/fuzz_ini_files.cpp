@@ -10,10 +10,10 @@
 #include "parameters/app_settings.h"
 #include "parameters/parameter_file.h"
 #include "protocol/parameter_keys.h"
-#include "parameters/parameter_model.h"
+#include "device/model/parameter_model.h"
 #include "platform/ui.h"
 #include "program_start.h"
-#include "serial/com232.h"
+#include "device/link/com232.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
 

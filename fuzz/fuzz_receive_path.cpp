@@ -11,13 +11,13 @@
 
 #include "event_pump.h"
 #include "fuzz_check.h"
-#include "parameters/parameter_model.h"
+#include "device/model/parameter_model.h"
 #include "platform/com_port_map.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "program_start.h"
 #include "pty_pair.h"
-#include "serial/com232.h"
+#include "device/link/com232.h"
 #include "protocol/commands.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <iterator>
 
-#include "acquisition/acquisition_buffers.h"
-#include "acquisition/evaluation_limits.h"
-#include "parameters/parameter_model.h"
+#include "device/model/acquisition_buffers.h"
+#include "device/model/evaluation_limits.h"
+#include "device/model/parameter_model.h"
 #include "parameters/parameter_panels.h"
 #include "platform/ui.h"
-#include "serial/identification.h"
+#include "device/model/identification.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
 

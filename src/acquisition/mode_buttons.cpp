@@ -4,11 +4,11 @@
 // mouse-down and on a key press already, so a running loop ends without waiting for the commit.
 #include "acquisition/mode_buttons.h"
 
-#include "acquisition/acquisition_buffers.h"
-#include "acquisition/acquisition_modes.h"
+#include "device/model/acquisition_buffers.h"
+#include "device/acquisition/acquisition_modes.h"
 #include "parameters/parameter_file.h"
 #include "platform/ui.h"
-#include "serial/com232.h"
+#include "device/link/com232.h"
 #include "shell/app_shell.h"
 #include "shell/help_texts.h"
 #include "shell/panel_ids.h"
@@ -59,7 +59,9 @@ int CC_BTNData(int panel, int control, int event, void*, int, int) {
     SetCtrlAttribute(pHandle, MAIN_GRAPH_DATA_NORM, ATTR_VISIBLE, 1);
     SetCtrlAttribute(pHandle, MAIN_BINSW_NORMRAW, ATTR_VISIBLE, 1);
     DisplayPanel(pTrigg);
-    PushDATA();
+    int normalised = 0;
+    GetCtrlVal(pHandle, MAIN_BINSW_NORMRAW, &normalised);
+    PushDATA(normalised);
     SetCtrlAttribute(pRec, REC_BTN_START, ATTR_DIMMED, recorderWasDimmed);
     return 0;
 }

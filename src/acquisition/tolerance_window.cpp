@@ -2,10 +2,10 @@
 // Draws the tolerance window on the bar graphs from the teach values and the tolerances in use.
 #include "acquisition/tolerance_window.h"
 
-#include "acquisition/evaluation_limits.h"
-#include "parameters/parameter_model.h"
+#include "device/model/evaluation_limits.h"
+#include "device/model/parameter_model.h"
 #include "platform/ui.h"
-#include "serial/identification.h"
+#include "device/model/identification.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
 

@@ -2,12 +2,12 @@
 // Draws the video profiles and the measurement display of one frame.
 #include "acquisition/video_plot.h"
 
-#include "acquisition/acquisition_buffers.h"
-#include "acquisition/evaluation_limits.h"
+#include "device/model/acquisition_buffers.h"
+#include "device/model/evaluation_limits.h"
 #include "acquisition/tolerance_window.h"
-#include "parameters/parameter_model.h"
+#include "device/model/parameter_model.h"
 #include "platform/ui.h"
-#include "serial/identification.h"
+#include "device/model/identification.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
 

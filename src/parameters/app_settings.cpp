@@ -7,8 +7,8 @@
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/ui.h"
-#include "serial/com232.h"
-#include "serial/identification.h"
+#include "device/link/com232.h"
+#include "device/model/identification.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
 

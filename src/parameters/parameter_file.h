@@ -3,9 +3,9 @@
 // parameter file, and the parameter file chosen last.
 #pragma once
 
+#include "device/parameters/parameter_transfer.h"
 #include "protocol/parameter_file.h"
 
-enum Target { TARGET_RAM = 1, TARGET_EEPROM = 2, TARGET_FILE = 3 };
 
 extern int target;
 extern char para_pathname[260];

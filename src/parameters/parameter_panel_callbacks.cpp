@@ -6,12 +6,12 @@
 
 #include <initializer_list>
 
-#include "acquisition/acquisition_buffers.h"
+#include "device/model/acquisition_buffers.h"
 #include "acquisition/video_plot.h"
-#include "parameters/parameter_model.h"
+#include "device/model/parameter_model.h"
 #include "parameters/parameter_panels.h"
 #include "platform/ui.h"
-#include "serial/identification.h"
+#include "device/model/identification.h"
 #include "shell/app_shell.h"
 #include "shell/help_texts.h"
 #include "shell/panel_ids.h"

@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "acquisition/acquisition_buffers.h"
-#include "acquisition/evaluation_limits.h"
+#include "device/model/acquisition_buffers.h"
+#include "device/model/evaluation_limits.h"
 #include "acquisition/tolerance_window.h"
 #include "acquisition/video_plot.h"
-#include "parameters/display_rules.h"
-#include "parameters/parameter_model.h"
+#include "device/model/display_rules.h"
+#include "device/model/parameter_model.h"
 #include "platform/ui.h"
-#include "serial/identification.h"
+#include "device/model/identification.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
 

@@ -4,16 +4,16 @@
 #include "parameters/send_get_buttons.h"
 
 #include "parameters/parameter_file.h"
-#include "parameters/parameter_model.h"
+#include "device/model/parameter_model.h"
 #include "parameters/parameter_panels.h"
-#include "parameters/parameter_transfer.h"
+#include "device/parameters/parameter_transfer.h"
 #include "platform/files.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
 #include "shell/app_shell.h"
 #include "shell/help_texts.h"
 #include "shell/panel_ids.h"
-#include "shell/status_line.h"
+#include "device/status_line.h"
 
 namespace {
 

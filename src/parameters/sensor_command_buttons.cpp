@@ -1,57 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main panel's TEACH and RESET buttons and the pixel/mm switch. All three may be used
 // while RUN runs; they then hand the line back to the RUN loop when they are done.
-#include "acquisition/acquisition_buffers.h"
+#include "device/model/acquisition_buffers.h"
 #include "parameters/parameter_file.h"
-#include "parameters/parameter_model.h"
+#include "device/model/parameter_model.h"
 #include "parameters/parameter_panels.h"
-#include "parameters/parameter_transfer.h"
+#include "device/parameters/parameter_transfer.h"
+#include "parameters/sensor_command_buttons.h"
 #include "platform/rs232.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
-#include "serial/com232.h"
-#include "serial/exchange.h"
-#include "serial/line_loss.h"
+#include "device/link/com232.h"
+#include "device/link/exchange.h"
+#include "device/link/line_loss.h"
 #include "protocol/commands.h"
 #include "shell/app_shell.h"
 #include "shell/help_texts.h"
 #include "shell/panel_ids.h"
-#include "shell/status_line.h"
+#include "device/status_line.h"
 
 namespace {
 
 constexpr double SETPOINT_CURSOR_Y = 0.75;
-
-// The sensor has taken the new set-point; read all three blocks back from RAM, whatever the
-// RAM/EEPROM/File choice, stopping at the first block that does not come. Returns the result
-// of the last block read.
-int readBlocksBackFromRam() {
-    int result = PushGET(TARGET_RAM, 0);
-    for (unsigned short block = 1; block <= 2 && result == 1; ++block) {
-        Delay(CHAIN_PAUSE);
-        result = PushGET(TARGET_RAM, block);
-    }
-    return result;
-}
-
-// 1 when all three blocks came back, 0 when one failed, -1 when the sensor did not answer the
-// teach command.
-int teach() {
-    parameter[PW_COMMAND] = kvor::CMD_TEACH;
-    GetPanelValues();
-    CopyVarsToPP(0);
-    writeCommandFrame(rs232port, kvor::CMD_TEACH, 0);
-    SetStatus("Teaching new setpoint value ...");
-    ShowStatus();
-    rx_flag = 0;
-    if (waitForAnswer(1) < 0) {
-        SetStatus(lineFailureText("Timeout RS232-Line!"));
-        ShowStatus();
-        stop_flag = 1;
-        return -1;
-    }
-    return readBlocksBackFromRam() == 1 ? 1 : 0;
-}
 
 void showRunView() {
     SetCtrlAttribute(pHandle, MAIN_GRAPH_VIDEO_A, ATTR_VISIBLE, 0);
@@ -60,7 +30,8 @@ void showRunView() {
 }
 
 void teachButton() {
-    const int result = teach();
+    GetPanelValues();
+    const int result = PushTEACH();
     // The panels show what was read back, as after GET; otherwise the next SEND, which reads
     // the panels first, would write the old set-points back.
     if (result >= 0)

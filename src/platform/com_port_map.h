@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "platform/ui.h"
+#include "platform/files.h"
 
 inline constexpr const char* COM_PORT_MAP_FILE = "com-ports.ini";
 

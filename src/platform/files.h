@@ -4,6 +4,9 @@
 
 #include <cstddef>
 
+// The longest path the program's text buffers hold, terminator included.
+inline constexpr int MAX_PATHNAME_LEN = 260;
+
 // The program's working directory for its files: the program's own directory when it is
 // writable, else the per-user configuration directory. 0 on success, negative on failure.
 int GetProjectDir(char* directory, std::size_t size);

@@ -6,6 +6,9 @@
 
 #include <cstddef>
 
+#include "platform/event_loop.h"
+#include "platform/files.h"
+
 // Callback signatures: a control callback receives panel, control and event; a panel callback
 // panel and event. Both return 0 unless the caller's contract says otherwise.
 using CtrlCallbackPtr = int (*)(int panel, int control, int event, void* callbackData,
@@ -118,7 +121,6 @@ enum FileSelectResult {
 };
 enum FileSelectButton { VAL_OK_BUTTON = 0, VAL_SAVE_BUTTON = 1, VAL_LOAD_BUTTON = 2 };
 
-inline constexpr int MAX_PATHNAME_LEN = 260;
 
 // --- Run-time start and panels ------------------------------------------------------------
 // Starts the user-interface services; 1 on success, 0 when no application object exists.
@@ -133,16 +135,6 @@ int SetPanelAttribute(int panel, PanelAttribute attribute, int value);
 int SetActivePanel(int panel);
 int SetActiveCtrl(int panel, int control);
 int GetActiveCtrl(int panel); // control id with the focus, or negative
-
-// --- Event loop ------------------------------------------------------------------------------
-int RunUserInterface();
-int QuitUserInterface(int returnCode);
-// 1 from QuitUserInterface until the loop has ended: the window is closing, so long operations
-// running inside a callback end at once instead of finishing their work first.
-int UserInterfaceQuitPending();
-// Dispatches pending events (serial notifications included) and waits in the dispatcher for at
-// most a few milliseconds when none is pending; never spins a core.
-int ProcessSystemEvents();
 
 // --- Control values and attributes ---------------------------------------------------------
 int GetCtrlVal(int panel, int control, unsigned short* value);

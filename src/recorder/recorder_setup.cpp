@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "platform/ui.h"
-#include "recorder/recorder_file.h"
-#include "recorder/recording_run.h"
+#include "device/recorder/recorder_file.h"
+#include "device/recorder/recording_run.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
 
@@ -25,18 +25,6 @@ constexpr double INCREMENT_SHOWN_BELOW = 3600.0;
 const int kCalibRecordFields[] = {CALIB_HEADER1_A, CALIB_RANGE_A, CALIB_OFFSET_A,
                                   CALIB_HEADER1_B, CALIB_RANGE_B, CALIB_OFFSET_B};
 
-struct RecordingPlan {
-    unsigned short samples = 0;
-    double increment = 0; // seconds
-};
-
-RecordingPlan readPlan() {
-    RecordingPlan plan;
-    GetCtrlVal(pRec, REC_NUM_SAMPLES, &plan.samples);
-    GetCtrlVal(pRec, REC_NUM_INCTIME, &plan.increment);
-    return plan;
-}
-
 // n x t truncated towards zero; the largest increments times many samples exceed the 32-bit
 // count, and are held at its maximum rather than wrapped.
 int plannedSeconds(const RecordingPlan& plan) {
@@ -49,6 +37,14 @@ void showDurationPart(int control, int value) {
 }
 
 } // namespace
+
+RecordingPlan RecordingPlanFromPanel() {
+    RecordingPlan plan;
+    GetCtrlVal(pRec, REC_NUM_SAMPLES, &plan.samples);
+    GetCtrlVal(pRec, REC_RS232_MODE, &plan.mode);
+    GetCtrlVal(pRec, REC_NUM_INCTIME, &plan.increment);
+    return plan;
+}
 
 void CalcRecTime(int seconds) {
     const int days = seconds / SECONDS_PER_DAY;
@@ -87,7 +83,7 @@ int CC_CMDBTNrecfile(int, int, int event, void*, int, int) {
 int CC_NUMsample(int, int, int event, void*, int, int) {
     if (event != EVENT_VAL_CHANGED)
         return 0;
-    const RecordingPlan plan = readPlan();
+    const RecordingPlan plan = RecordingPlanFromPanel();
     if (plan.samples < SAMPLES_SHOWN_BELOW)
         CalcRecTime(plannedSeconds(plan));
     return 0;
@@ -96,7 +92,7 @@ int CC_NUMsample(int, int, int event, void*, int, int) {
 int CC_NUMinctime(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT)
         return 0;
-    const RecordingPlan plan = readPlan();
+    const RecordingPlan plan = RecordingPlanFromPanel();
     if (plan.increment < INCREMENT_SHOWN_BELOW)
         CalcRecTime(plannedSeconds(plan));
     // A service technician's way in: nothing on screen tells of it.

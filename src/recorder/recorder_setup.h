@@ -3,9 +3,7 @@
 // increment and the duration indicators.
 #pragma once
 
-inline constexpr int PATH_SIZE = 260;
-
-extern char rec_fname[PATH_SIZE];
+#include "device/recorder/recorder_file.h"
 
 // Committing this time increment undims the calibration record fields of the calibration panel.
 inline constexpr double CALIB_UNLOCK_VALUE = 4817.0;
@@ -18,6 +16,9 @@ int CC_NUMsample(int panel, int control, int event, void* callbackData, int even
                  int eventData2);
 int CC_NUMinctime(int panel, int control, int event, void* callbackData, int eventData1,
                   int eventData2);
+
+// The plan as the recorder panel's fields hold it.
+RecordingPlan RecordingPlanFromPanel();
 
 // Shows a number of seconds as days, hours, minutes and seconds in the duration indicators.
 void CalcRecTime(int seconds);

@@ -5,20 +5,21 @@
 
 #include <cstring>
 
-#include "acquisition/acquisition_buffers.h"
-#include "parameters/parameter_model.h"
+#include "device/model/acquisition_buffers.h"
+#include "device/model/parameter_model.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
-#include "serial/com232.h"
-#include "serial/exchange.h"
-#include "serial/identification.h"
-#include "serial/line_loss.h"
+#include "device/link/baud_rate_change.h"
+#include "device/link/com232.h"
+#include "device/link/exchange.h"
+#include "device/model/identification.h"
+#include "device/link/line_loss.h"
 #include "serial/port_finder.h"
 #include "protocol/commands.h"
 #include "shell/app_shell.h"
 #include "shell/help_texts.h"
 #include "shell/panel_ids.h"
-#include "shell/status_line.h"
+#include "device/status_line.h"
 
 unsigned short comtype, comtypeOld;
 
@@ -60,30 +61,16 @@ void setStatusBoth(const char* text) {
     ShowStatusBoth();
 }
 
-// Tells the sensor its new baud rate, still at the old speed; true when it answered.
-bool sendBaudRateCommand(unsigned short newIndex) {
-    parameter[PW_COMMAND] = kvor::CMD_BAUDRATE;
-    std::memset(pp, 0, sizeof pp);
-    rx_flag = 0;
-    writeCommandFrame(rs232port, kvor::CMD_BAUDRATE, newIndex);
-    setStatusBoth("Try to change baudrate...");
-    return waitForAnswer(1) > 0;
-}
-
-// The sensor now listens at the new speed: the port follows it.
-void reopenAtNewSpeed() {
-    FlushInQ(rs232port);
-    FlushOutQ(rs232port);
-    CloseCom(rs232port);
-    const int result = OpenSensorPort(rs232port, rs232baudrate);
-    if (result < 0) {
-        SetStatus(Rs232ErrorText(result));
-        return;
-    }
-    SetCtrlAttribute(pConn, CONN_BTN_TRY, ATTR_DIMMED, 0);
-}
-
 } // namespace
+
+void OfferConnectionPanel() {
+    SetCtrlVal(pHandle, MAIN_TOGGLE_CONNECT, 1);
+    SetCtrlAttribute(pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 1);
+    GetCtrlVal(pConn, CONN_RING_COMTYPE, &comtypeOld);
+    GetCtrlVal(pConn, CONN_NUM_COMPORT, &rs232portOld);
+    ShowPortChoices();
+    DisplayPanel(pConn);
+}
 
 int CC_TOGGBTNConnect(int panel, int control, int event, void*, int, int) {
     if (stopOrHelp(panel, control, event) || event != EVENT_COMMIT)
@@ -156,17 +143,8 @@ int CC_CBTNChangeBaudRate(int, int, int event, void*, int, int) {
         return 0;
     GetCtrlVal(pConn, CONN_RING_BAUDRATE, &rs232baudrate);
     GetCtrlVal(pConn, CONN_NUM_COMPORT, &rs232port);
-    if (sendBaudRateCommand(rs232baudrate)) {
-        SetStatus("Baudrate-change OK!");
-        // The sensor listens at the new speed from now on, whatever Discard restores later:
-        // it becomes the speed to go back to, so the panel and the settings file keep it.
-        rs232baudrateOld = rs232baudrate;
-        reopenAtNewSpeed();
-    } else {
-        // The port stays open at the old speed.
-        SetStatus(lineFailureText("Timeout: changing RS-232-baudrate..."));
-    }
-    ShowStatusBoth();
+    if (PushBAUDRATE(rs232baudrate) == 1)
+        SetCtrlAttribute(pConn, CONN_BTN_TRY, ATTR_DIMMED, 0);
     return 0;
 }
 

@@ -6,6 +6,10 @@
 // The connection-type selector's value and the value to go back to; only kept and restored.
 extern unsigned short comtype, comtypeOld;
 
+// The echo check failed: the connection panel comes up so that the user can choose another
+// port, with what is chosen now kept as the previous settings.
+void OfferConnectionPanel();
+
 int CC_TOGGBTNConnect(int panel, int control, int event, void* callbackData, int eventData1,
                       int eventData2);
 int CC_CBTNTryToConnect(int panel, int control, int event, void* callbackData, int eventData1,

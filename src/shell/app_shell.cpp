@@ -6,24 +6,25 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "acquisition/acquisition_buffers.h"
+#include "device/model/acquisition_buffers.h"
 #include "acquisition/tolerance_window.h"
 #include "parameters/app_settings.h"
 #include "parameters/parameter_file.h"
-#include "parameters/parameter_model.h"
+#include "device/model/parameter_model.h"
 #include "parameters/parameter_panels.h"
 #include "platform/files.h"
 #include "platform/rs232.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
 #include "recorder/recorder_setup.h"
-#include "serial/com232.h"
-#include "serial/identification.h"
+#include "device/link/com232.h"
+#include "device/model/identification.h"
 #include "serial/port_finder.h"
 #include "shell/banner.h"
 #include "shell/help_texts.h"
 #include "shell/panel_ids.h"
-#include "shell/status_line.h"
+#include "shell/window_events.h"
+#include "device/status_line.h"
 
 int pHandle, pPara0, pPara1, pPara2, pRec, pCalib, pTrigg, pConn;
 char proj_dir[260];
@@ -64,6 +65,7 @@ bool loadPanels() {
         if (*c.handle < 0)
             return false;
     }
+    InstallWindowEvents();
     return true;
 }
 

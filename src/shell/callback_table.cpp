@@ -8,10 +8,10 @@
 #include "acquisition/graph_callbacks.h"
 #include "acquisition/mode_buttons.h"
 #include "parameters/parameter_panel_callbacks.h"
-#include "parameters/parameter_transfer.h"
+#include "parameters/sensor_command_buttons.h"
 #include "parameters/send_get_buttons.h"
 #include "recorder/recorder_setup.h"
-#include "recorder/recording_run.h"
+#include "recorder/recorder_buttons.h"
 #include "serial/connection_panel.h"
 #include "serial/port_finder.h"
 #include "shell/app_shell.h"
@@ -21,7 +21,7 @@
 #include "shell/panel_toggles.h"
 #include "xflash/calibration_file.h"
 #include "xflash/roles_and_header.h"
-#include "xflash/xflash_programming.h"
+#include "xflash/xflash_buttons.h"
 
 const CallbackEntry kCallbackTable[] = {
     {"CC_PANEL", nullptr, CC_PANEL},

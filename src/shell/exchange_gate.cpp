@@ -8,7 +8,7 @@
 
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
-#include "shell/status_line.h"
+#include "device/status_line.h"
 
 namespace {
 

@@ -8,17 +8,15 @@
 #include <cstring>
 #include <vector>
 
-#include "parameters/parameter_model.h"
+#include "device/model/parameter_model.h"
 #include "parameters/parameter_panels.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
-#include "shell/status_line.h"
+#include "device/status_line.h"
 #include "protocol/calibration_words.h"
 
-unsigned short linArrayA[LIN_ARRAY_WORDS];
-unsigned short linArrayB[LIN_ARRAY_WORDS];
 
 namespace {
 

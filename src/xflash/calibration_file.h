@@ -3,12 +3,7 @@
 // the calibration panel's two file buttons.
 #pragma once
 
-// Storage of a look-up table; words 0..1023 hold the table, the rest stays zero.
-inline constexpr int LIN_ARRAY_WORDS = 2048;
-inline constexpr int LIN_TABLE_WORDS = 1024;
-
-extern unsigned short linArrayA[LIN_ARRAY_WORDS]; // MASTER (channel 1)
-extern unsigned short linArrayB[LIN_ARRAY_WORDS]; // SLAVE (channel 0)
+#include "device/xflash/xflash_programming.h"
 
 // Lets the user choose a calibration file, writes its path into `path` (MAX_PATHNAME_LEN
 // bytes), reads the header into the channel's calibration block and, when all 1024 table

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "parameters/parameter_model.h"
+#include "device/model/parameter_model.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "program_fixture.h"

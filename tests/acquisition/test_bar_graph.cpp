@@ -3,10 +3,10 @@
 // the combined value in Eval-Mode 3 and 4, the tolerance colouring and the indicators.
 #include <gtest/gtest.h>
 
-#include "acquisition/evaluation_limits.h"
+#include "device/model/evaluation_limits.h"
 #include "acquisition/video_plot.h"
 #include "display_fixture.h"
-#include "serial/identification.h"
+#include "device/model/identification.h"
 #include "shell/panel_ids.h"
 
 namespace {

@@ -3,12 +3,12 @@
 // and the DATA graphs of the 256-scan buffers.
 #include <gtest/gtest.h>
 
-#include "acquisition/acquisition_buffers.h"
-#include "acquisition/evaluation_limits.h"
+#include "device/model/acquisition_buffers.h"
+#include "device/model/evaluation_limits.h"
 #include "acquisition/measurement_curves.h"
 #include "display_fixture.h"
 #include "parameters/parameter_panels.h"
-#include "serial/identification.h"
+#include "device/model/identification.h"
 #include "shell/panel_ids.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // the CCD line and the shift of the combined evaluation.
 #include <gtest/gtest.h>
 
-#include "acquisition/evaluation_limits.h"
+#include "device/model/evaluation_limits.h"
 #include "acquisition/tolerance_window.h"
 #include "display_fixture.h"
-#include "serial/identification.h"
+#include "device/model/identification.h"
 #include "shell/panel_ids.h"
 
 namespace {

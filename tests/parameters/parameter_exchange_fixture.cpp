@@ -2,7 +2,7 @@
 // Access to the virtual controller's state for the parameter-command tests.
 #include "parameter_exchange_fixture.h"
 
-#include "serial/identification.h"
+#include "device/model/identification.h"
 #include "protocol/commands.h"
 
 void ParameterExchange::TearDown() {

@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "parameters/app_settings.h"
-#include "parameters/parameter_model.h"
+#include "device/model/parameter_model.h"
 #include "platform/com_port_map.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "program_fixture.h"
-#include "serial/com232.h"
-#include "serial/identification.h"
+#include "device/link/com232.h"
+#include "device/model/identification.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
 

@@ -7,7 +7,7 @@
 
 #include "parameters/parameter_file.h"
 #include "protocol/parameter_keys.h"
-#include "parameters/parameter_model.h"
+#include "device/model/parameter_model.h"
 #include "parameters/parameter_panels.h"
 #include "platform/popup_seam.h"
 #include "platform/ui.h"

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "parameters/parameter_model.h"
+#include "device/model/parameter_model.h"
 #include "program_fixture.h"
-#include "serial/com232.h"
+#include "device/link/com232.h"
 #include "protocol/frame_codec.h"
 #include "protocol/commands.h"
 

@@ -7,14 +7,14 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
-#include "acquisition/evaluation_limits.h"
-#include "parameters/display_rules.h"
-#include "parameters/parameter_model.h"
+#include "device/model/evaluation_limits.h"
+#include "device/model/display_rules.h"
+#include "device/model/parameter_model.h"
 #include "parameters/parameter_panels.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "program_fixture.h"
-#include "serial/identification.h"
+#include "device/model/identification.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
 

@@ -9,11 +9,11 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "parameters/parameter_model.h"
+#include "device/model/parameter_model.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "program_fixture.h"
-#include "recorder/recorder_file.h"
+#include "device/recorder/recorder_file.h"
 #include "recorder/recorder_setup.h"
 #include "recorder_header.h"
 #include "shell/app_shell.h"
@@ -45,13 +45,11 @@ class RecorderFile : public ProgramTest {
 };
 
 TEST_F(RecorderFile, Header_IsNineLatin1Lines_WithCalibrationValuesAsSigned32Bit) {
-    SetCtrlVal(pRec, REC_NUM_SAMPLES, 250);
-    SetCtrlVal(pRec, REC_NUM_INCTIME, 0.3);
     calibration.master.range = 20000;
     calibration.slave.range = 0xFFFFFFF0u; // states itself as -16
     calibration.master.offset = 0x80000000u;
     calibration.slave.offset = 0;
-    ASSERT_EQ(writeFileHeader(0), 1);
+    ASSERT_EQ(writeFileHeader({250, 0, 0.3}), 1);
     EXPECT_EQ(written(), "Date:\t12-31-2023\r\n"
                          "Time:\t23:59:07\r\n"
                          "Time-Increment[s]:\t0.3\r\n"
@@ -78,11 +76,10 @@ TEST_F(RecorderFile, Header_ColumnLineAndSampleCount_FollowTheMode) {
         {7, "Number of Samples:\t100\r\n",
          "MASTER\tSLAVE\tMVAL\tMVAL[um]\tMA[\xB5m]\tSL[\xB5m]\r\n"},
     };
-    SetCtrlVal(pRec, REC_NUM_SAMPLES, 100);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         QFile::remove(QString::fromStdString(path_));
-        ASSERT_EQ(writeFileHeader(c.mode), 1);
+        ASSERT_EQ(writeFileHeader({100, c.mode, 0.5}), 1);
         const std::string header = written();
         EXPECT_NE(header.find(c.samplesLine), std::string::npos) << header;
         EXPECT_TRUE(header.ends_with(c.columnLine)) << header;
@@ -90,16 +87,14 @@ TEST_F(RecorderFile, Header_ColumnLineAndSampleCount_FollowTheMode) {
 }
 
 TEST_F(RecorderFile, Header_ReadsBackAsTheFieldsValues) {
-    SetCtrlVal(pRec, REC_NUM_SAMPLES, 250);
     calibration.master.range = 20000;
     calibration.slave.range = 0xFFFFFFF0u;
     calibration.master.offset = 0x80000000u;
     calibration.slave.offset = 7;
     for (double increment : {0.1, 0.7, 1.0, 2.5, 3599.9, 86400.0}) {
         SCOPED_TRACE(increment);
-        SetCtrlVal(pRec, REC_NUM_INCTIME, increment);
         QFile::remove(QString::fromStdString(path_));
-        ASSERT_EQ(writeFileHeader(0), 1);
+        ASSERT_EQ(writeFileHeader({250, 0, increment}), 1);
         const std::string bytes = written();
         RecorderHeader header;
         std::string error;
@@ -188,7 +183,7 @@ TEST_F(RecorderFile, WriteFailures_AreReported_AndLeaveNoFileBehind) {
     for (const std::string& path : {missing, std::string("/dev/full")}) {
         SCOPED_TRACE(path);
         usePath(path);
-        EXPECT_EQ(writeFileHeader(0), 0);
+        EXPECT_EQ(writeFileHeader({1, 0, 1.0}), 0);
         EXPECT_EQ(writeRecordRow(), 0);
     }
     EXPECT_FALSE(QFile::exists(QString::fromStdString(missing)));

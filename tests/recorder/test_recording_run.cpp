@@ -10,8 +10,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "acquisition/acquisition_buffers.h"
-#include "parameters/parameter_model.h"
+#include "device/model/acquisition_buffers.h"
+#include "device/model/parameter_model.h"
 #include "platform/files.h"
 #include "platform/popup_seam.h"
 #include "platform/timing.h"

@@ -13,7 +13,7 @@
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "recorder/recorder_setup.h"
-#include "serial/com232.h"
+#include "device/link/com232.h"
 #include "shell/app_shell.h"
 #include "shell/calib_service_state.h"
 #include "shell/panel_ids.h"

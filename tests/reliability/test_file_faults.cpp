@@ -12,10 +12,10 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include "acquisition/acquisition_buffers.h"
+#include "device/model/acquisition_buffers.h"
 #include "fault_fixture.h"
 #include "parameters/app_settings.h"
-#include "parameters/parameter_model.h"
+#include "device/model/parameter_model.h"
 #include "platform/popup_seam.h"
 #include "platform/ui.h"
 #include "recorder/recorder_setup.h"

@@ -9,15 +9,15 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "acquisition/acquisition_buffers.h"
+#include "device/model/acquisition_buffers.h"
 #include "fault_fixture.h"
-#include "parameters/parameter_model.h"
+#include "device/model/parameter_model.h"
 #include "platform/popup_seam.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "recorder/recorder_setup.h"
-#include "recorder/recording_run.h"
-#include "serial/com232.h"
+#include "device/recorder/recording_run.h"
+#include "device/link/com232.h"
 #include "protocol/commands.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"

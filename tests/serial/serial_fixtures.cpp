@@ -7,7 +7,7 @@
 #include "platform/com_port_map.h"
 #include "platform/rs232.h"
 #include "platform/ui_inspect.h"
-#include "serial/com232.h"
+#include "device/link/com232.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
 

@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "event_pump.h"
-#include "parameters/parameter_model.h"
+#include "device/model/parameter_model.h"
 #include "platform/rs232.h"
 #include "platform/timing.h"
-#include "serial/com232.h"
-#include "serial/exchange.h"
+#include "device/link/com232.h"
+#include "device/link/exchange.h"
 #include "protocol/commands.h"
-#include "shell/status_line.h"
+#include "device/status_line.h"
 #include "serial_fixtures.h"
 
 using namespace std::chrono_literals;

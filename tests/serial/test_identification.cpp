@@ -8,13 +8,13 @@
 #include <QComboBox>
 #include <gtest/gtest.h>
 
-#include "acquisition/acquisition_buffers.h"
-#include "parameters/parameter_model.h"
+#include "device/model/acquisition_buffers.h"
+#include "device/model/parameter_model.h"
 #include "platform/popup_seam.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
-#include "serial/com232.h"
-#include "serial/identification.h"
+#include "device/link/com232.h"
+#include "device/model/identification.h"
 #include "protocol/commands.h"
 #include "serial_fixtures.h"
 #include "shell/app_shell.h"

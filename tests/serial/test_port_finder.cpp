@@ -20,7 +20,7 @@
 #include "pty_pair.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
-#include "shell/status_line.h"
+#include "device/status_line.h"
 #include "without_file_privileges.h"
 
 namespace {

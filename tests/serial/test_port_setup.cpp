@@ -11,12 +11,12 @@
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
-#include "serial/com232.h"
-#include "serial/exchange.h"
+#include "device/link/com232.h"
+#include "device/link/exchange.h"
 #include "serial_fixtures.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"
-#include "shell/status_line.h"
+#include "device/status_line.h"
 
 using PortSetup = SerialTest;
 using PortSetupWithPeer = PeerTest;

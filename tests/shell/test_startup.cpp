@@ -9,9 +9,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "acquisition/acquisition_buffers.h"
+#include "device/model/acquisition_buffers.h"
 #include "parameters/parameter_file.h"
-#include "parameters/parameter_model.h"
+#include "device/model/parameter_model.h"
 #include "parameters/parameter_panels.h"
 #include "platform/com_port_map.h"
 #include "platform/files.h"
@@ -20,12 +20,12 @@
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "program_fixture.h"
-#include "serial/com232.h"
-#include "serial/identification.h"
+#include "device/link/com232.h"
+#include "device/model/identification.h"
 #include "shell/app_shell.h"
 #include "shell/panel_decls.h"
 #include "shell/panel_ids.h"
-#include "shell/status_line.h"
+#include "device/status_line.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "calibration_fixture.h"
-#include "parameters/parameter_model.h"
+#include "device/model/parameter_model.h"
 #include "platform/popup_seam.h"
 #include "platform/ui.h"
 #include "shell/app_shell.h"

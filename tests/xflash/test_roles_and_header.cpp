@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "acquisition/acquisition_buffers.h"
+#include "device/model/acquisition_buffers.h"
 #include "calibration_fixture.h"
-#include "parameters/parameter_model.h"
+#include "device/model/parameter_model.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
-#include "serial/com232.h"
-#include "serial/identification.h"
+#include "device/link/com232.h"
+#include "device/model/identification.h"
 #include "protocol/commands.h"
 #include "shell/app_shell.h"
 #include "shell/panel_ids.h"

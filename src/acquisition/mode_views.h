@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the main panel shows and dims for each acquisition mode, and the drawing of what a mode
+// took from the sensor.
+#pragma once
+
+#include "device/device_events.h"
+
+void ShowModeView(AcquisitionMode mode);
+void DrawMeasurementFrame();
+void DrawVideoProfiles();
+void DrawScanBuffers(bool normalised);
+// The buttons a mode dimmed, enabled again.
+void EnableAfterStop();
+void EnableAfterMode(AcquisitionMode mode);

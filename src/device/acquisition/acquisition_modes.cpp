@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The mode loops. They run inside the button callback that started them and keep the panels
+// alive by processing events on every pass; STOP and other callbacks run nested in there and
+// talk to the loop through stop_flag only.
+#include "device/acquisition/acquisition_modes.h"
+
+#include <span>
+
+#include "device/device_events.h"
+#include "device/model/acquisition_buffers.h"
+#include "device/model/evaluation_limits.h"
+#include "device/acquisition/measurement_exchange.h"
+#include "device/model/parameter_model.h"
+#include "platform/rs232.h"
+#include "platform/timing.h"
+#include "platform/event_loop.h"
+#include "device/link/com232.h"
+#include "device/link/exchange.h"
+#include "protocol/frame_codec.h"
+#include "device/model/identification.h"
+#include "device/link/line_loss.h"
+#include "protocol/commands.h"
+#include "device/status_line.h"
+
+namespace {
+
+// The receive callback's settings, as the port set-up installs it.
+constexpr int EVENT_CHARACTER = 0x55;
+
+struct BlockRequest {
+    int start, selector;
+};
+
+// MASTER profile in the first two blocks, SLAVE profile in the last two.
+const BlockRequest kVideoBlocks[] = {{0, 0}, {64, 0}, {128, 1}, {192, 1}};
+
+void flushBothQueues() {
+    FlushInQ(rs232port);
+    FlushOutQ(rs232port);
+}
+
+// While a block is read, its 128 raw bytes must stay in the queue for the block read alone.
+void removeReceiveCallback() {
+    InstallComCallback(rs232port, eventMask, kvor::FRAME_SIZE, EVENT_CHARACTER, nullptr, nullptr);
+}
+
+void installReceiveCallback() {
+    InstallComCallback(rs232port, eventMask, kvor::FRAME_SIZE, EVENT_CHARACTER, RX_Receive_Function,
+                       nullptr);
+}
+
+// Reads the blocks in order while each one arrives; the result of the last read made.
+int readBlockChain(std::span<const BlockRequest> blocks) {
+    int result = 0;
+    for (const BlockRequest& b : blocks) {
+        result = ReadData64(b.start, b.selector);
+        if (result <= 0)
+            break;
+    }
+    return result;
+}
+
+int readScanBuffer(int selector) {
+    const BlockRequest blocks[] = {{0, selector}, {64, selector}, {128, selector}, {192, selector}};
+    flushBothQueues();
+    return readBlockChain(blocks);
+}
+
+// Later requests of RUN carry the PARA0 block.
+void requestNextFrame() {
+    CopyVarsToPP(0);
+    writeCommandFrame(rs232port, kvor::CMD_MEASURE, 0);
+    rx_flag = 0;
+}
+
+// Only a measurement answer behind the sync word is a frame of RUN; anything else that raised
+// the flags (a misaligned frame, an answer to a command run in between) is neither drawn nor
+// taken into the model.
+bool measurementFrameArrived() {
+    return rx_flag == MEASUREMENT_ANSWER && FrameWordAt(szReadBuf, 0) == kvor::SYNC_IN &&
+           FrameWordAt(szReadBuf, 2) == kvor::CMD_MEASURE;
+}
+
+// The next request goes out before the frame is drawn, so that the line carries the next
+// answer while this one is drawn. The frame is taken out of pp first, since the request
+// rebuilds pp; the request's own flush drops whatever came after the answer. Drawing raises
+// zero tolerances of Eval-Mode 2 in block 0, which the request carries, so that is done first.
+// Commands pressed during RUN run here, between this answer and the next request, so no
+// answer is owed while they talk to the sensor; they hand the line back with rx_flag 8.
+void takeRunFrame(double* requested) {
+    const bool measurement = measurementFrameArrived();
+    if (measurement) {
+        CopyPPtoRAWVars();
+        SetTargetAndTolerances();
+    }
+    graph_flag = 0;
+    if (rx_flag == MEASUREMENT_ANSWER && stop_flag == 0)
+        deviceEvents().betweenExchanges();
+    if (rx_flag == MEASUREMENT_ANSWER && stop_flag == 0) {
+        requestNextFrame();
+        *requested = Timer();
+    } else {
+        flushBothQueues();
+    }
+    if (measurement)
+        deviceEvents().measurementFrameTaken();
+}
+
+void fetchVideoProfiles() {
+    if (measurementFrameArrived())
+        CopyPPtoRAWVars();
+    removeReceiveCallback();
+    flushBothQueues();
+    const int result = readBlockChain(kVideoBlocks);
+    installReceiveCallback();
+    // A lost block keeps the previous profile on the graphs.
+    if (result > 0)
+        deviceEvents().videoProfilesStored();
+}
+
+void fetchScanBuffers(bool normalised) {
+    if (measurementFrameArrived())
+        CopyPPtoRAWVars();
+    removeReceiveCallback();
+    int result;
+    if (normalised) {
+        result = readScanBuffer(4);
+    } else {
+        // The SLAVE series is fetched whatever became of the MASTER series.
+        readScanBuffer(2);
+        result = readScanBuffer(3);
+    }
+    installReceiveCallback();
+    if (result > 0)
+        deviceEvents().scanBuffersStored(normalised);
+}
+
+// Restores the idle line: receive callback in place, nothing left in either queue.
+void endExchange() {
+    installReceiveCallback();
+    FlushOutQ(rs232port);
+    FlushInQ(rs232port);
+}
+
+} // namespace
+
+void PushRUN() {
+    deviceEvents().modeStarted(AcquisitionMode::Run);
+    stop_flag = 0;
+    graph_flag = 0;
+    rx_flag = 0;
+    double requested = Timer();
+    // On a time-out this sets stop_flag, which ends the loop after one pass.
+    PushGETRAW();
+    do {
+        if (graph_flag == 1)
+            takeRunFrame(&requested);
+        if (rx_flag == MEASUREMENT_ANSWER) {
+            requestNextFrame();
+            requested = Timer();
+        }
+        if (comLineLost() || Timer() - requested > 2.0 * TIMEOUT) {
+            ShowStatusText(lineFailureText("Timeout RS232-Line!"));
+            stop_flag = -1;
+            break;
+        }
+        ProcessSystemEvents();
+    } while (stop_flag == 0);
+    PushSTOP();
+    rx_flag = 0;
+    graph_flag = 0;
+    flushBothQueues();
+}
+
+void PushVIDEO() {
+    deviceEvents().modeStarted(AcquisitionMode::Video);
+    stop_flag = 0;
+    do {
+        if (PushGETRAW() != MEASUREMENT_ANSWER)
+            stop_flag = -1;
+        else
+            fetchVideoProfiles();
+        ProcessSystemEvents();
+        // Commands pressed during the cycle run between two cycles, never inside a block read.
+        if (stop_flag == 0)
+            deviceEvents().betweenExchanges();
+    } while (stop_flag == 0);
+    PushSTOP();
+    deviceEvents().modeEnded(AcquisitionMode::Video);
+    endExchange();
+}
+
+void PushDATA(int normalised) {
+    deviceEvents().modeStarted(AcquisitionMode::Data);
+    if (PushGETRAW() == MEASUREMENT_ANSWER)
+        fetchScanBuffers(normalised == 1);
+    deviceEvents().modeEnded(AcquisitionMode::Data);
+    endExchange();
+}
+
+void PushSTOP() {
+    deviceEvents().modeStopped();
+    if (stop_flag == 0 || stop_flag == 1)
+        ShowStatusText(lineFailureText("Data-Transfer Stopped!"));
+    else if (stop_flag == -1)
+        ShowStatusText(lineFailureText("Timeout RS232 Line!"));
+    if (stop_flag == 0)
+        stop_flag = 1;
+}

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The acquisition modes: RUN (measurement frames until stopped), VIDEO (video profiles until
+// stopped), DATA (one fetch of the 256-scan buffers) and the end of a mode.
+#pragma once
+
+// Request/answer cycle of measurement frames, drawn on the bar graphs and the strip chart,
+// until stop_flag becomes non-zero; ends with PushSTOP.
+void PushRUN();
+// One measurement frame and both video profiles per cycle until stop_flag becomes non-zero;
+// ends with PushSTOP.
+void PushVIDEO();
+// One fetch of the normalised (1) or the raw (0) buffers, as the NORM/RAW switch chooses.
+void PushDATA(int normalised);
+// Ends a mode: the front-end enables what the mode dimmed, and the status shows how it ended.
+void PushSTOP();

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Measurement-frame and data-block exchanges with the controller.
+#include "device/acquisition/measurement_exchange.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "device/model/acquisition_buffers.h"
+#include "device/model/parameter_model.h"
+#include "platform/rs232.h"
+#include "platform/timing.h"
+#include "platform/event_loop.h"
+#include "device/link/com232.h"
+#include "device/link/exchange.h"
+#include "protocol/frame_codec.h"
+#include "device/link/line_loss.h"
+#include "protocol/commands.h"
+#include "device/status_line.h"
+
+namespace {
+
+constexpr int BLOCK_WORDS = kvor::DATA_BLOCK_BYTES / 2;
+
+struct Destination {
+    unsigned short* buffer = nullptr;
+    int size = 0;
+    int offset = 0;
+};
+
+// Where a block goes by selector and start; no buffer for a pair that matches no buffer.
+Destination destinationOf(int start, int selector) {
+    switch (selector) {
+    case 0:
+        return start < 128 ? Destination{adcbufA, 256, start} : Destination{};
+    case 1:
+        return start >= 128 ? Destination{adcbufB, 256, start - 128} : Destination{};
+    case 2:
+        return {mvalBUFA, SCANS, start};
+    case 3:
+        return {mvalBUFB, SCANS, start};
+    case 4:
+        return {mvalBUFAB, SCANS, start};
+    default:
+        return {};
+    }
+}
+
+void storeBlock(int start, int selector) {
+    const Destination d = destinationOf(start, selector);
+    // A start that would run past the buffer is stored nowhere rather than over other data.
+    if (!d.buffer || d.offset < 0 || d.offset + BLOCK_WORDS > d.size)
+        return;
+    for (int i = 0; i < BLOCK_WORDS; ++i)
+        d.buffer[d.offset + i] = FrameWordAt(szReadBuf, 2 * i);
+}
+
+void writeBlockRequest(int start, int selector) {
+    std::memset(szWriteBuf, 0, kvor::FRAME_SIZE);
+    PutFrameWord(szWriteBuf, 0, parameter[PW_SYNC]);
+    PutFrameWord(szWriteBuf, 2, kvor::CMD_DATA64);
+    PutFrameWord(szWriteBuf, 4, static_cast<unsigned short>(start));
+    PutFrameWord(szWriteBuf, 6, static_cast<unsigned short>(selector));
+    writeBuiltFrame(rs232port);
+}
+
+const char* waitingText(int start) {
+    switch (start) {
+    case 0:
+        return "Waiting for Data[64] Block 0 ...";
+    case 64:
+        return "Waiting for Data[64] Block 1 ...";
+    case 128:
+        return "Waiting for Data[64] Block 2 ...";
+    case 192:
+        return "Waiting for Data[64] Block 3 ...";
+    default:
+        return "Waiting for Data[64] Block x ...";
+    }
+}
+
+// The block comes without a frame around it, so the wait watches the input queue itself.
+// False when the wait ended without 128 bytes (time-out, lost line, closing window).
+bool waitForBlock() {
+    const double begin = Timer();
+    int queued = 0;
+    do {
+        ProcessSystemEvents();
+        queued = GetInQLen(rs232port);
+        if (comLineLost() || UserInterfaceQuitPending() || Timer() - begin > TIMEOUT) {
+            SetStatus(lineFailureText("Timeout-RS-232 while reading 64 data-words!"));
+            return false;
+        }
+    } while (queued < kvor::DATA_BLOCK_BYTES);
+    return true;
+}
+
+// Takes whatever is queued (at most one read buffer); only a block of exactly 128 bytes counts.
+// A block that came in time but at another length is no block either, and the status says so
+// instead of keeping the text of an earlier block.
+int takeBlock(int start, int selector, bool cameInTime) {
+    const int queued = std::min(GetInQLen(rs232port), COM_BUFFER_SIZE);
+    const int received =
+        queued > 0 ? ComRd(rs232port, reinterpret_cast<char*>(szReadBuf), queued) : 0;
+    if (received != kvor::DATA_BLOCK_BYTES) {
+        if (cameInTime)
+            SetStatus("Data[64] block not received - wrong length!");
+        return 0;
+    }
+    SetStatus("Data[64] block received!");
+    storeBlock(start, selector);
+    return 1;
+}
+
+} // namespace
+
+int PushGETRAW() {
+    parameter[PW_COMMAND] = kvor::CMD_MEASURE;
+    parameter[PW_ARGUMENT] = 0;
+    if (writeCommandFrame(rs232port, kvor::CMD_MEASURE, 0) == kvor::FRAME_SIZE)
+        ShowStatusText("Line Ok!");
+    rx_flag = 0;
+    graph_flag = 0;
+    if (waitForAnswer(MEASUREMENT_ANSWER, TIMEOUT) > 0)
+        return MEASUREMENT_ANSWER;
+    ShowStatusText(lineFailureText("Timeout RS232-Line!"));
+    stop_flag = 1;
+    return -1;
+}
+
+int ReadData64(int start, int selector) {
+    parameter[PW_COMMAND] = kvor::CMD_DATA64;
+    writeBlockRequest(start, selector);
+    ShowStatusText(waitingText(start));
+    const bool cameInTime = waitForBlock();
+    const int result = takeBlock(start, selector, cameInTime);
+    ShowStatus();
+    return result;
+}

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How the device layer tells the layer above what happens on the line: the status texts, the
+// frames and blocks it took, the progress of long operations, the end of a mode. The window
+// implements it by drawing; a command-line front-end can print instead. The device layer calls
+// it and never names a panel, a control or a drawing routine itself.
+#pragma once
+
+// Where a status text is shown: serial-link texts also go to the connection panel.
+enum class StatusPlace { Main, MainAndConnection };
+
+enum class AcquisitionMode { Run, Video, Data };
+
+class DeviceEvents {
+  public:
+    virtual ~DeviceEvents() = default;
+
+    // A status text to show: szStatus, or a text shown without changing it.
+    virtual void statusShown(const char* text, StatusPlace place) = 0;
+
+    // The port with this COM number is about to be opened.
+    virtual void portOpening(unsigned short port) = 0;
+    // After an open: the hint about the device's access rights, or an empty text.
+    virtual void portAccessHint(const char* hint) = 0;
+    // The echo check failed: the front-end offers the choice of another port.
+    virtual void connectionOffered() = 0;
+    // Whether the buttons that talk to the sensor may be used (a served model was identified).
+    virtual void sensorButtonsUsable(bool usable) = 0;
+    // The controller is of a model or version this program does not serve; `text` says which
+    // program to use.
+    virtual void incompatibleHardware(const char* text) = 0;
+    // The hardware description is in the model; `reportedLine` is the line length the
+    // controller reported (the model holds the one the program draws).
+    virtual void hardwareDescribed(unsigned short reportedLine) = 0;
+    // The three parameter blocks and both calibration headers were read into the model.
+    virtual void parametersRead() = 0;
+
+    // A mode begins: the front-end shows its view and keeps its buttons from starting another.
+    virtual void modeStarted(AcquisitionMode mode) = 0;
+    // RUN took a measurement frame into the model (bar graphs, indicators, strip chart).
+    virtual void measurementFrameTaken() = 0;
+    // VIDEO stored both profiles in the video buffers.
+    virtual void videoProfilesStored() = 0;
+    // DATA stored the normalised or both raw scan buffers.
+    virtual void scanBuffersStored(bool normalised) = 0;
+    // A mode ended by PushSTOP: the buttons it dimmed are usable again.
+    virtual void modeStopped() = 0;
+    // VIDEO after its stop, or DATA after its single pass, ended.
+    virtual void modeEnded(AcquisitionMode mode) = 0;
+    // A channel's calibration header was read into the model (1 MASTER, 0 SLAVE).
+    virtual void calibrationHeaderRead(unsigned short channel) = 0;
+    // The µm values came: the mm targets and range are in the model.
+    virtual void millimetreScaleRead() = 0;
+    // A recording begins, takes a step (the text says what it waits for), takes a sample into
+    // the model, has written its n-th row, has run for whole seconds, and ends (stop_flag's
+    // RecordingEnd).
+    virtual void recordingStarted() = 0;
+    virtual void recordingStep(const char* text) = 0;
+    virtual void recorderSampleTaken() = 0;
+    virtual void recorderRowWritten(int rows) = 0;
+    virtual void recordingElapsed(int seconds) = 0;
+    virtual void recordingEnded(int end) = 0;
+    // X-FLASH programming of a channel's table (1 MASTER, 0 SLAVE) begins a page, and has
+    // written `words` words of the table.
+    virtual void xflashPageStarted(unsigned short channel) = 0;
+    virtual void xflashProgress(unsigned short channel, int words) = 0;
+    // A mode is between two of its exchanges: commands that waited for the line may run now.
+    virtual void betweenExchanges() = 0;
+};
+
+// The listener the device layer reports to; one that ignores everything until the front-end
+// installs its own. The front-end keeps it alive while the device layer may call it.
+DeviceEvents& deviceEvents();
+void SetDeviceEvents(DeviceEvents* events);

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The controller's firmware text (command 7, a 72-byte answer read by polling the input queue)
+// and the check of the model line it names.
+#include <algorithm>
+#include <cstring>
+
+#include "device/model/parameter_model.h"
+#include "platform/rs232.h"
+#include "platform/timing.h"
+#include "device/device_events.h"
+#include "platform/event_loop.h"
+#include "device/link/com232.h"
+#include "device/link/exchange.h"
+#include "device/model/identification.h"
+#include "device/link/line_loss.h"
+#include "protocol/commands.h"
+#include "device/status_line.h"
+
+namespace {
+
+constexpr int EVENT_CHARACTER = 0x55;
+
+struct ForeignModel {
+    const char* prefix;
+    const char* text;
+};
+
+constexpr const char* SERVED_PREFIX = "K-VOR-QX-55";
+
+// Model lines of other programs, in the order they are compared; each prefix is compared over
+// its own length.
+const ForeignModel kForeignModels[] = {
+    {"K-VOR-ZD", "Incompatible hardware detected!\nPlease use K-VOR-ZD-Zirir software version!"},
+    {"K-VOR-QX", "Incompatible hardware detected!\nPlease use K-VOR-QX-Zirir software version!"},
+    {"K-VOR-WN", "Incompatible hardware detected!\nPlease use K-VOR-WN-Zirir software version!"},
+    {"K-VOR-PF-QX",
+     "Incompatible hardware detected!\nPlease use K-VOR-PF-QX-Zirir  HJ-QX software version!"},
+    {"K-VOR-PF-ZD",
+     "Incompatible hardware detected!\nPlease use K-VOR-PF-ZD-Zirir  HJ-ZD software version!"},
+};
+
+bool startsWith(const char* text, const char* prefix) {
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// Bytes queued after the request, once a whole text is there or the time is up.
+int waitForText(unsigned short port) {
+    const double start = Timer();
+    int waiting = 0;
+    for (;;) {
+        ProcessSystemEvents();
+        waiting = GetInQLen(port);
+        if (waiting >= kvor::FIRMWARE_TEXT_SIZE || comLineLost() || Timer() - start > TIMEOUT)
+            return waiting;
+    }
+}
+
+// The text is the first 72 bytes up to a zero byte; only bytes actually read count.
+void takeVersionText(int bytesRead) {
+    const int length = std::clamp(bytesRead, 0, VERSION_TEXT_SIZE);
+    std::memcpy(szVersion, szReadBuf, static_cast<std::size_t>(length));
+    szVersion[length] = '\0';
+    SetStatus(szVersion);
+}
+
+} // namespace
+
+int GetVERSIONInfo(unsigned short port) {
+    // The text is longer than a frame: it must stay in the queue for the read below.
+    InstallComCallback(port, 0, 0, 0, nullptr, nullptr);
+    FlushInQ(port);
+    FlushOutQ(port);
+    parameter[PW_COMMAND] = kvor::CMD_FIRMWARE;
+    parameter[PW_ARGUMENT] = 0;
+    writeCommandFrame(port, kvor::CMD_FIRMWARE, 0);
+    SetStatus("Waiting for firmware info ...");
+    ShowStatusBoth();
+    const int waiting = waitForText(port);
+    const int toRead = std::min(waiting, COM_BUFFER_SIZE);
+    const int bytesRead = toRead > 0 ? ComRd(port, reinterpret_cast<char*>(szReadBuf), toRead) : 0;
+    takeVersionText(bytesRead);
+    InstallComCallback(port, eventMask, kvor::FRAME_SIZE, EVENT_CHARACTER, RX_Receive_Function,
+                       nullptr);
+    FlushInQ(port);
+    FlushOutQ(port);
+    rx_flag = 0;
+    return waiting;
+}
+
+int CheckFirmwareModel() {
+    if (startsWith(szVersion, SERVED_PREFIX)) {
+        deviceEvents().sensorButtonsUsable(true);
+        return 1;
+    }
+    deviceEvents().sensorButtonsUsable(false);
+    for (const ForeignModel& m : kForeignModels) {
+        if (startsWith(szVersion, m.prefix)) {
+            deviceEvents().sensorButtonsUsable(false);
+            deviceEvents().incompatibleHardware(m.text);
+        }
+    }
+    return 0;
+}

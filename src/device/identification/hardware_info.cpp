@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The controller's hardware description (command 10): pixel counts, firmware version, head
+// type and A/D scale, and what follows from them: the x values of the video samples and the
+// full scales. The front-end shows the head's texts and controls.
+#include <iterator>
+
+#include "device/model/acquisition_buffers.h"
+#include "device/model/parameter_model.h"
+#include "device/device_events.h"
+#include "device/link/com232.h"
+#include "device/link/exchange.h"
+#include "protocol/frame_codec.h"
+#include "device/model/identification.h"
+#include "device/link/line_loss.h"
+#include "protocol/commands.h"
+#include "device/status_line.h"
+
+namespace {
+
+constexpr int DESCRIPTION_OFFSET = 4; // eleven words from byte 4, high byte first
+
+unsigned short* const kDescription[] = {&ccdtype,      &ccdmaxpixel, &ccdresolution, &pcbtype,
+                                        &ccdvirtpixel, &ccdsubpixel, &ccdpixB,       &ccdpixE,
+                                        &softversion,  &hwtype,      &adcmax};
+
+// Video line lengths the program draws; each gives 128 samples 1/128 of the line apart.
+const unsigned short kVideoLines[] = {256, 512, 768, 1024, 1280, 1536, 2048, 2560, 4096, 8192};
+
+void storeDescription() {
+    for (std::size_t i = 0; i < std::size(kDescription); ++i)
+        *kDescription[i] = FrameWordAt(szReadBuf, DESCRIPTION_OFFSET + 2 * static_cast<int>(i));
+}
+
+// A line length the program does not know is drawn as a 2048-subpixel line.
+void fillVideoX() {
+    int step = 16;
+    bool known = false;
+    for (unsigned short length : kVideoLines)
+        known = known || length == ccdvirtpixel;
+    if (known)
+        step = ccdvirtpixel / MAXPOINT;
+    else
+        ccdvirtpixel = 2048;
+    for (int i = 0; i < MAXPOINT; ++i)
+        xArray128[i] = i * step;
+}
+
+} // namespace
+
+int GetHARDWAREInfo(unsigned short port) {
+    parameter[PW_COMMAND] = kvor::CMD_HARDWARE;
+    parameter[PW_ARGUMENT] = 0;
+    writeCommandFrame(port, kvor::CMD_HARDWARE, 0);
+    rx_flag = 0;
+    // Unlike WaitRxFull, a time-out leaves rx_flag at 0.
+    if (waitForAnswer(ANY_ANSWER) < 0)
+        SetStatus(lineFailureText("Timeout-RS-232..."));
+    // Words of an answer with another code are no description: the scales keep their values.
+    if (rx_flag != 1 || FrameWordAt(szReadBuf, 2) != kvor::CMD_HARDWARE)
+        return 0;
+    storeDescription();
+    const unsigned short reportedLine = ccdvirtpixel;
+    fillVideoX();
+    deviceEvents().hardwareDescribed(reportedLine);
+    if (ccdtype != 1 && ccdtype != 4) {
+        ADCMAX = 1024;
+        YAXISMAX = 4096;
+        return 1;
+    }
+    ADCMAX = adcmax == 1024 ? 1024 : 256;
+    YAXISMAX = ccdvirtpixel;
+    return 1;
+}

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Telling the sensor its new baud rate and following it with the port.
+#include "device/link/baud_rate_change.h"
+
+#include <cstring>
+
+#include "device/link/com232.h"
+#include "device/link/exchange.h"
+#include "device/link/line_loss.h"
+#include "device/model/parameter_model.h"
+#include "device/status_line.h"
+#include "platform/rs232.h"
+#include "protocol/commands.h"
+
+namespace {
+
+// Tells the sensor its new baud rate, still at the old speed; true when it answered.
+bool sendBaudRateCommand(unsigned short newIndex) {
+    parameter[PW_COMMAND] = kvor::CMD_BAUDRATE;
+    std::memset(pp, 0, sizeof pp);
+    rx_flag = 0;
+    writeCommandFrame(rs232port, kvor::CMD_BAUDRATE, newIndex);
+    SetStatus("Try to change baudrate...");
+    ShowStatusBoth();
+    return waitForAnswer(1) > 0;
+}
+
+// The sensor now listens at the new speed: the port follows it.
+bool reopenAtNewSpeed() {
+    FlushInQ(rs232port);
+    FlushOutQ(rs232port);
+    CloseCom(rs232port);
+    const int result = OpenSensorPort(rs232port, rs232baudrate);
+    if (result < 0)
+        SetStatus(Rs232ErrorText(result));
+    return result >= 0;
+}
+
+} // namespace
+
+int PushBAUDRATE(unsigned short newIndex) {
+    rs232baudrate = newIndex;
+    int result = -1;
+    if (sendBaudRateCommand(newIndex)) {
+        SetStatus("Baudrate-change OK!");
+        // The sensor listens at the new speed from now on, whatever Discard restores later.
+        rs232baudrateOld = rs232baudrate;
+        result = reopenAtNewSpeed() ? 1 : 0;
+    } else {
+        SetStatus(lineFailureText("Timeout: changing RS-232-baudrate..."));
+    }
+    ShowStatusBoth();
+    return result;
+}

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The exchange primitives: the shared write and wait, the wait for any answer, the
+// dummy frame that resynchronises the line and the echo check.
+#include "device/link/exchange.h"
+
+#include <cstring>
+
+#include "device/model/parameter_model.h"
+#include "platform/rs232.h"
+#include "platform/timing.h"
+#include "platform/event_loop.h"
+#include "device/link/answer_match.h"
+#include "protocol/frame_codec.h"
+#include "device/link/line_loss.h"
+#include "protocol/commands.h"
+#include "device/status_line.h"
+
+namespace {
+
+constexpr const char* TIMEOUT_TEXT = "Timeout-RS-232...";
+
+bool answerCame(int awaitedFlag) {
+    return awaitedFlag == ANY_ANSWER ? rx_flag != 0 : rx_flag == awaitedFlag;
+}
+
+// The echo answer's first two words, kept in pp words 0 and 1: either one must be the sync
+// word of an answer.
+int judgeEchoAnswer() {
+    if (rx_flag != 1)
+        return 0; // a measurement or wide answer: wrong, and the status line stays as it was
+    pp[0] = FrameWordAt(szReadBuf, 0);
+    pp[1] = FrameWordAt(szReadBuf, 2);
+    if (pp[0] == kvor::SYNC_IN || pp[1] == kvor::SYNC_IN) {
+        SetStatus("Echo Check - Line Ok!");
+        return 1;
+    }
+    SetStatus("read error - not sync byte 0xAA!");
+    return 0;
+}
+
+// Drops what came in so far, so that the answer is the first thing read, and writes the
+// built frame behind whatever output is still queued.
+int writeBuiltFrameAfterQueuedOutput(unsigned short port) {
+    FlushInQ(port);
+    AwaitAnswerTo(FrameWordAt(szWriteBuf, 2));
+    return ComWrt(port, reinterpret_cast<const char*>(szWriteBuf), kvor::FRAME_SIZE);
+}
+
+} // namespace
+
+int writeCommandFrame(unsigned short port, unsigned short command, unsigned short argument) {
+    FillTxBuf(command, argument, pp);
+    return writeBuiltFrame(port);
+}
+
+int writeCommandFrameAfterQueuedOutput(unsigned short port, unsigned short command,
+                                       unsigned short argument) {
+    FillTxBuf(command, argument, pp);
+    return writeBuiltFrameAfterQueuedOutput(port);
+}
+
+int writeBuiltFrame(unsigned short port) {
+    FlushOutQ(port);
+    return writeBuiltFrameAfterQueuedOutput(port);
+}
+
+int waitForAnswer(int awaitedFlag, double timeout) {
+    const double start = Timer();
+    for (;;) {
+        ProcessSystemEvents();
+        if (answerCame(awaitedFlag))
+            return 1;
+        if (comLineLost() || UserInterfaceQuitPending() || Timer() - start > timeout)
+            return -1;
+    }
+}
+
+int WaitRxFull() {
+    if (waitForAnswer(ANY_ANSWER, TIMEOUT) < 0) {
+        SetStatus(lineFailureText(TIMEOUT_TEXT));
+        rx_flag = -1;
+    }
+    return rx_flag;
+}
+
+int WriteDummyFrame(unsigned short port) {
+    parameter[PW_COMMAND] = kvor::CMD_DUMMY;
+    parameter[PW_ARGUMENT] = 0;
+    std::memset(szWriteBuf, 0, sizeof szWriteBuf);
+    std::memset(pp, 0, sizeof pp);
+    // No answer is awaited, so rx_flag is left alone.
+    const int written = writeCommandFrame(port, kvor::CMD_DUMMY, 0);
+    ProcessSystemEvents();
+    const int ok = written == kvor::FRAME_SIZE ? 1 : 0;
+    SetStatus(ok ? "Writing RS-232 dummy frame ok!" : "Error transmit dummy frame!");
+    ShowStatus();
+    return ok;
+}
+
+int CheckComLine(unsigned short port) {
+    parameter[PW_COMMAND] = kvor::CMD_ECHO;
+    parameter[PW_ARGUMENT] = 0;
+    CopyVarsToPP(0);
+    writeCommandFrame(port, kvor::CMD_ECHO, 0);
+    rx_flag = 0;
+    int result;
+    // Unlike WaitRxFull, a time-out leaves rx_flag at 0.
+    if (waitForAnswer(ANY_ANSWER, TIMEOUT) < 0) {
+        SetStatus(lineFailureText(TIMEOUT_TEXT));
+        result = -1;
+    } else {
+        result = judgeEchoAnswer();
+    }
+    ShowStatusBoth();
+    return result;
+}

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Target value and tolerances shared by the bar graphs, the tolerance window and the strip chart.
+#include "device/model/evaluation_limits.h"
+
+#include <initializer_list>
+
+#include "device/model/parameter_model.h"
+#include "device/model/identification.h"
+
+unsigned short tVal, tolup, tollo;
+
+namespace {
+
+unsigned short targetValue() {
+    const unsigned short a = parameter[PW_TEACH_VALUE_A];
+    const unsigned short b = parameter[PW_TEACH_VALUE_B];
+    switch (parameter[PW_EVAL_MODE]) {
+    case 0:
+        return b;
+    case 1:
+        return a;
+    case 2:
+        // Both sensors measure about the common centre, twice the CCD line; kept to 16 bits.
+        return static_cast<unsigned short>(2 * ccdvirtpixel - (a + b));
+    case 3:
+        return ccdvirtpixel;
+    default:
+        return a;
+    }
+}
+
+} // namespace
+
+void SetTargetAndTolerances() {
+    tVal = targetValue();
+    if (parameter[PW_EVAL_MODE] == 2) {
+        // The sensor's combined evaluation needs a band of at least one pixel on each side.
+        for (int word : {PW_UPPER_TOLERANCE, PW_LOWER_TOLERANCE})
+            if (parameter[word] == 0)
+                parameter[word] = 1;
+    }
+    const unsigned short hardwareMode = parameter[PW_HARDWARE_MODE];
+    if (hardwareMode == 0 || hardwareMode == 2) {
+        tolup = parameter[PW_UPPER_TOLERANCE];
+        tollo = parameter[PW_LOWER_TOLERANCE];
+    } else {
+        tolup = poti;
+        tollo = poti;
+    }
+}

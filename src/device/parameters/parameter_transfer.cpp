@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The parameter commands, each one request/answer exchange through the shared write and wait:
+// read and write a parameter block, read a calibration header, read the µm values, reset the
+// analog maxima and minima.
+#include "device/parameters/parameter_transfer.h"
+
+#include <cstdint>
+
+#include "device/model/acquisition_buffers.h"
+#include "device/model/evaluation_limits.h"
+#include "device/model/parameter_model.h"
+#include "device/device_events.h"
+#include "platform/timing.h"
+#include "platform/event_loop.h"
+#include "device/link/com232.h"
+#include "device/link/exchange.h"
+#include "protocol/frame_codec.h"
+#include "device/model/identification.h"
+#include "device/link/line_loss.h"
+#include "protocol/commands.h"
+#include "device/status_line.h"
+
+namespace {
+
+constexpr const char* TIMEOUT_TEXT = "Timeout-RS-232...";
+constexpr int ORDINARY_ANSWER = 1;
+constexpr int WIDE_ANSWER = 18;
+
+constexpr const char* MISALIGNED_TEXT = "read error - not sync byte 0xAA!";
+
+// Junk ahead of an answer shifts the 36 bytes the receive path takes, and the shifted words
+// would pass for the answer: only a frame that starts with the sync word goes into the model.
+bool answerAligned() {
+    return FrameWordAt(szReadBuf, 0) == kvor::SYNC_IN;
+}
+
+void showStatus(const char* text) {
+    SetStatus(text);
+    ShowStatus();
+}
+
+using FrameWriter = int (*)(unsigned short port, unsigned short command, unsigned short argument);
+
+// Writes the command frame from pp and clears rx_flag for the wait; the waiting text goes up
+// only when the whole frame went out.
+void sendCommand(unsigned short command, unsigned short argument, const char* waitingText,
+                 FrameWriter write = writeCommandFrame) {
+    const int written = write(rs232port, command, argument);
+    if (written == kvor::FRAME_SIZE && waitingText)
+        showStatus(waitingText);
+    rx_flag = 0;
+}
+
+const char* const kTransmitTexts[] = {"Transmit para0 - Line Ok!", "Transmit para1 - Line Ok!",
+                                      "Transmit para2 - Line Ok!"};
+
+void takeCalibrationHeader(unsigned short channel) {
+    GetRxBuf();
+    CopyPPtoCalibData(channel);
+    const CalibrationChannel* c = calibrationChannel(channel);
+    if (c == nullptr)
+        return;
+    deviceEvents().calibrationHeaderRead(channel);
+    float& slope = channel == 1 ? umSlopeA : umSlopeB;
+    if (c->range > 1)
+        slope = static_cast<float>(c->range) / static_cast<float>(ccdvirtpixel);
+    SetStatus(channel == 1 ? "Calibration-frame0 received! - Line Ok!"
+                           : "Calibration-frame1 received! - Line Ok!");
+}
+
+// The measuring range of a channel in whole mm: Offset to Offset + Range.
+void millimetreRange(const CalibrationChannel& c) {
+    mmYMIN = static_cast<double>(c.offset / 1000u);
+    mmYMAX = static_cast<double>((static_cast<uint64_t>(c.offset) + c.range) / 1000u);
+}
+
+void takeMillimetreTargets() {
+    const unsigned short a = parameter[PW_TEACH_VALUE_A];
+    const unsigned short b = parameter[PW_TEACH_VALUE_B];
+    const unsigned short mode = parameter[PW_EVAL_MODE];
+    if (mode == 3) {
+        tVal = ccdvirtpixel;
+        mmTval = 30.0;
+        mmYMIN = 25.0;
+        mmYMAX = 35.0;
+        return;
+    }
+    mmTolup = umupTHD / 1000.0;
+    mmTollo = umloTHD / 1000.0;
+    if (mode == 0) {
+        tVal = b;
+        mmTval = umTeachB / 1000.0;
+        millimetreRange(calibration.slave);
+    } else if (mode == 2) {
+        tVal = static_cast<unsigned short>(ccdvirtpixel - (a + b));
+        mmTval = 60.0 - (umTeachA / 1000.0 + umTeachB / 1000.0);
+        mmYMIN = 0.0;
+        mmYMAX = 10.0;
+    } else {
+        tVal = a;
+        mmTval = umTeachA / 1000.0;
+        millimetreRange(calibration.master);
+    }
+}
+
+
+// The sensor has taken the new set-point; read all three blocks back from RAM, whatever the
+// RAM/EEPROM/File choice, stopping at the first block that does not come. Returns the result
+// of the last block read.
+int readBlocksBackFromRam() {
+    int result = PushGET(TARGET_RAM, 0);
+    for (unsigned short block = 1; block <= 2 && result == 1; ++block) {
+        Delay(CHAIN_PAUSE);
+        result = PushGET(TARGET_RAM, block);
+    }
+    return result;
+}
+
+} // namespace
+
+void handBackToRunLoop() {
+    if (stop_flag != 0)
+        return;
+    graph_flag = 0;
+    rx_flag = 8;
+}
+
+int PushGET(unsigned short target, unsigned short block) {
+    if (target == TARGET_FILE)
+        return 0;
+    if (target == TARGET_RAM)
+        parameter[PW_COMMAND] = kvor::CMD_READ_RAM;
+    else if (target == TARGET_EEPROM)
+        parameter[PW_COMMAND] = kvor::CMD_READ_EEPROM;
+    CopyVarsToPP(block);
+    sendCommand(parameter[PW_COMMAND], block, "Waiting for parameter-frame ...");
+    int result = -1;
+    const int answered = waitForAnswer(ORDINARY_ANSWER);
+    if (answered > 0 && !answerAligned()) {
+        SetStatus(MISALIGNED_TEXT);
+        result = 0;
+    } else if (answered > 0) {
+        // pp may have been rewritten by a later frame; decode the answer itself once more.
+        GetRxBuf();
+        CopyPPtoVars(block);
+        SetStatus("Parameter-frame received! - Line Ok!");
+        result = 1;
+    } else {
+        SetStatus(lineFailureText(TIMEOUT_TEXT));
+    }
+    ShowStatus();
+    return result;
+}
+
+void PushSEND(unsigned short target, unsigned short block) {
+    parameter[PW_SYNC] = kvor::SYNC_OUT;
+    parameter[PW_ARGUMENT] = block;
+    parameter[PW_COMMAND] = target == TARGET_EEPROM ? kvor::CMD_WRITE_EEPROM : kvor::CMD_WRITE_RAM;
+    CopyVarsToPP(block);
+    sendCommand(parameter[PW_COMMAND], block, block <= 2 ? kTransmitTexts[block] : nullptr,
+                writeCommandFrameAfterQueuedOutput);
+    if (waitForAnswer(ORDINARY_ANSWER) > 0)
+        SetStatus("Transmission successful - Line Ok!");
+    else
+        SetStatus(lineFailureText(TIMEOUT_TEXT));
+    ShowStatus();
+}
+
+int PushGETCALIB(unsigned short channel) {
+    parameter[PW_SYNC] = kvor::SYNC_OUT;
+    parameter[PW_COMMAND] = kvor::CMD_READ_CALIB;
+    for (unsigned short& word : pp)
+        word = 0;
+    sendCommand(kvor::CMD_READ_CALIB, channel, "Waiting for calibration-frame ...");
+    int result = -1;
+    const int answered = waitForAnswer(ORDINARY_ANSWER);
+    if (answered > 0 && !answerAligned()) {
+        SetStatus(MISALIGNED_TEXT);
+        rx_flag = 0;
+        result = 0;
+    } else if (answered > 0) {
+        takeCalibrationHeader(channel);
+        result = 1;
+    } else {
+        SetStatus(lineFailureText(TIMEOUT_TEXT));
+        rx_flag = 0;
+    }
+    ShowStatus();
+    return result;
+}
+
+int GetUMTeachValues(unsigned short port) {
+    parameter[PW_COMMAND] = kvor::CMD_UM_TEACH;
+    writeCommandFrame(port, kvor::CMD_UM_TEACH, 0);
+    rx_flag = 0;
+    showStatus("Reading \xB5m-Teach/Tol values...");
+    const int result = waitForAnswer(ANY_ANSWER) > 0 ? rx_flag : -1;
+    if (result == WIDE_ANSWER) {
+        CopyPPtoRAW16();
+        SetStatus("Read um-Teach values OK!");
+    } else if (result < 0) {
+        SetStatus(lineFailureText(TIMEOUT_TEXT));
+    } else {
+        // Some other frame answered; the values it carries are not µm values.
+        SetStatus("Read um-Teach values failed!");
+    }
+    ShowStatus();
+    handBackToRunLoop();
+    return result;
+}
+
+int PushBINSWPixel() {
+    if (GetUMTeachValues(rs232port) != WIDE_ANSWER)
+        return 0;
+    takeMillimetreTargets();
+    deviceEvents().millimetreScaleRead();
+    return 1;
+}
+
+void ResetMaxMin() {
+    parameter[PW_COMMAND] = kvor::CMD_RESET_MAXMIN;
+    sendCommand(kvor::CMD_RESET_MAXMIN, 0, nullptr);
+    showStatus("Reset Max/Min values...");
+    SetStatus(waitForAnswer(ORDINARY_ANSWER) > 0 ? "Reset Max/Min OK!"
+                                                 : lineFailureText(TIMEOUT_TEXT));
+    ShowStatus();
+    handBackToRunLoop();
+}
+
+int PushTEACH() {
+    parameter[PW_COMMAND] = kvor::CMD_TEACH;
+    CopyVarsToPP(0);
+    writeCommandFrame(rs232port, kvor::CMD_TEACH, 0);
+    SetStatus("Teaching new setpoint value ...");
+    ShowStatus();
+    rx_flag = 0;
+    if (waitForAnswer(1) < 0) {
+        SetStatus(lineFailureText("Timeout RS232-Line!"));
+        ShowStatus();
+        stop_flag = 1;
+        return -1;
+    }
+    return readBlocksBackFromRam() == 1 ? 1 : 0;
+}

@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The recording run's start, loop, end and stop. The loop runs inside the START callback and
+// processes events on every pass; the STOP buttons and the receive callback run nested in it
+// and speak to it through stop_flag and rx_flag only.
+#include "device/recorder/recording_run.h"
+
+#include <cstdio>
+
+#include "device/device_events.h"
+#include "device/model/acquisition_buffers.h"
+#include "device/model/parameter_model.h"
+#include "platform/rs232.h"
+#include "platform/timing.h"
+#include "platform/event_loop.h"
+#include "device/recorder/recorder_file.h"
+#include "device/link/answer_match.h"
+#include "device/link/com232.h"
+#include "device/link/exchange.h"
+#include "device/link/line_loss.h"
+#include "protocol/commands.h"
+#include "device/status_line.h"
+
+namespace {
+
+// rx_flag of an answer with code 16, 18 or 19.
+constexpr int RECORDER_ANSWER = 18;
+// In modes 1 to 3 the sensor sends on its own; the run looks for a new frame this often (s).
+constexpr double SENSOR_DRIVEN_INCREMENT = 0.1;
+// The receive callback's event character, as the port set-up installs it.
+constexpr int EVENT_CHARACTER = 0x55;
+constexpr int POLLED_MODE = 0;
+constexpr int TRIGGERED_MODE = 1;
+
+// True from the start to the end of the run.
+bool runActive = false;
+
+struct Run {
+    unsigned short samples = 0;
+    unsigned short mode = 0;
+    double increment = 0; // seconds
+    double started = 0;
+    double lastStep = 0;
+    int rows = 0;
+    int shownSeconds = -1;
+};
+
+void setStatusBox(const char* text) {
+    deviceEvents().recordingStep(text);
+}
+
+// Sends one request with the PARA0 block and waits for any answer; a silent sensor ends the
+// run, and a STOP pressed meanwhile does not shorten the wait. Closing the window ends the
+// wait at once, and the run as stopped rather than as a time-out.
+void requestSample() {
+    CopyVarsToPP(0);
+    writeCommandFrame(rs232port, kvor::CMD_RECORD, 0);
+    rx_flag = 0;
+    if (waitForAnswer(ANY_ANSWER, TIMEOUT) > 0)
+        return;
+    if (UserInterfaceQuitPending()) {
+        stop_flag = REC_STOPPED;
+        return;
+    }
+    ShowStatusText(lineFailureText("Timeout RS232-Line!"));
+    stop_flag = REC_TIMEOUT;
+}
+
+void recordAnswer(Run& run) {
+    // A STOP click handled in the same event pass as the answer has cleared pp with its dummy
+    // frame; the answer itself is still in szReadBuf.
+    GetRxBuf();
+    CopyPPtoRAW18();
+    deviceEvents().recorderSampleTaken();
+    setStatusBox("APPEND TO DATA-FILE...");
+    if (writeRecordRow() != 1) {
+        stop_flag = REC_FILE_ERROR;
+        return;
+    }
+    ++run.rows;
+    deviceEvents().recorderRowWritten(run.rows);
+    char text[STATUS_TEXT_SIZE + 1];
+    std::snprintf(text, sizeof text, "Data-Recorder active!   Sample: %d", run.rows);
+    SetStatus(text);
+    ShowStatus();
+}
+
+void takeSampleStep(Run& run) {
+    if (run.mode == POLLED_MODE) {
+        setStatusBox("DATA-RECORDER: RS-232-BUSY ...");
+        requestSample();
+    } else if (run.mode == TRIGGERED_MODE) {
+        setStatusBox("WAITING FOR EXT.-TRIGGER ...");
+    }
+    if (rx_flag != RECORDER_ANSWER)
+        return;
+    recordAnswer(run);
+    rx_flag = 0;
+    graph_flag = 0;
+    FlushOutQ(rs232port);
+}
+
+void showElapsedTime(Run& run, double now) {
+    const int seconds = static_cast<int>(now - run.started);
+    if (seconds == run.shownSeconds)
+        return;
+    run.shownSeconds = seconds;
+    deviceEvents().recordingElapsed(seconds);
+}
+
+void runLoop(Run& run) {
+    while (stop_flag == 0) {
+        const double now = Timer();
+        // Each step is timed from the start of the previous one, so a slow answer does not
+        // shift the steps that follow.
+        if (now - run.lastStep >= run.increment) {
+            run.lastStep = now;
+            takeSampleStep(run);
+        }
+        showElapsedTime(run, Timer());
+        if (run.rows >= run.samples)
+            stop_flag = REC_COMPLETED;
+        // The sensor-driven modes send no request that could time out.
+        else if (comLineLost())
+            stop_flag = REC_TIMEOUT;
+        else if (UserInterfaceQuitPending())
+            stop_flag = REC_STOPPED;
+        ProcessSystemEvents();
+    }
+}
+
+struct EndState {
+    int flag;
+    const char* status;
+};
+
+const EndState kEndStates[] = {
+    {REC_COMPLETED, "Data-Recorder completed successfully!"},
+    {REC_TIMEOUT, "Data-Recorder error - rs232 timeout!"},
+    {REC_STOPPED, "Data-Recorder stopped!"},
+    {REC_FILE_ERROR, "Data-Recorder error - file not written!"},
+};
+
+void showEndState() {
+    deviceEvents().recordingEnded(stop_flag);
+    for (const EndState& end : kEndStates) {
+        if (end.flag == stop_flag)
+            ShowStatusText(end.flag == REC_TIMEOUT ? lineFailureText(end.status) : end.status);
+    }
+}
+
+// Puts the receive path back in its idle settings, whatever ran nested inside the loop.
+void endRun() {
+    rx_flag = 0;
+    graph_flag = 0;
+    FlushInQ(rs232port);
+    FlushOutQ(rs232port);
+    InstallComCallback(rs232port, eventMask, kvor::FRAME_SIZE, EVENT_CHARACTER, RX_Receive_Function,
+                       nullptr);
+    ProcessSystemEvents();
+    showEndState();
+}
+
+void startRun(const RecordingPlan& plan) {
+    deviceEvents().recordingStarted();
+    Run run;
+    run.samples = plan.samples;
+    run.mode = plan.mode;
+    const int headerWritten = writeFileHeader(plan);
+    FlushInQ(rs232port);
+    FlushOutQ(rs232port);
+    run.increment = run.mode == POLLED_MODE ? plan.increment : SENSOR_DRIVEN_INCREMENT;
+    run.started = Timer();
+    run.lastStep = run.started;
+    stop_flag = headerWritten == 1 ? 0 : REC_FILE_ERROR;
+    graph_flag = 0;
+    rx_flag = 0;
+    // In the sensor-driven modes the samples come without a request.
+    AwaitAnswerTo(kvor::CMD_RECORD);
+    runLoop(run);
+    endRun();
+}
+
+} // namespace
+
+bool recordingRunActive() {
+    return runActive;
+}
+
+void RunRecording(const RecordingPlan& plan) {
+    if (runActive)
+        return;
+    runActive = true;
+    startRun(plan);
+    runActive = false;
+}

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The recording run: writes a new recorder data file, samples the sensor at the time increment
+// (or takes what it sends on its own) and appends a row per sample until the planned number of
+// samples, a serial time-out, a file that cannot be written, or a stop.
+#pragma once
+
+// How a run ended, kept in stop_flag (0 while it runs).
+enum RecordingEnd {
+    REC_STOPPED = 1,
+    REC_COMPLETED = 2,
+    REC_TIMEOUT = 3,
+    REC_FILE_ERROR = 4, // the header or a row could not be written
+};
+
+// What the recorder panel plans: RS-232 mode 0 polls every `increment` seconds; modes 1 to 3
+// take the frames the sensor sends on its own.
+struct RecordingPlan {
+    unsigned short samples = 0;
+    unsigned short mode = 0;
+    double increment = 0;
+};
+
+// Runs the whole recording into rec_fname, processing events on every pass; ends with
+// stop_flag holding its RecordingEnd.
+void RunRecording(const RecordingPlan& plan);
+
+// True while RunRecording runs: the run's file may not change meanwhile.
+bool recordingRunActive();

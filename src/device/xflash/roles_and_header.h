@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The one-frame set-up commands of the sensor pair: giving the connected device its role and
+// sending a channel's calibration header. Role and channel numbers: 1 MASTER, 0 SLAVE.
+#pragma once
+
+// Command 102 with `pp` as it stands.
+void PushSetRole(unsigned short role);
+// Command 103 with the channel's block of `calibration`, packed into `pp`.
+void PushSendCalibHeader(unsigned short channel);
