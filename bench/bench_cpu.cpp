@@ -4,8 +4,8 @@
 // its own thread in the same process and is not counted.
 #include <QTimer>
 
-#include "device/acquisition/acquisition_modes.h"
 #include "bench_harness.h"
+#include "device/acquisition/acquisition_modes.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
 

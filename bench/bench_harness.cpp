@@ -19,8 +19,9 @@
 #include "platform/popup_seam.h"
 #include "platform/timing.h"
 #include "protocol/commands.h"
-#include "shell/app_shell.h"
-#include "shell/panel_decls.h"
+#include "app/program.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_decls.h"
 
 namespace bench {
 namespace {

@@ -10,10 +10,10 @@
 
 #include "bench_harness.h"
 #include "platform/ui.h"
-#include "recorder/recorder_buttons.h"
 #include "protocol/commands.h"
-#include "shell/app_shell.h"
-#include "shell/panel_ids.h"
+#include "ui/recorder/recorder_buttons.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <QTimer>
 
-#include "device/model/acquisition_buffers.h"
-#include "device/acquisition/acquisition_modes.h"
 #include "bench_harness.h"
+#include "device/acquisition/acquisition_modes.h"
+#include "device/model/acquisition_buffers.h"
 #include "platform/timing.h"
 #include "protocol/commands.h"
 

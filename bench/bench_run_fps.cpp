@@ -3,8 +3,8 @@
 // line, next to what the line allows. On a pty only the controller's 36-byte answers are paced
 // (the program's requests go out at once), so the line limit here is baud / (36 bytes x 10 bit
 // times) frames a second; a real line paces both directions and allows half of that.
-#include "device/acquisition/acquisition_modes.h"
 #include "bench_harness.h"
+#include "device/acquisition/acquisition_modes.h"
 #include "protocol/commands.h"
 
 int main(int argc, char** argv) {

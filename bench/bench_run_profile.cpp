@@ -4,8 +4,8 @@
 // that the instructions counted over the frames give the program's cost of one RUN frame.
 #include <cstdlib>
 
-#include "device/acquisition/acquisition_modes.h"
 #include "bench_harness.h"
+#include "device/acquisition/acquisition_modes.h"
 #include "protocol/commands.h"
 
 int main(int argc, char** argv) {

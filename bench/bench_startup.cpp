@@ -9,7 +9,7 @@
 #include "bench_harness.h"
 #include "platform/timing.h"
 #include "platform/ui_inspect.h"
-#include "shell/app_shell.h"
+#include "ui/shell/app_shell.h"
 
 int main(int argc, char** argv) {
     bench::Session session(argc, argv);

@@ -3,8 +3,8 @@
 // line, over what the line allows. A cycle is one measurement exchange and four requests with
 // 128-byte answers; only the controller's answers are paced on a pty, so the line limit is
 // baud / ((36 + 4 x 128) bytes x 10 bit times) cycles a second.
-#include "device/acquisition/acquisition_modes.h"
 #include "bench_harness.h"
+#include "device/acquisition/acquisition_modes.h"
 #include "protocol/commands.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "platform/timing.h"
 #include "platform/ui.h"
 #include "protocol/commands.h"
-#include "shell/app_shell.h"
-#include "xflash/calibration_file.h"
-#include "xflash/xflash_buttons.h"
+#include "ui/shell/app_shell.h"
+#include "ui/xflash/calibration_file.h"
+#include "ui/xflash/xflash_buttons.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz_check.h"
 #include "device/model/parameter_model.h"
+#include "device/status_line.h"
+#include "fuzz_check.h"
 #include "platform/popup_seam.h"
 #include "platform/ui.h"
 #include "program_start.h"
-#include "device/status_line.h"
-#include "xflash/calibration_file.h"
+#include "ui/xflash/calibration_file.h"
 
 namespace {
 

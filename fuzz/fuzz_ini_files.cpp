@@ -6,16 +6,16 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz_check.h"
-#include "parameters/app_settings.h"
-#include "parameters/parameter_file.h"
-#include "protocol/parameter_keys.h"
+#include "device/link/com232.h"
 #include "device/model/parameter_model.h"
+#include "fuzz_check.h"
+#include "ui/parameters/app_settings.h"
+#include "ui/parameters/parameter_file.h"
 #include "platform/ui.h"
 #include "program_start.h"
-#include "device/link/com232.h"
-#include "shell/app_shell.h"
-#include "shell/panel_ids.h"
+#include "protocol/parameter_keys.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
 
 namespace {
 

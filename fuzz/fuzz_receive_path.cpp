@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "device/link/com232.h"
+#include "device/model/parameter_model.h"
 #include "event_pump.h"
 #include "fuzz_check.h"
-#include "device/model/parameter_model.h"
 #include "platform/com_port_map.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "program_start.h"
-#include "pty_pair.h"
-#include "device/link/com232.h"
 #include "protocol/commands.h"
+#include "pty_pair.h"
 
 namespace {
 

@@ -13,8 +13,9 @@
 #include "platform/com_port_map.h"
 #include "platform/files.h"
 #include "platform/popup_seam.h"
-#include "shell/app_shell.h"
-#include "shell/panel_decls.h"
+#include "app/program.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_decls.h"
 
 namespace {
 

@@ -121,7 +121,6 @@ enum FileSelectResult {
 };
 enum FileSelectButton { VAL_OK_BUTTON = 0, VAL_SAVE_BUTTON = 1, VAL_LOAD_BUTTON = 2 };
 
-
 // --- Run-time start and panels ------------------------------------------------------------
 // Starts the user-interface services; 1 on success, 0 when no application object exists.
 int InitCVIRTEEx(void* instance, char** argv, void* reserved);

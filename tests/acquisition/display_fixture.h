@@ -10,7 +10,7 @@
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "program_fixture.h"
-#include "shell/app_shell.h"
+#include "ui/shell/app_shell.h"
 
 struct Range {
     double min, max;

@@ -10,8 +10,8 @@
 #include "platform/timing.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
-#include "shell/app_shell.h"
-#include "shell/panel_ids.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
 
 void ModeTest::TearDown() {
     loop_.clear();

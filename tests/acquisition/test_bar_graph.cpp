@@ -3,11 +3,11 @@
 // the combined value in Eval-Mode 3 and 4, the tolerance colouring and the indicators.
 #include <gtest/gtest.h>
 
+#include "ui/acquisition/video_plot.h"
 #include "device/model/evaluation_limits.h"
-#include "acquisition/video_plot.h"
-#include "display_fixture.h"
 #include "device/model/identification.h"
-#include "shell/panel_ids.h"
+#include "display_fixture.h"
+#include "ui/shell/panel_ids.h"
 
 namespace {
 

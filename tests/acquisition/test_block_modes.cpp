@@ -6,19 +6,19 @@
 
 #include <gtest/gtest.h>
 
-#include "device/model/acquisition_buffers.h"
 #include "device/acquisition/measurement_exchange.h"
-#include "mode_fixture.h"
-#include "parameters/parameter_file.h"
+#include "device/link/com232.h"
+#include "device/model/acquisition_buffers.h"
 #include "device/model/parameter_model.h"
+#include "device/status_line.h"
+#include "mode_fixture.h"
+#include "ui/parameters/parameter_file.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
-#include "device/link/com232.h"
 #include "protocol/commands.h"
-#include "shell/app_shell.h"
-#include "shell/panel_ids.h"
-#include "device/status_line.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // and the DATA graphs of the 256-scan buffers.
 #include <gtest/gtest.h>
 
+#include "ui/acquisition/measurement_curves.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/evaluation_limits.h"
-#include "acquisition/measurement_curves.h"
-#include "display_fixture.h"
-#include "parameters/parameter_panels.h"
 #include "device/model/identification.h"
-#include "shell/panel_ids.h"
+#include "display_fixture.h"
+#include "ui/parameters/parameter_panels.h"
+#include "ui/shell/panel_ids.h"
 
 namespace {
 

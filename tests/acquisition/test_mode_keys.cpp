@@ -8,14 +8,14 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "device/link/com232.h"
 #include "device/model/acquisition_buffers.h"
 #include "mode_fixture.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
-#include "device/link/com232.h"
 #include "protocol/commands.h"
-#include "shell/app_shell.h"
-#include "shell/panel_ids.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
 
 namespace {
 

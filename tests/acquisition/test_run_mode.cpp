@@ -5,17 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "device/link/com232.h"
 #include "device/model/acquisition_buffers.h"
-#include "mode_fixture.h"
+#include "device/model/identification.h"
 #include "device/model/parameter_model.h"
+#include "mode_fixture.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
-#include "device/link/com232.h"
-#include "device/model/identification.h"
 #include "protocol/commands.h"
-#include "shell/app_shell.h"
-#include "shell/panel_ids.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
 
 namespace {
 

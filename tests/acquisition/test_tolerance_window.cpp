@@ -3,11 +3,11 @@
 // the CCD line and the shift of the combined evaluation.
 #include <gtest/gtest.h>
 
+#include "ui/acquisition/tolerance_window.h"
 #include "device/model/evaluation_limits.h"
-#include "acquisition/tolerance_window.h"
-#include "display_fixture.h"
 #include "device/model/identification.h"
-#include "shell/panel_ids.h"
+#include "display_fixture.h"
+#include "ui/shell/panel_ids.h"
 
 namespace {
 

@@ -42,6 +42,9 @@ class DeviceSession : public ::testing::Test {
         rs232baudrate = 1;
         stop_flag = 1;
         ASSERT_EQ(InitRS232(PORT, 1), 0) << szStatus;
+        EXPECT_EQ(events_.lines, (std::vector<std::string>{"port opening 1", "access hint ",
+                                                           "status both RS232-Init successful!"}));
+        events_.lines.clear();
     }
     void TearDown() override {
         CloseCom(PORT);
@@ -80,11 +83,11 @@ class DeviceSession : public ::testing::Test {
 TEST_F(DeviceSession, Identification_ReportsEachStep_AndFillsTheModel) {
     sim_->clearReceived();
     EXPECT_EQ(InitRS232DataExchange(PORT), 1) << events_.all();
-    EXPECT_EQ(commands(), (std::vector<int>{kvor::CMD_DUMMY, kvor::CMD_ECHO, kvor::CMD_FIRMWARE,
-                                            kvor::CMD_HARDWARE, kvor::CMD_UM_TEACH,
-                                            kvor::CMD_READ_RAM, kvor::CMD_READ_RAM,
-                                            kvor::CMD_READ_RAM, kvor::CMD_READ_CALIB,
-                                            kvor::CMD_READ_CALIB}))
+    EXPECT_EQ(
+        commands(),
+        (std::vector<int>{kvor::CMD_DUMMY, kvor::CMD_ECHO, kvor::CMD_FIRMWARE, kvor::CMD_HARDWARE,
+                          kvor::CMD_UM_TEACH, kvor::CMD_READ_RAM, kvor::CMD_READ_RAM,
+                          kvor::CMD_READ_RAM, kvor::CMD_READ_CALIB, kvor::CMD_READ_CALIB}))
         << wireText(wireFrames(*sim_));
     EXPECT_TRUE(events_.has("status both Echo Check - Line Ok!")) << events_.all();
     EXPECT_TRUE(events_.has("buttons usable")) << events_.all();
@@ -147,8 +150,9 @@ TEST_F(DeviceSession, XflashProgramming_WritesTheTable_AndReportsItsProgress) {
     EXPECT_TRUE(events_.has("progress 1 1024")) << events_.all();
     EXPECT_EQ(std::string(szStatus), "Writing X-FLASH-PAGE:  5 ... OK!");
     for (int i = 0; i < LIN_TABLE_WORDS; i += 97) {
-        const auto word = sim_->engine(
-            [i](kvorsim::Engine& e) { return e.xflashWord(static_cast<unsigned short>(0x1200 + i)); });
+        const auto word = sim_->engine([i](kvorsim::Engine& e) {
+            return e.xflashWord(static_cast<unsigned short>(0x1200 + i));
+        });
         EXPECT_EQ(word, linArrayA[i]) << "word " << i;
     }
 }

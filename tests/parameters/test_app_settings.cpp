@@ -9,16 +9,17 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "parameters/app_settings.h"
+#include "device/link/com232.h"
+#include "device/model/identification.h"
 #include "device/model/parameter_model.h"
+#include "ui/parameters/app_settings.h"
 #include "platform/com_port_map.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "program_fixture.h"
-#include "device/link/com232.h"
-#include "device/model/identification.h"
-#include "shell/app_shell.h"
-#include "shell/panel_ids.h"
+#include "app/program.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
 
 namespace {
 

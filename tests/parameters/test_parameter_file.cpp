@@ -5,16 +5,16 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "parameters/parameter_file.h"
-#include "protocol/parameter_keys.h"
 #include "device/model/parameter_model.h"
-#include "parameters/parameter_panels.h"
+#include "ui/parameters/parameter_file.h"
+#include "ui/parameters/parameter_panels.h"
 #include "platform/popup_seam.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "program_fixture.h"
-#include "shell/app_shell.h"
-#include "shell/panel_ids.h"
+#include "protocol/parameter_keys.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "device/link/com232.h"
 #include "device/model/parameter_model.h"
 #include "program_fixture.h"
-#include "device/link/com232.h"
-#include "protocol/frame_codec.h"
 #include "protocol/commands.h"
+#include "protocol/frame_codec.h"
 
 namespace {
 
@@ -120,11 +120,9 @@ TEST(Packing, SignedThirtyTwoBitValues_FromLowThenHighWord) {
         int32_t expected;
     };
     const Case cases[] = {
-        {0x0000, 0x0000, 0},          {0x0001, 0x0000, 1},
-        {0xFFFF, 0x0000, 65535},      {0x0000, 0x0001, 65536},
-        {0xFFFF, 0xFFFF, -1},         {0xFFFE, 0xFFFF, -2},
-        {0x0000, 0x8000, INT32_MIN},  {0xFFFF, 0x7FFF, INT32_MAX},
-        {0x7960, 0xFFFE, -100000},
+        {0x0000, 0x0000, 0},         {0x0001, 0x0000, 1},         {0xFFFF, 0x0000, 65535},
+        {0x0000, 0x0001, 65536},     {0xFFFF, 0xFFFF, -1},        {0xFFFE, 0xFFFF, -2},
+        {0x0000, 0x8000, INT32_MIN}, {0xFFFF, 0x7FFF, INT32_MAX}, {0x7960, 0xFFFE, -100000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "low 0x" << c.low << " high 0x" << c.high);

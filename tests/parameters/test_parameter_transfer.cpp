@@ -6,22 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include "device/link/com232.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/evaluation_limits.h"
-#include "parameter_exchange_fixture.h"
-#include "parameters/parameter_file.h"
+#include "device/model/identification.h"
 #include "device/model/parameter_model.h"
-#include "parameters/parameter_panels.h"
 #include "device/parameters/parameter_transfer.h"
+#include "device/status_line.h"
+#include "parameter_exchange_fixture.h"
+#include "ui/parameters/parameter_file.h"
+#include "ui/parameters/parameter_panels.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
-#include "device/link/com232.h"
-#include "device/model/identification.h"
 #include "protocol/commands.h"
-#include "shell/app_shell.h"
-#include "shell/panel_ids.h"
-#include "device/status_line.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
-#include "shell/app_shell.h"
-#include "shell/panel_ids.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
 
 void RecorderRunTest::SetUp() {
     SetDateTimeOverride(FIXED_DATE, FIXED_TIME);

@@ -10,14 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "device/model/parameter_model.h"
+#include "device/recorder/recorder_file.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "program_fixture.h"
-#include "device/recorder/recorder_file.h"
-#include "recorder/recorder_setup.h"
+#include "ui/recorder/recorder_setup.h"
 #include "recorder_header.h"
-#include "shell/app_shell.h"
-#include "shell/panel_ids.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
 
 namespace {
 

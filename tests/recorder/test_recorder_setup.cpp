@@ -15,9 +15,9 @@
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "program_fixture.h"
-#include "recorder/recorder_setup.h"
-#include "shell/app_shell.h"
-#include "shell/panel_ids.h"
+#include "ui/recorder/recorder_setup.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
 
 namespace {
 

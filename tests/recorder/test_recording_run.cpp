@@ -17,10 +17,10 @@
 #include "platform/timing.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
-#include "recorder/recorder_setup.h"
+#include "ui/recorder/recorder_setup.h"
 #include "recorder_fixture.h"
-#include "shell/app_shell.h"
-#include "shell/panel_ids.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
 
 namespace {
 

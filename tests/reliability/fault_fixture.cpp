@@ -7,16 +7,16 @@
 #include <QFile>
 #include <QTest>
 
+#include "device/link/com232.h"
 #include "platform/com_port_map.h"
 #include "platform/popup_seam.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
-#include "recorder/recorder_setup.h"
-#include "device/link/com232.h"
-#include "shell/app_shell.h"
-#include "shell/calib_service_state.h"
-#include "shell/panel_ids.h"
+#include "ui/recorder/recorder_setup.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/calib_service_state.h"
+#include "ui/shell/panel_ids.h"
 
 void FaultTest::TearDown() {
     loop_.clear();

@@ -3,15 +3,15 @@
 // ends on the port's error alone, and the status names the device that was open.
 #include <gtest/gtest.h>
 
+#include "device/link/com232.h"
 #include "device/model/acquisition_buffers.h"
 #include "fault_fixture.h"
 #include "platform/com_port_map.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
-#include "recorder/recorder_setup.h"
-#include "device/link/com232.h"
-#include "shell/app_shell.h"
-#include "shell/panel_ids.h"
+#include "ui/recorder/recorder_setup.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
 
 namespace {
 

@@ -9,23 +9,23 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "device/link/com232.h"
 #include "device/model/acquisition_buffers.h"
-#include "fault_fixture.h"
-#include "parameters/parameter_file.h"
+#include "device/model/identification.h"
 #include "device/model/parameter_model.h"
 #include "device/parameters/parameter_transfer.h"
+#include "device/status_line.h"
+#include "fault_fixture.h"
+#include "ui/parameters/parameter_file.h"
 #include "platform/com_port_map.h"
 #include "platform/popup_seam.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
-#include "recorder/recorder_setup.h"
-#include "device/link/com232.h"
-#include "device/model/identification.h"
 #include "protocol/commands.h"
-#include "shell/app_shell.h"
-#include "shell/calib_service_state.h"
-#include "shell/panel_ids.h"
-#include "device/status_line.h"
+#include "ui/recorder/recorder_setup.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/calib_service_state.h"
+#include "ui/shell/panel_ids.h"
 
 namespace {
 

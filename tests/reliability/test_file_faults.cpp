@@ -13,17 +13,17 @@
 #include <gtest/gtest.h>
 
 #include "device/model/acquisition_buffers.h"
-#include "fault_fixture.h"
-#include "parameters/app_settings.h"
 #include "device/model/parameter_model.h"
+#include "fault_fixture.h"
+#include "ui/parameters/app_settings.h"
 #include "platform/popup_seam.h"
 #include "platform/ui.h"
-#include "recorder/recorder_setup.h"
-#include "shell/app_shell.h"
-#include "shell/calib_service_state.h"
-#include "shell/panel_ids.h"
+#include "ui/recorder/recorder_setup.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/calib_service_state.h"
+#include "ui/shell/panel_ids.h"
 #include "without_file_privileges.h"
-#include "xflash/calibration_file.h"
+#include "ui/xflash/calibration_file.h"
 
 namespace {
 

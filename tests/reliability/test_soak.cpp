@@ -10,15 +10,15 @@
 #include <gtest/gtest.h>
 
 #include "device/model/acquisition_buffers.h"
-#include "fault_fixture.h"
 #include "device/model/parameter_model.h"
+#include "fault_fixture.h"
 #include "platform/popup_seam.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
-#include "recorder/recorder_setup.h"
 #include "protocol/commands.h"
-#include "shell/app_shell.h"
-#include "shell/panel_ids.h"
+#include "ui/recorder/recorder_setup.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
 
 #include <unistd.h>
 

@@ -4,12 +4,12 @@
 
 #include <QTimer>
 
+#include "device/link/com232.h"
 #include "platform/com_port_map.h"
 #include "platform/rs232.h"
 #include "platform/ui_inspect.h"
-#include "device/link/com232.h"
-#include "shell/app_shell.h"
-#include "shell/panel_ids.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
 
 namespace {
 

@@ -10,18 +10,18 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "device/link/com232.h"
 #include "device/model/acquisition_buffers.h"
+#include "device/status_line.h"
 #include "platform/com_port_map.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "sensor_fixture.h"
-#include "device/link/com232.h"
-#include "serial/connection_panel.h"
+#include "ui/serial/connection_panel.h"
 #include "serial_fixtures.h"
-#include "shell/app_shell.h"
-#include "shell/panel_ids.h"
-#include "device/status_line.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "device/model/parameter_model.h"
 #include "device/link/com232.h"
+#include "device/model/parameter_model.h"
 #include "protocol/frame_codec.h"
 
 namespace {

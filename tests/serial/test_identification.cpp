@@ -8,17 +8,18 @@
 #include <QComboBox>
 #include <gtest/gtest.h>
 
+#include "device/link/com232.h"
 #include "device/model/acquisition_buffers.h"
+#include "device/model/identification.h"
 #include "device/model/parameter_model.h"
 #include "platform/popup_seam.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
-#include "device/link/com232.h"
-#include "device/model/identification.h"
 #include "protocol/commands.h"
 #include "serial_fixtures.h"
-#include "shell/app_shell.h"
-#include "shell/panel_ids.h"
+#include "app/program.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "device/status_line.h"
 #include "platform/com_port_map.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "program_fixture.h"
 #include "pty_pair.h"
-#include "shell/app_shell.h"
-#include "shell/panel_ids.h"
-#include "device/status_line.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
 #include "without_file_privileges.h"
 
 namespace {

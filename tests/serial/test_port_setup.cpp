@@ -7,16 +7,16 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "device/link/com232.h"
+#include "device/link/exchange.h"
+#include "device/status_line.h"
 #include "platform/com_port_map.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
-#include "device/link/com232.h"
-#include "device/link/exchange.h"
 #include "serial_fixtures.h"
-#include "shell/app_shell.h"
-#include "shell/panel_ids.h"
-#include "device/status_line.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
 
 using PortSetup = SerialTest;
 using PortSetupWithPeer = PeerTest;

@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "event_pump.h"
-#include "device/model/parameter_model.h"
-#include "platform/rs232.h"
-#include "platform/timing.h"
 #include "device/link/answer_match.h"
 #include "device/link/com232.h"
 #include "device/link/exchange.h"
+#include "device/model/parameter_model.h"
+#include "event_pump.h"
+#include "platform/rs232.h"
+#include "platform/timing.h"
 #include "protocol/commands.h"
 #include "serial_fixtures.h"
 

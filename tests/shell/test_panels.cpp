@@ -13,10 +13,10 @@
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "program_fixture.h"
-#include "shell/app_shell.h"
-#include "shell/callback_table.h"
-#include "shell/panel_decls.h"
-#include "shell/panel_ids.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/callback_table.h"
+#include "ui/shell/panel_decls.h"
+#include "ui/shell/panel_ids.h"
 
 namespace {
 

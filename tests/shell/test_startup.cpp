@@ -9,10 +9,13 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "device/link/com232.h"
 #include "device/model/acquisition_buffers.h"
-#include "parameters/parameter_file.h"
+#include "device/model/identification.h"
 #include "device/model/parameter_model.h"
-#include "parameters/parameter_panels.h"
+#include "device/status_line.h"
+#include "ui/parameters/parameter_file.h"
+#include "ui/parameters/parameter_panels.h"
 #include "platform/com_port_map.h"
 #include "platform/files.h"
 #include "platform/panel_decl.h"
@@ -20,12 +23,10 @@
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "program_fixture.h"
-#include "device/link/com232.h"
-#include "device/model/identification.h"
-#include "shell/app_shell.h"
-#include "shell/panel_decls.h"
-#include "shell/panel_ids.h"
-#include "device/status_line.h"
+#include "app/program.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_decls.h"
+#include "ui/shell/panel_ids.h"
 
 namespace {
 

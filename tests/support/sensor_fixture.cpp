@@ -7,8 +7,9 @@
 #include "platform/popup_seam.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
-#include "shell/app_shell.h"
-#include "shell/panel_decls.h"
+#include "app/program.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_decls.h"
 
 kvorsim::Options SensorTest::simOptions() const {
     kvorsim::Options options;

@@ -10,10 +10,10 @@
 #include "platform/popup_seam.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
-#include "shell/app_shell.h"
-#include "shell/calib_service_state.h"
-#include "shell/panel_ids.h"
-#include "xflash/calibration_file.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/calib_service_state.h"
+#include "ui/shell/panel_ids.h"
+#include "ui/xflash/calibration_file.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "device/model/parameter_model.h"
 #include "platform/popup_seam.h"
 #include "platform/ui.h"
-#include "shell/app_shell.h"
-#include "shell/panel_ids.h"
-#include "xflash/calibration_file.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
+#include "ui/xflash/calibration_file.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <gtest/gtest.h>
 
 #include "calibration_fixture.h"
+#include "device/model/identification.h"
 #include "device/model/parameter_model.h"
+#include "device/xflash/xflash_programming.h"
 #include "platform/popup_seam.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
-#include "device/model/identification.h"
 #include "protocol/commands.h"
-#include "shell/app_shell.h"
-#include "shell/panel_ids.h"
-#include "xflash/calibration_file.h"
-#include "device/xflash/xflash_programming.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
+#include "ui/xflash/calibration_file.h"
 
 namespace {
 

@@ -6,21 +6,21 @@
 
 #include <span>
 
-#include "device/device_events.h"
-#include "device/model/acquisition_buffers.h"
-#include "device/model/evaluation_limits.h"
 #include "device/acquisition/measurement_exchange.h"
-#include "device/model/parameter_model.h"
-#include "platform/rs232.h"
-#include "platform/timing.h"
-#include "platform/event_loop.h"
+#include "device/device_events.h"
 #include "device/link/com232.h"
 #include "device/link/exchange.h"
-#include "protocol/frame_codec.h"
-#include "device/model/identification.h"
 #include "device/link/line_loss.h"
-#include "protocol/commands.h"
+#include "device/model/acquisition_buffers.h"
+#include "device/model/evaluation_limits.h"
+#include "device/model/identification.h"
+#include "device/model/parameter_model.h"
 #include "device/status_line.h"
+#include "platform/event_loop.h"
+#include "platform/rs232.h"
+#include "platform/timing.h"
+#include "protocol/commands.h"
+#include "protocol/frame_codec.h"
 
 namespace {
 

@@ -4,17 +4,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "device/model/parameter_model.h"
-#include "platform/rs232.h"
-#include "platform/timing.h"
 #include "device/device_events.h"
-#include "platform/event_loop.h"
 #include "device/link/com232.h"
 #include "device/link/exchange.h"
-#include "device/model/identification.h"
 #include "device/link/line_loss.h"
-#include "protocol/commands.h"
+#include "device/model/identification.h"
+#include "device/model/parameter_model.h"
 #include "device/status_line.h"
+#include "platform/event_loop.h"
+#include "platform/rs232.h"
+#include "platform/timing.h"
+#include "protocol/commands.h"
 
 namespace {
 

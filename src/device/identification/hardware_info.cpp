@@ -4,16 +4,16 @@
 // full scales. The front-end shows the head's texts and controls.
 #include <iterator>
 
-#include "device/model/acquisition_buffers.h"
-#include "device/model/parameter_model.h"
 #include "device/device_events.h"
 #include "device/link/com232.h"
 #include "device/link/exchange.h"
-#include "protocol/frame_codec.h"
-#include "device/model/identification.h"
 #include "device/link/line_loss.h"
-#include "protocol/commands.h"
+#include "device/model/acquisition_buffers.h"
+#include "device/model/identification.h"
+#include "device/model/parameter_model.h"
 #include "device/status_line.h"
+#include "protocol/commands.h"
+#include "protocol/frame_codec.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include <initializer_list>
 
-#include "device/parameters/parameter_transfer.h"
-#include "platform/timing.h"
 #include "device/device_events.h"
-#include "platform/event_loop.h"
 #include "device/link/com232.h"
+#include "device/parameters/parameter_transfer.h"
 #include "device/status_line.h"
+#include "platform/event_loop.h"
+#include "platform/timing.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 
 #include <cstring>
 
+#include "device/link/answer_match.h"
+#include "device/link/line_loss.h"
 #include "device/model/parameter_model.h"
+#include "device/status_line.h"
+#include "platform/event_loop.h"
 #include "platform/rs232.h"
 #include "platform/timing.h"
-#include "platform/event_loop.h"
-#include "device/link/answer_match.h"
-#include "protocol/frame_codec.h"
-#include "device/link/line_loss.h"
 #include "protocol/commands.h"
-#include "device/status_line.h"
+#include "protocol/frame_codec.h"
 
 namespace {
 

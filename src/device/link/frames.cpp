@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The link's frame buffers: the command frame built from pp-like words and the answer decoded
 // into pp.
+#include "device/link/com232.h"
 #include "device/model/parameter_model.h"
 #include "protocol/frame_codec.h"
-#include "device/link/com232.h"
 
 static_assert(kvor::WIDE_WORDS == PP_WORDS);
 

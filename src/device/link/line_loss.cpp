@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "platform/rs232.h"
-#include "platform/files.h"
 #include "device/link/com232.h"
 #include "device/status_line.h"
+#include "platform/files.h"
+#include "platform/rs232.h"
 
 int comLineLost() {
     return GetComLineError(rs232port) < 0 ? 1 : 0;

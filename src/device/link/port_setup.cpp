@@ -2,11 +2,11 @@
 // Opening the COM port with the sensor link's line settings, installing the receive callback,
 // and the status texts of the serial services' error codes.
 #include "device/device_events.h"
-#include "platform/rs232.h"
 #include "device/link/com232.h"
 #include "device/link/port_access_hint.h"
-#include "protocol/commands.h"
 #include "device/status_line.h"
+#include "platform/rs232.h"
+#include "protocol/commands.h"
 
 namespace {
 

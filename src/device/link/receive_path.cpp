@@ -3,9 +3,9 @@
 // pp, and the flags that the waiting loops poll.
 #include <cstring>
 
-#include "platform/rs232.h"
 #include "device/link/answer_match.h"
 #include "device/link/com232.h"
+#include "platform/rs232.h"
 #include "protocol/commands.h"
 
 static_assert(kvor::FRAME_SIZE <= COM_BUFFER_SIZE);

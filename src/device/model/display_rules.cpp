@@ -3,8 +3,8 @@
 // fixed number or derived from the number of virtual pixels of the CCD line.
 #include "device/model/display_rules.h"
 
-#include "device/model/parameter_model.h"
 #include "device/model/identification.h"
+#include "device/model/parameter_model.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <initializer_list>
 
-#include "device/model/parameter_model.h"
 #include "device/model/identification.h"
+#include "device/model/parameter_model.h"
 
 unsigned short tVal, tolup, tollo;
 

@@ -6,19 +6,19 @@
 
 #include <cstdint>
 
-#include "device/model/acquisition_buffers.h"
-#include "device/model/evaluation_limits.h"
-#include "device/model/parameter_model.h"
 #include "device/device_events.h"
-#include "platform/timing.h"
-#include "platform/event_loop.h"
 #include "device/link/com232.h"
 #include "device/link/exchange.h"
-#include "protocol/frame_codec.h"
-#include "device/model/identification.h"
 #include "device/link/line_loss.h"
-#include "protocol/commands.h"
+#include "device/model/acquisition_buffers.h"
+#include "device/model/evaluation_limits.h"
+#include "device/model/identification.h"
+#include "device/model/parameter_model.h"
 #include "device/status_line.h"
+#include "platform/event_loop.h"
+#include "platform/timing.h"
+#include "protocol/commands.h"
+#include "protocol/frame_codec.h"
 
 namespace {
 
@@ -102,7 +102,6 @@ void takeMillimetreTargets() {
         millimetreRange(calibration.master);
     }
 }
-
 
 // The sensor has taken the new set-point; read all three blocks back from RAM, whatever the
 // RAM/EEPROM/File choice, stopping at the first block that does not come. Returns the result

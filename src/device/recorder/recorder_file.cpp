@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "device/model/parameter_model.h"
-#include "platform/files.h"
 #include "device/status_line.h"
+#include "platform/files.h"
 
 namespace {
 

@@ -7,18 +7,18 @@
 #include <cstdio>
 
 #include "device/device_events.h"
-#include "device/model/acquisition_buffers.h"
-#include "device/model/parameter_model.h"
-#include "platform/rs232.h"
-#include "platform/timing.h"
-#include "platform/event_loop.h"
-#include "device/recorder/recorder_file.h"
 #include "device/link/answer_match.h"
 #include "device/link/com232.h"
 #include "device/link/exchange.h"
 #include "device/link/line_loss.h"
-#include "protocol/commands.h"
+#include "device/model/acquisition_buffers.h"
+#include "device/model/parameter_model.h"
+#include "device/recorder/recorder_file.h"
 #include "device/status_line.h"
+#include "platform/event_loop.h"
+#include "platform/rs232.h"
+#include "platform/timing.h"
+#include "protocol/commands.h"
 
 namespace {
 

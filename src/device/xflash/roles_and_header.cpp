@@ -3,13 +3,13 @@
 // and after. Channel and role numbers: 1 MASTER, 0 SLAVE.
 #include "device/xflash/roles_and_header.h"
 
-#include "device/model/acquisition_buffers.h"
-#include "device/model/parameter_model.h"
 #include "device/link/com232.h"
 #include "device/link/exchange.h"
 #include "device/link/line_loss.h"
-#include "protocol/commands.h"
+#include "device/model/acquisition_buffers.h"
+#include "device/model/parameter_model.h"
 #include "device/status_line.h"
+#include "protocol/commands.h"
 
 namespace {
 
@@ -44,7 +44,6 @@ void sendSetupCommand(const SetupCommand& c) {
     if (stop_flag == 0)
         rx_flag = 8;
 }
-
 
 } // namespace
 

@@ -8,15 +8,15 @@
 #include <initializer_list>
 
 #include "device/device_events.h"
-#include "device/model/parameter_model.h"
-#include "platform/timing.h"
-#include "platform/event_loop.h"
 #include "device/link/com232.h"
 #include "device/link/exchange.h"
-#include "protocol/frame_codec.h"
 #include "device/link/line_loss.h"
-#include "protocol/commands.h"
+#include "device/model/parameter_model.h"
 #include "device/status_line.h"
+#include "platform/event_loop.h"
+#include "platform/timing.h"
+#include "protocol/commands.h"
+#include "protocol/frame_codec.h"
 
 unsigned short linArrayA[LIN_ARRAY_WORDS];
 unsigned short linArrayB[LIN_ARRAY_WORDS];

@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window program's entry, start-up and shutdown.
+#pragma once
+
+// 0 after a normal end, -1 when the user-interface services or a panel cannot be loaded.
+int WinMain(void* instance, void* previousInstance, char* commandLine, int showMode);
+// WinMain's steps before and after the event loop, for callers that run their own loop.
+int StartProgram();
+void EndProgram();

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Writing and reading the application settings file.
+#include "ui/parameters/app_settings.h"
+
+#include "device/link/com232.h"
+#include "device/model/identification.h"
+#include "ui/parameters/parameter_file.h"
+#include "ui/parameters/parameter_panels.h"
+#include "platform/files.h"
+#include "platform/ini.h"
+#include "platform/ui.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
+
+namespace {
+
+constexpr const char* CONNECTION = "CONNECTION";
+constexpr const char* APPLICATION = "APPLICATION";
+constexpr const char* HARDWAREINFO = "HARDWAREINFO";
+
+int controlValue(int panel, int control) {
+    unsigned short value = 0;
+    GetCtrlVal(panel, control, &value);
+    return value;
+}
+
+int panelAttribute(PanelAttribute attribute) {
+    int value = 0;
+    GetPanelAttribute(pHandle, attribute, &value);
+    return value;
+}
+
+void putApplicationItems(IniText ini) {
+    Ini_PutInt(ini, CONNECTION, "COM Port", controlValue(pConn, CONN_NUM_COMPORT));
+    Ini_PutInt(ini, CONNECTION, "BAUDRATE", controlValue(pConn, CONN_RING_BAUDRATE));
+    Ini_PutInt(ini, APPLICATION, "Panel max", panelAttribute(ATTR_WINDOW_ZOOM) == VAL_MAXIMIZE);
+    Ini_PutInt(ini, APPLICATION, "Panel pos. x", panelAttribute(ATTR_PANEL_LEFT));
+    Ini_PutInt(ini, APPLICATION, "Panel pos. y", panelAttribute(ATTR_PANEL_TOP));
+    Ini_PutInt(ini, HARDWAREINFO, "Hardware-Type", hwtype);
+}
+
+// A connection item is taken only when it holds a value the program can use.
+void readConnectionItems(IniText ini) {
+    int value = 0;
+    if (Ini_GetInt(ini, CONNECTION, "COM Port", &value) > 0 && value >= 1 && value <= 255) {
+        rs232port = static_cast<unsigned short>(value);
+        SetCtrlVal(pConn, CONN_NUM_COMPORT, value);
+    }
+    // Written as "BAUDRATE"; names are matched without regard to letter case.
+    if (Ini_GetInt(ini, CONNECTION, "Baudrate", &value) > 0 && value >= 0 && value <= 4) {
+        rs232baudrate = static_cast<unsigned short>(value);
+        SetCtrlVal(pConn, CONN_RING_BAUDRATE, value);
+    }
+}
+
+} // namespace
+
+int WriteAppVarToIniFile(const unsigned short* words, const char* path) {
+    IniText ini = Ini_New(0);
+    putApplicationItems(ini);
+    PutParameterItems(ini, words);
+    const int saved = Ini_WriteToFile(ini, path) == 0;
+    if (saved)
+        SetFileAttrs(path, -1, -1, 1, -1);
+    Ini_Dispose(ini);
+    return saved;
+}
+
+void ReadAppVarFromIniFile(unsigned short* words, const char* path) {
+    if (GetFileInfo(path, nullptr) < 0)
+        SetCtrlVal(pConn, CONN_NUM_COMPORT, 1);
+    IniText ini = Ini_New(0);
+    if (Ini_ReadFromFile(ini, path) < 0) {
+        SetCtrlVal(pConn, CONN_NUM_COMPORT, 1);
+        Ini_Dispose(ini);
+        return;
+    }
+    readConnectionItems(ini);
+    GetParameterItems(ini, words);
+    Ini_Dispose(ini);
+    SetPanelValues();
+}

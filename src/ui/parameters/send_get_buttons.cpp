@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SEND and GET: the three parameter blocks to or from the sensor's RAM or EEPROM, or to or
+// from a parameter file, by the radio group that always has one of its three buttons on.
+#include "ui/parameters/send_get_buttons.h"
+
+#include "device/model/parameter_model.h"
+#include "device/parameters/parameter_transfer.h"
+#include "device/status_line.h"
+#include "ui/parameters/parameter_file.h"
+#include "ui/parameters/parameter_panels.h"
+#include "platform/files.h"
+#include "platform/timing.h"
+#include "platform/ui.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/help_texts.h"
+#include "ui/shell/panel_ids.h"
+
+namespace {
+
+constexpr const char* DEFAULT_FILE = "K-VOR-PARA.ini";
+constexpr const char* FILE_TYPES = "*.ini";
+
+struct TargetButton {
+    int control;
+    int target;
+};
+
+const TargetButton kTargetButtons[] = {
+    {MAIN_RBT_RAM, TARGET_RAM}, {MAIN_RBT_EEPROM, TARGET_EEPROM}, {MAIN_RBT_FILE, TARGET_FILE}};
+
+void showStatus(const char* text) {
+    SetStatus(text);
+    ShowStatus();
+}
+
+// A button switched on becomes the only one on; one switched off hands the choice back to RAM.
+void selectTarget(int control) {
+    int on = 0;
+    GetCtrlVal(pHandle, control, &on);
+    if (on != 1) {
+        target = TARGET_RAM;
+        SetCtrlVal(pHandle, MAIN_RBT_RAM, 1);
+        return;
+    }
+    for (const TargetButton& b : kTargetButtons) {
+        if (b.control == control)
+            target = b.target;
+        else
+            SetCtrlVal(pHandle, b.control, 0);
+    }
+}
+
+int choosePath(const char* title, FileSelectButton button) {
+    return FileSelectPopup(proj_dir, DEFAULT_FILE, FILE_TYPES, title, button, 0, 1, 1, 1,
+                           para_pathname, sizeof para_pathname);
+}
+
+void saveToChosenFile() {
+    showStatus(SendParaToFile(parameter, para_pathname) == 1 ? "Parameter saved to file!"
+                                                             : "Parameter saving to file failed!");
+}
+
+void sendToFile() {
+    GetPanelValues();
+    if (choosePath("K-VOR-QX-DU-Series Parameter File", VAL_OK_BUTTON) <= 0) {
+        showStatus("Parameter saving to file failed!");
+        return;
+    }
+    if (GetFileInfo(para_pathname, nullptr) == 1 &&
+        ConfirmPopup("ATTENTION!", "Parameter-File already exist! - Overwrite ?") != 1) {
+        showStatus("Parameter not saved to file!");
+        return;
+    }
+    saveToChosenFile();
+}
+
+// Each block goes out whatever became of the one before.
+void sendToSensor() {
+    GetPanelValues();
+    const auto t = static_cast<unsigned short>(target);
+    PushSEND(t, 0);
+    Delay(CHAIN_PAUSE);
+    PushSEND(t, 1);
+    Delay(CHAIN_PAUSE);
+    PushSEND(t, 2);
+    int millimetres = 0;
+    GetCtrlVal(pHandle, MAIN_BINSW_PIXEL, &millimetres);
+    if (millimetres == 1)
+        PushBINSWPixel();
+    handBackToRunLoop();
+}
+
+void getFromFile() {
+    if (choosePath("K-VOR-QX-DU-Series-Parameter-File", VAL_LOAD_BUTTON) <= 0 ||
+        ReadParaFromFile(parameter, para_pathname) <= 0) {
+        showStatus("Parameter not read from file!");
+        return;
+    }
+    showStatus("Parameter read from file!");
+    ShowReadParameters();
+}
+
+// Blocks 0, 1, 2 and both calibration headers, stopping at the first that does not come; the
+// panels are refreshed only when everything came.
+int readAllFromSensor(unsigned short from) {
+    if (PushGET(from, 0) != 1)
+        return 0;
+    for (unsigned short block = 1; block <= 2; ++block) {
+        Delay(CHAIN_PAUSE);
+        if (PushGET(from, block) != 1)
+            return 0;
+    }
+    Delay(2 * CHAIN_PAUSE);
+    if (PushGETCALIB(1) != 1)
+        return 0;
+    Delay(CHAIN_PAUSE);
+    return PushGETCALIB(0) == 1 ? 1 : 0;
+}
+
+} // namespace
+
+int CC_RBTRam(int, int control, int event, void*, int, int) {
+    if (event == EVENT_VAL_CHANGED)
+        selectTarget(control);
+    return 0;
+}
+
+int CC_RBTEeprom(int, int control, int event, void*, int, int) {
+    if (event == EVENT_VAL_CHANGED)
+        selectTarget(control);
+    return 0;
+}
+
+int CC_RBTFile(int, int control, int event, void*, int, int) {
+    if (event == EVENT_VAL_CHANGED)
+        selectTarget(control);
+    return 0;
+}
+
+int CC_BTNSend(int panel, int control, int event, void*, int, int) {
+    if (event == EVENT_RIGHT_CLICK) {
+        ShowHelpText(panel, control);
+    } else if (event == EVENT_COMMIT) {
+        showStatus("Transmit...");
+        if (target == TARGET_FILE)
+            sendToFile();
+        else
+            sendToSensor();
+    }
+    return 0;
+}
+
+int CC_BTNGet(int panel, int control, int event, void*, int, int) {
+    if (event == EVENT_RIGHT_CLICK) {
+        ShowHelpText(panel, control);
+    } else if (event == EVENT_COMMIT) {
+        if (target == TARGET_FILE)
+            getFromFile();
+        else if (readAllFromSensor(static_cast<unsigned short>(target)) == 1)
+            ShowReadParameters();
+        // A RUN loop that this GET ran inside goes on with its next request at once.
+        if (target != TARGET_FILE)
+            handBackToRunLoop();
+    }
+    return 0;
+}

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The eight panels: loading and freeing them, the defaults of all program state, arranging the
+// panels, and the close of the main panel.
+#pragma once
+
+// Panel handles.
+extern int pHandle, pPara0, pPara1, pPara2, pRec, pCalib, pTrigg, pConn;
+
+// The project directory (twice, as two routines keep their own copy) and the settings file.
+extern char proj_dir[260];
+extern char dir_fname[260];
+extern char appini_pathname[260];
+
+extern char szSoftVersion[32];
+extern char szSoftName[32];
+
+// Loads the eight panels and makes them the device layer's listener; false when one cannot be
+// loaded. DiscardProgramPanels frees them again.
+bool LoadProgramPanels();
+void DiscardProgramPanels();
+// Shows the main panel and PARA0, with the connection panel in front when start-up offered it.
+void ShowStartPanels();
+void InitVars();
+void InitGUI();
+int CC_PANEL(int panel, int event, void* callbackData, int eventData1, int eventData2);

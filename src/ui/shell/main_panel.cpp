@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Declaration of the main panel: banner, panel toggles, mode and command buttons, indicators,
+// graphs, strip chart, status line and the two help boxes. The five child panels share the
+// place at top 98, left 8; the graphs share the right-hand side by mode.
+#include "ui/shell/panel_decls.h"
+#include "ui/shell/panel_ids.h"
+
+namespace {
+
+constexpr int BTN_W = 80, BTN_H = 30;
+constexpr int IND_W = 86, IND_H = 22;
+constexpr int GRAPH_LEFT = 590, GRAPH_W = 742;
+
+const ControlDecl kControls[] = {
+    {MAIN_DECORATION, CtrlKind::Decoration, "", 0, 0, 1340, 62},
+    {MAIN_LOGO, CtrlKind::Picture, "Logo", 8, 300, 170, 22},
+
+    {MAIN_TOGGLE_PARA0, CtrlKind::ToggleButton, "PARA0", 8, 68, 84, 26, "CC_TOGGBTN_Para0", 0, 1,
+     1},
+    {MAIN_TOGGLE_PARA1, CtrlKind::ToggleButton, "PARA1", 96, 68, 84, 26, "CC_TOGGBTN_Para1"},
+    {MAIN_TOGGLE_PARA2, CtrlKind::ToggleButton, "PARA2", 184, 68, 84, 26, "CC_TOGGBTN_Para2"},
+    {MAIN_TOGGLE_REC, CtrlKind::ToggleButton, "REC", 272, 68, 84, 26, "CC_TOGGBTN_Rec"},
+    {MAIN_TOGGLE_CALIB, CtrlKind::ToggleButton, "CALIB", 360, 68, 84, 26, "CC_TOGGBTN_Calib"},
+    {MAIN_TOGGLE_CONNECT, CtrlKind::ToggleButton, "CONNECT", 470, 68, 108, 26, "CC_TOGGBTNConnect"},
+
+    {MAIN_BTN_RUN, CtrlKind::CommandButton, "&RUN", 8, 440, BTN_W, BTN_H, "CC_BTNRun"},
+    {MAIN_BTN_VIDEO, CtrlKind::CommandButton, "&VIDEO", 94, 440, BTN_W, BTN_H, "CC_BTNVideo"},
+    {MAIN_BTN_DATA, CtrlKind::CommandButton, "&DATA", 180, 440, BTN_W, BTN_H, "CC_BTNData"},
+    {MAIN_BTN_STOP, CtrlKind::CommandButton, "&STOP", 266, 440, BTN_W, BTN_H, "CC_BTNStop"},
+    {MAIN_BTN_TEACH, CtrlKind::CommandButton, "&TEACH", 380, 440, BTN_W, BTN_H, "CC_ButtonTeach"},
+    {MAIN_BTN_RESET, CtrlKind::CommandButton, "RESET", 466, 440, BTN_W, BTN_H, "CC_ButtonReset"},
+
+    {MAIN_BTN_SEND, CtrlKind::CommandButton, "SE&ND", 8, 478, BTN_W, BTN_H, "CC_BTNSend"},
+    {MAIN_BTN_GET, CtrlKind::CommandButton, "&GET", 94, 478, BTN_W, BTN_H, "CC_BTNGet"},
+    {MAIN_RBT_RAM, CtrlKind::RadioButton, "RAM", 190, 484, 60, 20, "CC_RBTRam", 0, 1, 1},
+    {MAIN_RBT_EEPROM, CtrlKind::RadioButton, "EEPROM", 252, 484, 76, 20, "CC_RBTEeprom"},
+    {MAIN_RBT_FILE, CtrlKind::RadioButton, "File", 330, 484, 60, 20, "CC_RBTFile"},
+
+    {MAIN_BINSW_PIXEL, CtrlKind::BinarySwitch, "Values in mm", 8, 518, 110, 22, "CC_BINSWpixel"},
+    {MAIN_BINSW_NORMRAW, CtrlKind::BinarySwitch, "Normalised data", 122, 518, 124, 22, nullptr, 0,
+     1, 1, 0, nullptr, 0, false},
+    {MAIN_BINSW_TRACE, CtrlKind::BinarySwitch, "Evaluation traces", 250, 518, 134, 22},
+    {MAIN_TOGGLE_ZOOM, CtrlKind::ToggleButton, "ZOOM", 390, 516, 70, 26, "CC_TOGGBTN_Zoom"},
+    {MAIN_BINSW_DATAHOLD, CtrlKind::BinarySwitch, "Hold DATA", 466, 518, 100, 22},
+
+    {MAIN_NUM_POS_A, CtrlKind::Indicator, "MASTER [pixel]", 8, 572, IND_W, IND_H},
+    {MAIN_NUM_POS_B, CtrlKind::Indicator, "SLAVE [pixel]", 100, 572, IND_W, IND_H},
+    {MAIN_NUM_MVALUE, CtrlKind::Indicator, "Value [pixel]", 192, 572, IND_W, IND_H},
+    {MAIN_NUM_MVALUE_MM, CtrlKind::Indicator, "Value [mm]", 284, 572, IND_W, IND_H, nullptr, 0, 0,
+     0, 3},
+    {MAIN_NUM_TOL_UP, CtrlKind::Indicator, "Tol. up [mm]", 376, 572, IND_W, IND_H, nullptr, 0, 0, 0,
+     3},
+    {MAIN_NUM_TOL_LO, CtrlKind::Indicator, "Tol. low [mm]", 468, 572, IND_W, IND_H, nullptr, 0, 0,
+     0, 3},
+    {MAIN_NUM_ANA_MAX, CtrlKind::Indicator, "Analog max", 8, 622, IND_W, IND_H, nullptr, 0, 0, 0, 0,
+     nullptr, 0, false},
+    {MAIN_NUM_ANA_MIN, CtrlKind::Indicator, "Analog min", 100, 622, IND_W, IND_H, nullptr, 0, 0, 0,
+     0, nullptr, 0, false},
+    {MAIN_NUM_COMPORT, CtrlKind::Indicator, "COM port", 192, 622, 60, IND_H, nullptr, 0, 255, 1},
+
+    {MAIN_STATUS, CtrlKind::StringField, "Status", 8, 664, 1324, 22},
+
+    {MAIN_GRAPH_BAR_A, CtrlKind::Graph, "MASTER", GRAPH_LEFT, 82, GRAPH_W, 68, nullptr, 0, 1, 0, 0,
+     nullptr, 0, true, false, false},
+    {MAIN_GRAPH_BAR_B, CtrlKind::Graph, "SLAVE", GRAPH_LEFT, 168, GRAPH_W, 68, nullptr, 0, 1, 0, 0,
+     nullptr, 0, true, false, false},
+    {MAIN_STRIPCHART, CtrlKind::StripChart, "Measurement", GRAPH_LEFT, 242, GRAPH_W, 414},
+    {MAIN_GRAPH_VIDEO_A, CtrlKind::Graph, "VIDEO-MASTER", GRAPH_LEFT, 240, GRAPH_W, 206,
+     "CC_GRAPHVideoMaster", 0, 256, 0, 0, nullptr, 0, false},
+    {MAIN_GRAPH_VIDEO_B, CtrlKind::Graph, "VIDEO-SLAVE", GRAPH_LEFT, 450, GRAPH_W, 206,
+     "CC_GRAPHVideoSlave", 0, 256, 0, 0, nullptr, 0, false},
+    {MAIN_GRAPH_DATA_NORM, CtrlKind::Graph, "DATA-NORM", GRAPH_LEFT, 160, GRAPH_W, 496,
+     "CC_GRAPHDataNorm", 0, 4096, 0, 0, nullptr, 0, false},
+    {MAIN_GRAPH_DATA_RAW, CtrlKind::Graph, "DATA-RAW", GRAPH_LEFT, 160, GRAPH_W, 496,
+     "CC_GRAPHDataRaw", 0, 4096, 0, 0, nullptr, 0, false},
+
+    {MAIN_HELPTEXT1, CtrlKind::TextBox, "Help", 3, 110, 300, 96, "CC_HelpText1", 0, 0, 0, 0,
+     nullptr, 0, false},
+    {MAIN_HELPTEXT2, CtrlKind::TextBox, "Graph help", 3, 110, 300, 150, "CC_HelpText2", 0, 0, 0, 0,
+     nullptr, 0, false},
+};
+
+} // namespace
+
+const PanelDecl kMainPanelDecl = {PANEL_MAIN, "K-VOR-QX-DU",       1340, 692, "CC_PANEL",
+                                  kControls,  std::size(kControls)};

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The panel resource: the eight panel declarations under the resource's file name.
+#include "ui/shell/callback_table.h"
+#include "ui/shell/panel_decls.h"
+#include "ui/shell/panel_ids.h"
+
+namespace {
+
+const PanelDecl kPanels[] = {
+    kMainPanelDecl, kPara0PanelDecl, kPara1PanelDecl, kPara2PanelDecl,
+    kRecPanelDecl,  kCalibPanelDecl, kTriggPanelDecl, kConnPanelDecl,
+};
+
+} // namespace
+
+void RegisterPanels() {
+    RegisterPanelResource(PANEL_RESOURCE, kPanels, std::size(kPanels));
+    RegisterCallbacks(kCallbackTable, kCallbackCount);
+}
