@@ -3,13 +3,13 @@
 #include "line_simulator.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
+
+#include "descriptors.h"
 
 namespace kvorsim {
 
@@ -18,12 +18,6 @@ namespace {
 // Longest sleep of the serving thread when nothing is scheduled; bounds how late it notices
 // that the recorder mode was switched on through setOptions or engine().
 constexpr auto IDLE_WAIT = std::chrono::milliseconds(20);
-
-void closeFd(int& fd) {
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
 
 timespec toTimespec(std::chrono::nanoseconds wait) {
     wait = std::max(wait, std::chrono::nanoseconds(0));
@@ -45,7 +39,7 @@ bool LineSimulator::start() {
         return false;
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) {
-        error_ = std::string("pipe: ") + std::strerror(errno);
+        error_ = systemError("pipe");
         releaseLine();
         return false;
     }

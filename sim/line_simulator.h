@@ -34,6 +34,8 @@ class LineSimulator {
     // Stops serving and closes the line. Safe to call more than once.
     void stop();
     std::string errorText() const;
+    // How the program's port map names this line: a device path or a network address.
+    virtual std::string portName() const = 0;
 
     // False once the line was unplugged, dropped by the drop fault or stopped (and, on a
     // network front, while no client is connected).

@@ -10,6 +10,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "descriptors.h"
+
 namespace kvorsim {
 
 namespace {
@@ -18,16 +20,6 @@ namespace {
 // at once would discard the bytes still queued on its device side.
 constexpr auto DRAIN_WAIT = std::chrono::milliseconds(500);
 constexpr auto DRAIN_POLL = std::chrono::milliseconds(2);
-
-std::string systemError(const char* what) {
-    return std::string(what) + ": " + std::strerror(errno);
-}
-
-void closeFd(int& fd) {
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
 
 } // namespace
 

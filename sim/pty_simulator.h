@@ -23,6 +23,7 @@ class PtySimulator final : public LineSimulator {
 
     // Path of the pty's device side, e.g. /dev/pts/7; empty before start().
     std::string devicePath() const;
+    std::string portName() const override { return devicePath(); }
 
   private:
     bool openLine(std::string& error) override;
