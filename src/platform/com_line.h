@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The line behind an open COM port: a local serial device (SerialLine), and other kinds of line
-// that keep the same calls. The RS-232 services keep one per port and drive it through this
-// interface only, so every kind has the same time-outs and error codes. Internal to the
-// platform layer.
+// The line behind an open COM port: a local serial device (SerialLine) or a serial port on a
+// device server reached over TCP (TcpLine). The RS-232 services keep one per port and drive
+// it through this interface only, so both kinds keep the same calls, time-outs and error
+// codes. Internal to the platform layer.
 #pragma once
 
 #include <QObject>
@@ -54,12 +54,14 @@ class ComLine : public QObject {
     virtual void clearInput() = 0;
     virtual void clearOutput() = 0;
     virtual bool setHardwareFlowControl(bool on) = 0;
+    // False when the speed of the far end cannot be set from here (a plain TCP connection).
+    virtual bool canSetBaudRate() const = 0;
 
   signals:
     // More bytes were received.
     void readyRead();
-    // The line broke while open (a vanished device, a dropped line); the port must be closed at
-    // once.
+    // The line broke while open (a vanished device, a dropped connection); the port must be
+    // closed at once.
     void failed();
 };
 

@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Serial-port services on one line object per COM number (com_line.h): blocking reads and
-// writes with the port's time-out, and the receive callback delivered from the event loop.
+// Serial-port services on one line object per COM number (a local serial device or a
+// connection to a device server, com_line.h): blocking reads and writes with the port's
+// time-out, and the receive callback delivered from the event loop.
 //
 // Behaviour worth knowing:
 // - Opening a port that is already open closes it first and opens it again with the new
 //   settings; its receive callback is removed with the close.
-// - A non-empty device name is taken as the device path; an empty one asks the port map.
-// - The queue sizes are accepted for the callers' sake; input is buffered without a limit.
+// - A non-empty device name is taken as the device path or network address; an empty one asks
+//   the port map.
+// - The queue sizes are accepted for the callers' sake; a serial device's input is buffered
+//   without a limit, a network line's up to the input queue size.
 // - Only the receive event (LWRS_RECEIVE) is signalled; the other bits may be in the mask.
-// - Any failure of an open line (a vanished device, a dropped line) closes the port at once
-//   and is kept for GetComLineError; later calls on that port report it as not open.
+// - Any failure of an open line (a vanished device, a dropped line or connection) closes the
+//   port at once and is kept for GetComLineError; later calls on that port report it as not
+//   open.
 // - The device a port was opened on is kept beyond its close, for GetComDevice.
 #include "platform/rs232.h"
 
@@ -24,7 +28,9 @@
 
 #include "platform/com_line.h"
 #include "platform/com_port_map.h"
+#include "platform/network_address.h"
 #include "platform/serial_line.h"
+#include "platform/tcp_line.h"
 #include "platform/ui.h"
 
 namespace {
@@ -41,6 +47,7 @@ struct ComPort {
     double timeoutSeconds = DEFAULT_TIMEOUT_SECONDS;
     int lineError = 0;
     ComOpenFailure openFailure = COM_OPEN_OK;
+    std::string openFailureText;
     // The device of the last successful open, Latin-1 as given; empty before the first.
     std::string device;
 
@@ -190,6 +197,7 @@ bool validLineSettings(long baudRate, int parity, int dataBits, int stopBits, in
 // Notes why an open failed and passes its error code on.
 int openFailed(int port, const platform::OpenResult& result) {
     ports[port].openFailure = result.failure;
+    ports[port].openFailureText = result.text.toLatin1().toStdString();
     return result.code;
 }
 
@@ -225,19 +233,30 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
     if (const platform::OpenResult named = deviceOf(port, deviceName, &device); named.code < 0)
         return openFailed(port, named);
     // What can fail before the line is tried fails before the port that is open now is closed.
-    if (const platform::OpenResult checked = platform::SerialLine::checkDevice(device);
-        checked.code < 0)
-        return openFailed(port, checked);
+    const bool network = platform::isNetworkDevice(device);
+    platform::NetworkAddress address;
+    if (network && !platform::parseNetworkAddress(device, &address))
+        return openFailed(port, platform::OpenResult::failed(
+                                    RS232_NO_SERIAL_PORT_FOUND, COM_OPEN_BAD_ADDRESS,
+                                    QStringLiteral("Not a network port address: %1").arg(device)));
+    if (!network) {
+        if (const platform::OpenResult checked = platform::SerialLine::checkDevice(device);
+            checked.code < 0)
+            return openFailed(port, checked);
+    }
 
     ComPort& p = ports[port];
     if (isOpen(p))
         closePort(p);
     const platform::LineSettings settings{baudRate, parity, dataBits, stopBits, inputQueueSize};
     const platform::OpenResult opened =
-        lineOfKind<platform::SerialLine>(port).open(device, settings);
+        network ? lineOfKind<platform::TcpLine>(port).open(address, device, settings,
+                                                           milliseconds(DEFAULT_TIMEOUT_SECONDS))
+                : lineOfKind<platform::SerialLine>(port).open(device, settings);
     if (opened.code < 0)
         return openFailed(port, opened);
     p.openFailure = COM_OPEN_OK;
+    p.openFailureText.clear();
     p.lineError = 0;
     p.device = device.toLatin1().toStdString();
     p.timeoutSeconds = DEFAULT_TIMEOUT_SECONDS;
@@ -247,6 +266,26 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
 
 int GetComOpenFailure(int port) {
     return validPort(port) ? ports[port].openFailure : COM_OPEN_OTHER_FAILURE;
+}
+
+int GetComOpenFailureText(int port, char* text, std::size_t size) {
+    if (!validPort(port))
+        return RS232_INVALID_PORT_NUMBER;
+    if (text != nullptr && size > 0)
+        std::snprintf(text, size, "%s", ports[port].openFailureText.c_str());
+    return 0;
+}
+
+int ComCanSetBaudRate(int port) {
+    if (!validPort(port))
+        return RS232_INVALID_PORT_NUMBER;
+    const ComPort& p = ports[port];
+    if (isOpen(p))
+        return p.line->canSetBaudRate() ? 1 : 0;
+    char device[MAX_PATHNAME_LEN];
+    if (ComPortDevice(port, device, sizeof device) < 0)
+        return 1;
+    return ComDeviceKind(device) == COM_DEVICE_TCP ? 0 : 1;
 }
 
 int CloseCom(int port) {
@@ -302,7 +341,7 @@ int GetInQLen(int port) {
 
 int FlushInQ(int port) {
     return onOpenPort(port, [&](ComPort& p) -> int {
-        // Both the line object's buffer and the driver's queue.
+        // Both the line object's buffer and the driver's queue or the socket's.
         p.line->clearInput();
         ++p.queueChanges;
         return 0;

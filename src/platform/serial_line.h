@@ -29,6 +29,7 @@ class SerialLine final : public ComLine {
     void clearInput() override { serial_.clear(QSerialPort::Input); }
     void clearOutput() override { serial_.clear(QSerialPort::Output); }
     bool setHardwareFlowControl(bool on) override;
+    bool canSetBaudRate() const override { return true; }
 
   private:
     void onError(QSerialPort::SerialPortError error);
