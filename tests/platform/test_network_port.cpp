@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ constexpr std::uint16_t CMD_ECHO = 5;
 constexpr std::uint16_t CMD_FIRMWARE = 7;
 
 enum class Kind { Tcp, Rfc2217 };
+
+void PrintTo(Kind kind, std::ostream* os) {
+    *os << (kind == Kind::Tcp ? "tcp://" : "rfc2217://");
+}
 
 std::string text(const Bytes& bytes) {
     return {bytes.begin(), bytes.end()};

@@ -17,6 +17,10 @@ std::string networkKindName(const ::testing::TestParamInfo<NetworkKind>& info) {
     return info.param == NetworkKind::Tcp ? "Tcp" : "Rfc2217";
 }
 
+void PrintTo(NetworkKind kind, std::ostream* os) {
+    *os << (kind == NetworkKind::Tcp ? "tcp://" : "rfc2217://");
+}
+
 kvorsim::Options NetworkSensorTest::simOptions() const {
     kvorsim::Options options;
     options.pace = false;

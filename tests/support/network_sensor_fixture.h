@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@
 
 enum class NetworkKind { Tcp, Rfc2217 };
 
-// "Tcp" or "Rfc2217", for the names of parameterised tests.
+// "Tcp" or "Rfc2217", for the names of parameterised tests and their listings.
 std::string networkKindName(const ::testing::TestParamInfo<NetworkKind>& info);
+void PrintTo(NetworkKind kind, std::ostream* os);
 
 class NetworkSensorTest : public ::testing::Test {
   protected:
