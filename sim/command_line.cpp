@@ -87,6 +87,15 @@ const std::map<std::string, Setter>& valueOptions() {
         {"--drop-after",
          number([](ProgramSettings& s) -> int& { return s.options.fault.dropAfter; }, 0, 1000000)},
         {"--com", number([](ProgramSettings& s) -> int& { return s.com; }, 1, 255)},
+        {"--tcp",
+         [](const std::string& v, ProgramSettings& s) {
+             s.tcp = true;
+             return parseListenAddress(v, s.network);
+         }},
+        {"--negotiation",
+         [](const std::string& v, ProgramSettings& s) {
+             return parseNegotiation(v, s.network.negotiation);
+         }},
         {"--port-map",
          [](const std::string& v, ProgramSettings& s) {
              s.portMap = v;
@@ -110,6 +119,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, ProgramSettings
             settings.options.fault.dropClosesLine = false;
             continue;
         }
+        if (name == "--rfc2217") {
+            settings.network.rfc2217 = true;
+            continue;
+        }
         const auto option = valueOptions().find(name);
         if (option == valueOptions().end()) {
             error = "unknown option " + name;
@@ -125,13 +138,23 @@ bool parseCommandLine(const std::vector<std::string>& arguments, ProgramSettings
             return false;
         }
     }
+    if (!settings.tcp && settings.network.rfc2217) {
+        error = "--rfc2217 needs --tcp";
+        return false;
+    }
+    if (!settings.network.rfc2217 && settings.network.negotiation != Negotiation::Answer) {
+        error = "--negotiation needs --rfc2217";
+        return false;
+    }
     return true;
 }
 
 std::string helpText() {
     return R"(Usage: kvor-sim [options]
-Virtual K-VOR-QX-55-DU sensor controller on a pseudo-terminal. Prints the pty's device path
-as the first line of standard output and serves until SIGINT or SIGTERM.
+Virtual K-VOR-QX-55-DU sensor controller on a pseudo-terminal, or behind a serial device server
+on TCP (--tcp). Prints the pty's device path, or the address as the port map names it
+(tcp://... or rfc2217://...), as the first line of standard output and serves until SIGINT or
+SIGTERM.
 
 Line:
   --baud-pace on|off     send bytes at the line's baud rate, 10 bit times each (default on)
@@ -142,6 +165,16 @@ Line:
   --port-map FILE        port map to register in (default: com-ports.ini in the directory
                          of this program when writable, else $XDG_CONFIG_HOME or ~/.config
                          + /kvor-qxdu/)
+
+Network (a serial device server):
+  --tcp ADDRESS:PORT     serve over TCP instead of a pty, listening on this address only:
+                         an IPv4 literal or an IPv6 literal in brackets, e.g. 127.0.0.1:4001;
+                         port 0 takes a free one. One client at a time; a new client takes
+                         the line over. --com registers tcp://ADDRESS:PORT
+  --rfc2217              speak telnet with the COM-port option (RFC 2217) instead of raw
+                         bytes; --com registers rfc2217://ADDRESS:PORT
+  --negotiation KIND     how the telnet negotiation is answered: answer (default),
+                         refuse-com-port, or silent (never answered)
 
 Controller:
   --eeprom FILE          keep the EEPROM parameter blocks in FILE (read at start, written on

@@ -5,13 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "network_options.h"
 #include "options.h"
 
 namespace kvorsim {
 
 struct ProgramSettings {
     Options options;
-    // COM number to register the pty as; 0 registers nothing.
+    // Served over TCP (--tcp) instead of on a pty.
+    bool tcp = false;
+    NetworkOptions network;
+    // COM number to register the pty or the network address as; 0 registers nothing.
     int com = 0;
     // Port map file; empty means the scope program's default location.
     std::string portMap;

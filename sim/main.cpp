@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// kvor-sim: serves the virtual controller on a pseudo-terminal until SIGINT or SIGTERM, for
-// people without hardware and as the peer of integration tests and benchmarks.
+// kvor-sim: serves the virtual controller on a pseudo-terminal, or over TCP as a serial device
+// server does, until SIGINT or SIGTERM, for people without hardware and as the peer of
+// integration tests and benchmarks.
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <pthread.h>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "command_line.h"
 #include "port_map.h"
 #include "pty_simulator.h"
+#include "tcp_simulator.h"
 
 namespace {
 
@@ -46,12 +49,16 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    kvorsim::PtySimulator simulator(settings.options);
-    if (!simulator.start()) {
-        std::cerr << "kvor-sim: " << simulator.errorText() << "\n";
+    std::unique_ptr<kvorsim::LineSimulator> simulator;
+    if (settings.tcp)
+        simulator = std::make_unique<kvorsim::TcpSimulator>(settings.options, settings.network);
+    else
+        simulator = std::make_unique<kvorsim::PtySimulator>(settings.options);
+    if (!simulator->start()) {
+        std::cerr << "kvor-sim: " << simulator->errorText() << "\n";
         return 1;
     }
-    const std::string device = simulator.devicePath();
+    const std::string device = simulator->portName();
     std::printf("%s\n", device.c_str());
 
     std::string portMap;
@@ -70,6 +77,6 @@ int main(int argc, char** argv) {
 
     if (settings.com > 0)
         kvorsim::unregisterPort(portMap, settings.com, device);
-    simulator.stop();
+    simulator->stop();
     return 0;
 }

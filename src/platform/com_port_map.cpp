@@ -14,6 +14,7 @@
 
 #include "platform/files.h"
 #include "platform/ini_file.h"
+#include "platform/network_address.h"
 #include "platform/path_text.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
@@ -119,10 +120,21 @@ int ComPortDevice(int port, char* device, std::size_t size) {
     return copyText(path, device, size) ? 0 : RS232_INVALID_PARAMETER;
 }
 
+int ComDeviceKind(const char* device) {
+    const QString text = QString::fromLatin1(device != nullptr ? device : "");
+    if (!platform::isNetworkDevice(text))
+        return COM_DEVICE_SERIAL;
+    platform::NetworkAddress address;
+    if (!platform::parseNetworkAddress(text, &address))
+        return COM_DEVICE_BAD_ADDRESS;
+    return address.telnet ? COM_DEVICE_RFC2217 : COM_DEVICE_TCP;
+}
+
 int SetComPortDevice(int port, const char* device) {
     if (!validPort(port))
         return RS232_INVALID_PORT_NUMBER;
-    if (device != nullptr && (*device == '\0' || std::strpbrk(device, "\r\n")))
+    if (device != nullptr && (*device == '\0' || std::strpbrk(device, "\r\n") ||
+                              ComDeviceKind(device) == COM_DEVICE_BAD_ADDRESS))
         return RS232_INVALID_PARAMETER;
     QString mapFile;
     if (!mapFilePath(&mapFile))

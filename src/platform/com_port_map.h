@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Maps COM port numbers to serial devices. On Windows COMn is the device itself; elsewhere the
-// port map file "com-ports.ini" in the project directory decides ([PORTS], COM<n> = <path>),
-// and without an entry COM1-32 are /dev/ttyS0-31, COM33-64 /dev/ttyUSB0-31 and COM65-96
-// /dev/ttyACM0-31.
+// port map file "com-ports.ini" in the project directory decides ([PORTS], COM<n> = <path> or
+// a network address, see ComDeviceKind), and without an entry COM1-32 are /dev/ttyS0-31,
+// COM33-64 /dev/ttyUSB0-31 and COM65-96 /dev/ttyACM0-31.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +14,23 @@ inline constexpr const char* COM_PORT_MAP_FILE = "com-ports.ini";
 // Writes the device path of `port` into `device`. 0 on success; RS232_INVALID_PORT_NUMBER for a
 // port outside 1..255; RS232_NO_SERIAL_PORT_FOUND when no device is known for it.
 int ComPortDevice(int port, char* device, std::size_t size);
-// Writes (or, with a null device, removes) the map entry of `port`. 0 on success.
+// Writes (or, with a null device, removes) the map entry of `port`. 0 on success;
+// RS232_INVALID_PARAMETER for an empty device, one with a line break, or a network address
+// that ComDeviceKind finds bad.
 int SetComPortDevice(int port, const char* device);
+
+// What a device text names. Besides device paths the map takes serial ports on a device
+// server: "tcp://HOST:PORT" (the line's bytes over a plain TCP connection) and
+// "rfc2217://HOST:PORT" (telnet with the COM-port option, which also sets the remote line);
+// HOST is a host name, a dotted IPv4 address or an IPv6 address in brackets, PORT 1-65535, the
+// scheme in any case. Any other text with "://" is a bad address.
+enum ComDeviceKindValue {
+    COM_DEVICE_SERIAL = 0,
+    COM_DEVICE_TCP,
+    COM_DEVICE_RFC2217,
+    COM_DEVICE_BAD_ADDRESS,
+};
+int ComDeviceKind(const char* device);
 
 // Lists the serial devices the system reports, one per line as "<device>  <description>",
 // cut to fit `size`; returns how many there are.

@@ -1,37 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Serial-port services on QSerialPort: one port object per COM number, blocking reads and
-// writes with the port's time-out, and the receive callback delivered from the event loop.
+// Serial-port services on one line object per COM number (a local serial device or a
+// connection to a device server, com_line.h): blocking reads and writes with the port's
+// time-out, and the receive callback delivered from the event loop.
 //
 // Behaviour worth knowing:
 // - Opening a port that is already open closes it first and opens it again with the new
 //   settings; its receive callback is removed with the close.
-// - A non-empty device name is taken as the device path; an empty one asks the port map.
-// - The queue sizes are accepted for the callers' sake; input is buffered without a limit.
+// - A non-empty device name is taken as the device path or network address; an empty one asks
+//   the port map.
+// - The queue sizes are accepted for the callers' sake; a serial device's input is buffered
+//   without a limit, a network line's up to the input queue size.
 // - Only the receive event (LWRS_RECEIVE) is signalled; the other bits may be in the mask.
-// - Any driver error on an open port (a vanished device, a dropped line) closes the port at
-//   once and is kept for GetComLineError; later calls on that port report it as not open.
+// - Any failure of an open line (a vanished device, a dropped line or connection) closes the
+//   port at once and is kept for GetComLineError; later calls on that port report it as not
+//   open.
 // - The device a port was opened on is kept beyond its close, for GetComDevice.
 #include "platform/rs232.h"
 
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
-#include <QSerialPort>
 
-#ifndef Q_OS_WIN
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
+#include "platform/com_line.h"
 #include "platform/com_port_map.h"
+#include "platform/network_address.h"
+#include "platform/serial_line.h"
+#include "platform/tcp_line.h"
 #include "platform/ui.h"
 
 namespace {
@@ -41,12 +40,14 @@ constexpr double DEFAULT_TIMEOUT_SECONDS = 1.5;
 constexpr long MAX_BAUD_RATE = 4000000;
 
 struct ComPort {
-    // Created by the first open and kept, so that a close inside one of its own signals never
-    // destroys the object that emits it.
-    QPointer<QSerialPort> serial;
+    // Created by the first open of its kind and kept for later opens of that kind, so that a
+    // close inside one of its own signals never destroys the object that emits it; an open of
+    // another kind has it deleted from the event loop.
+    QPointer<platform::ComLine> line;
     double timeoutSeconds = DEFAULT_TIMEOUT_SECONDS;
     int lineError = 0;
     ComOpenFailure openFailure = COM_OPEN_OK;
+    std::string openFailureText;
     // The device of the last successful open, Latin-1 as given; empty before the first.
     std::string device;
 
@@ -58,7 +59,7 @@ struct ComPort {
     // Counts every change of the input queue that this file sees (bytes read, a flush, a
     // readyRead), so that a callback's return tells whether the queue moved while it ran.
     unsigned queueChanges = 0;
-    // Non-zero while ComRd or ComWrt wait inside QSerialPort, which may emit readyRead there.
+    // Non-zero while ComRd or ComWrt wait inside the line object, which may emit readyRead there.
     int blockingCalls = 0;
     bool recheckPosted = false;
 };
@@ -70,7 +71,7 @@ bool validPort(int port) {
 }
 
 bool isOpen(const ComPort& p) {
-    return p.serial != nullptr && p.serial->isOpen();
+    return p.line != nullptr && p.line->isOpen();
 }
 
 void removeCallback(ComPort& p) {
@@ -82,14 +83,16 @@ void removeCallback(ComPort& p) {
 
 void closePort(ComPort& p) {
     removeCallback(p);
-    if (p.serial != nullptr) {
-        p.serial->close();
-        p.serial->clearError();
-    }
+    if (p.line != nullptr)
+        p.line->close();
+}
+
+int milliseconds(double seconds) {
+    return static_cast<int>(std::lround(seconds * 1000));
 }
 
 int timeoutMs(const ComPort& p) {
-    return static_cast<int>(std::lround(p.timeoutSeconds * 1000));
+    return milliseconds(p.timeoutSeconds);
 }
 
 class BlockingCall {
@@ -134,7 +137,7 @@ void onReadyRead(int port) {
     }
     if (p.callback == nullptr || (p.eventMask & LWRS_RECEIVE) == 0 || !isOpen(p))
         return;
-    const qint64 queued = p.serial->bytesAvailable();
+    const qint64 queued = p.line->bytesAvailable();
     if (queued < p.notifyCount)
         return;
     const unsigned changesBefore = p.queueChanges;
@@ -145,27 +148,32 @@ void onReadyRead(int port) {
     // signal them while its readyRead is still being handled), or a second block left after
     // it took the first. A callback that leaves the queue as it was is not called again until
     // more bytes come, so a full queue never keeps the loop busy.
-    if (p.callback != nullptr && isOpen(p) && p.serial->bytesAvailable() >= p.notifyCount &&
-        (p.queueChanges != changesBefore || p.serial->bytesAvailable() != queued))
+    if (p.callback != nullptr && isOpen(p) && p.line->bytesAvailable() >= p.notifyCount &&
+        (p.queueChanges != changesBefore || p.line->bytesAvailable() != queued))
         postRecheck(port);
 }
 
-void onError(int port, QSerialPort::SerialPortError error) {
+// A line reports a failure only while it is open, and only once.
+void onLineFailed(int port) {
     ComPort& p = ports[port];
-    // A time-out only ends a wait; errors while opening are returned by the open itself.
-    if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError || !isOpen(p))
-        return;
-    // Closing at once also stops the flood of read errors a dropped line raises.
+    // Closing at once also stops the flood of read errors a dropped serial line raises.
     p.lineError = RS232_UNKNOWN_IO_ERROR;
     closePort(p);
 }
 
-QSerialPort* createSerialPort(int port) {
-    auto* serial = new QSerialPort(QCoreApplication::instance());
-    QObject::connect(serial, &QSerialPort::readyRead, serial, [port] { onReadyRead(port); });
-    QObject::connect(serial, &QSerialPort::errorOccurred, serial,
-                     [port](QSerialPort::SerialPortError error) { onError(port, error); });
-    return serial;
+// The line object of `port` for an open of kind `Line`: the one it has when that is of this
+// kind, else a new one.
+template <typename Line> Line& lineOfKind(int port) {
+    ComPort& p = ports[port];
+    if (auto* line = qobject_cast<Line*>(p.line.data()))
+        return *line;
+    if (p.line != nullptr)
+        p.line->deleteLater();
+    auto* line = new Line(QCoreApplication::instance());
+    QObject::connect(line, &platform::ComLine::readyRead, line, [port] { onReadyRead(port); });
+    QObject::connect(line, &platform::ComLine::failed, line, [port] { onLineFailed(port); });
+    p.line = line;
+    return *line;
 }
 
 // Runs `action` on the state of `port` when it names an open port; else returns the code for
@@ -186,39 +194,29 @@ bool validLineSettings(long baudRate, int parity, int dataBits, int stopBits, in
            inputQueueSize >= 0 && outputQueueSize >= 0;
 }
 
-// Qt reports a device it may not open and one whose lock another program holds alike; the
-// access check with this process's effective ids (those the open itself used) tells them apart.
-ComOpenFailure classifyOpenError(QSerialPort::SerialPortError error, const QString& device) {
-    switch (error) {
-    case QSerialPort::DeviceNotFoundError:
-        return COM_OPEN_NO_DEVICE;
-    case QSerialPort::PermissionError:
-#ifndef Q_OS_WIN
-        if (::faccessat(AT_FDCWD, QFile::encodeName(device).constData(), R_OK | W_OK, AT_EACCESS) !=
-                0 &&
-            errno == EACCES)
-            return COM_OPEN_NO_PERMISSION;
-#else
-        Q_UNUSED(device);
-#endif
-        return COM_OPEN_IN_USE;
-    default:
-        return COM_OPEN_OTHER_FAILURE;
-    }
-}
-
 // Notes why an open failed and passes its error code on.
-int openFailed(int port, ComOpenFailure why, int code) {
-    ports[port].openFailure = why;
-    return code;
+int openFailed(int port, const platform::OpenResult& result) {
+    ports[port].openFailure = result.failure;
+    ports[port].openFailureText = result.text.toLatin1().toStdString();
+    return result.code;
 }
 
-QSerialPort::Parity toQtParity(int parity) {
-    static constexpr QSerialPort::Parity parities[] = {
-        QSerialPort::NoParity,   QSerialPort::OddParity,   QSerialPort::EvenParity,
-        QSerialPort::MarkParity, QSerialPort::SpaceParity,
-    };
-    return parities[parity];
+// The device text of an open: the name given, else the port map's entry; a failure when the
+// map names nothing.
+platform::OpenResult deviceOf(int port, const char* deviceName, QString* device) {
+    if (deviceName != nullptr && *deviceName != '\0') {
+        *device = QString::fromLatin1(deviceName);
+        return {};
+    }
+    char mapped[MAX_PATHNAME_LEN];
+    const int result = ComPortDevice(port, mapped, sizeof mapped);
+    if (result < 0)
+        return platform::OpenResult::failed(
+            result,
+            result == RS232_NO_SERIAL_PORT_FOUND ? COM_OPEN_NO_DEVICE : COM_OPEN_OTHER_FAILURE,
+            QStringLiteral("COM%1 names no device").arg(port));
+    *device = QString::fromLatin1(mapped);
+    return {};
 }
 
 } // namespace
@@ -228,49 +226,37 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
     if (!validPort(port))
         return RS232_INVALID_PORT_NUMBER;
     if (!validLineSettings(baudRate, parity, dataBits, stopBits, inputQueueSize, outputQueueSize))
-        return openFailed(port, COM_OPEN_OTHER_FAILURE, RS232_INVALID_PARAMETER);
+        return openFailed(
+            port, platform::OpenResult::failed(RS232_INVALID_PARAMETER, COM_OPEN_OTHER_FAILURE,
+                                               QStringLiteral("Invalid line settings")));
     QString device;
-    if (deviceName != nullptr && *deviceName != '\0') {
-        device = QString::fromLatin1(deviceName);
-    } else {
-        char mapped[MAX_PATHNAME_LEN];
-        const int result = ComPortDevice(port, mapped, sizeof mapped);
-        if (result < 0)
-            return openFailed(port,
-                              result == RS232_NO_SERIAL_PORT_FOUND ? COM_OPEN_NO_DEVICE
-                                                                   : COM_OPEN_OTHER_FAILURE,
-                              result);
-        device = QString::fromLatin1(mapped);
+    if (const platform::OpenResult named = deviceOf(port, deviceName, &device); named.code < 0)
+        return openFailed(port, named);
+    // What can fail before the line is tried fails before the port that is open now is closed.
+    const bool network = platform::isNetworkDevice(device);
+    platform::NetworkAddress address;
+    if (network && !platform::parseNetworkAddress(device, &address))
+        return openFailed(port, platform::OpenResult::failed(
+                                    RS232_NO_SERIAL_PORT_FOUND, COM_OPEN_BAD_ADDRESS,
+                                    QStringLiteral("Not a network port address: %1").arg(device)));
+    if (!network) {
+        if (const platform::OpenResult checked = platform::SerialLine::checkDevice(device);
+            checked.code < 0)
+            return openFailed(port, checked);
     }
-#ifndef Q_OS_WIN
-    // A missing device and one that cannot be opened get different codes, whatever error the
-    // driver reports for the open.
-    if (!QFileInfo::exists(device))
-        return openFailed(port, COM_OPEN_NO_DEVICE, RS232_NO_SERIAL_PORT_FOUND);
-#endif
 
     ComPort& p = ports[port];
     if (isOpen(p))
         closePort(p);
-    if (p.serial == nullptr)
-        p.serial = createSerialPort(port);
-    QSerialPort& serial = *p.serial;
-    serial.setPortName(device);
-    serial.setBaudRate(static_cast<qint32>(baudRate));
-    serial.setDataBits(static_cast<QSerialPort::DataBits>(dataBits));
-    serial.setParity(toQtParity(parity));
-    serial.setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
-    serial.setFlowControl(QSerialPort::NoFlowControl);
-    serial.clearError();
-    if (!serial.open(QIODevice::ReadWrite)) {
-        const QSerialPort::SerialPortError error = serial.error();
-        serial.clearError();
-        const ComOpenFailure why = classifyOpenError(error, device);
-        return openFailed(port, why,
-                          why == COM_OPEN_NO_DEVICE ? RS232_NO_SERIAL_PORT_FOUND
-                                                    : RS232_CANNOT_OPEN_PORT);
-    }
+    const platform::LineSettings settings{baudRate, parity, dataBits, stopBits, inputQueueSize};
+    const platform::OpenResult opened =
+        network ? lineOfKind<platform::TcpLine>(port).open(address, device, settings,
+                                                           milliseconds(DEFAULT_TIMEOUT_SECONDS))
+                : lineOfKind<platform::SerialLine>(port).open(device, settings);
+    if (opened.code < 0)
+        return openFailed(port, opened);
     p.openFailure = COM_OPEN_OK;
+    p.openFailureText.clear();
     p.lineError = 0;
     p.device = device.toLatin1().toStdString();
     p.timeoutSeconds = DEFAULT_TIMEOUT_SECONDS;
@@ -280,6 +266,26 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
 
 int GetComOpenFailure(int port) {
     return validPort(port) ? ports[port].openFailure : COM_OPEN_OTHER_FAILURE;
+}
+
+int GetComOpenFailureText(int port, char* text, std::size_t size) {
+    if (!validPort(port))
+        return RS232_INVALID_PORT_NUMBER;
+    if (text != nullptr && size > 0)
+        std::snprintf(text, size, "%s", ports[port].openFailureText.c_str());
+    return 0;
+}
+
+int ComCanSetBaudRate(int port) {
+    if (!validPort(port))
+        return RS232_INVALID_PORT_NUMBER;
+    const ComPort& p = ports[port];
+    if (isOpen(p))
+        return p.line->canSetBaudRate() ? 1 : 0;
+    char device[MAX_PATHNAME_LEN];
+    if (ComPortDevice(port, device, sizeof device) < 0)
+        return 1;
+    return ComDeviceKind(device) == COM_DEVICE_TCP ? 0 : 1;
 }
 
 int CloseCom(int port) {
@@ -296,23 +302,11 @@ int ComWrt(int port, const char* buffer, int count) {
         if (count == 0)
             return 0;
         BlockingCall blocking(p);
-        QSerialPort& serial = *p.serial;
-        if (serial.write(buffer, count) != count)
+        if (p.line->write(buffer, count) != count)
             return RS232_UNKNOWN_IO_ERROR;
-        // write() only queues inside QSerialPort; push the bytes to the driver now.
-        QDeadlineTimer deadline(timeoutMs(p));
-        serial.flush();
-        while (isOpen(p) && serial.bytesToWrite() > 0 && !deadline.hasExpired()) {
-            if (!serial.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
-                break;
-        }
+        const qint64 pending = p.line->pushOut(timeoutMs(p));
         if (!isOpen(p))
             return RS232_PORT_NOT_OPEN;
-        // What did not go out within the time-out is dropped, so the count returned is what the
-        // line carries.
-        const qint64 pending = serial.bytesToWrite();
-        if (pending > 0)
-            serial.clear(QSerialPort::Output);
         return pending >= count ? 0 : count - static_cast<int>(pending);
     });
 }
@@ -322,18 +316,17 @@ int ComRd(int port, char* buffer, int count) {
         if (buffer == nullptr || count < 0)
             return RS232_INVALID_PARAMETER;
         BlockingCall blocking(p);
-        QSerialPort& serial = *p.serial;
         QDeadlineTimer deadline(timeoutMs(p));
         qint64 received = 0;
         while (received < count && isOpen(p)) {
-            const qint64 chunk = serial.read(buffer + received, count - received);
+            const qint64 chunk = p.line->read(buffer + received, count - received);
             if (chunk > 0) {
                 received += chunk;
                 ++p.queueChanges;
             }
             if (received >= count || deadline.hasExpired())
                 break;
-            serial.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+            p.line->waitForReadyRead(static_cast<int>(deadline.remainingTime()));
         }
         if (received == 0 && !isOpen(p))
             return RS232_PORT_NOT_OPEN;
@@ -343,13 +336,13 @@ int ComRd(int port, char* buffer, int count) {
 
 int GetInQLen(int port) {
     return onOpenPort(
-        port, [&](ComPort& p) -> int { return static_cast<int>(p.serial->bytesAvailable()); });
+        port, [&](ComPort& p) -> int { return static_cast<int>(p.line->bytesAvailable()); });
 }
 
 int FlushInQ(int port) {
     return onOpenPort(port, [&](ComPort& p) -> int {
-        // Both QSerialPort's buffer and the driver's queue.
-        p.serial->clear(QSerialPort::Input);
+        // Both the line object's buffer and the driver's queue or the socket's.
+        p.line->clearInput();
         ++p.queueChanges;
         return 0;
     });
@@ -357,7 +350,7 @@ int FlushInQ(int port) {
 
 int FlushOutQ(int port) {
     return onOpenPort(port, [&](ComPort& p) -> int {
-        p.serial->clear(QSerialPort::Output);
+        p.line->clearOutput();
         return 0;
     });
 }
@@ -376,9 +369,7 @@ int SetCTSMode(int port, int mode) {
     return onOpenPort(port, [&](ComPort& p) -> int {
         if (mode != 0 && mode != 1)
             return RS232_INVALID_PARAMETER;
-        const bool applied = p.serial->setFlowControl(mode == 0 ? QSerialPort::NoFlowControl
-                                                                : QSerialPort::HardwareControl);
-        return applied ? 0 : RS232_INVALID_PARAMETER;
+        return p.line->setHardwareFlowControl(mode == 1) ? 0 : RS232_INVALID_PARAMETER;
     });
 }
 

@@ -2,6 +2,11 @@
 // Serial-port services on COM port numbers 1..255, with negative error codes for every failure.
 // All calls come from the user-interface thread; the receive callback runs there too, inside
 // RunUserInterface or ProcessSystemEvents.
+//
+// A port is a local serial device, or a serial port on a device server that the port map
+// names as "tcp://HOST:PORT" or "rfc2217://HOST:PORT" (com_port_map.h). Both kinds take the
+// same calls with the same time-outs and error codes; a connection that drops is reported like
+// a device that vanished (GetComLineError).
 #pragma once
 
 #include <cstddef>
@@ -25,6 +30,10 @@ inline constexpr int LWRS_RECEIVE = 0x8000; // at least the notify count of byte
 
 using ComCallbackPtr = void (*)(int port, int eventMask, void* callbackData);
 
+// Opens `port` on `deviceName`, or on what the port map names for it when that is empty. On a
+// network port the connection and, for rfc2217://, the telnet negotiation that sets the
+// remote line each wait at most the default time-out of 1.5 s; its input queue holds at most
+// `inputQueueSize` bytes (4096 when 0), further bytes wait in the network.
 int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, int dataBits,
                   int stopBits, int inputQueueSize, int outputQueueSize);
 int CloseCom(int port);
@@ -46,12 +55,27 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharac
 // it; COM_OPEN_OK after a successful open or before any.
 enum ComOpenFailure {
     COM_OPEN_OK = 0,
-    COM_OPEN_NO_DEVICE,     // no such device
-    COM_OPEN_NO_PERMISSION, // the device exists, but this user may not read and write it
-    COM_OPEN_IN_USE,        // another program has it open or locked
-    COM_OPEN_OTHER_FAILURE, // a bad port number or setting, or the driver refused
+    COM_OPEN_NO_DEVICE,          // no such device
+    COM_OPEN_NO_PERMISSION,      // the device exists, but this user may not read and write it
+    COM_OPEN_IN_USE,             // another program has it open or locked
+    COM_OPEN_OTHER_FAILURE,      // a bad port number or setting, or the driver refused
+    COM_OPEN_BAD_ADDRESS,        // a network entry that is not tcp:// or rfc2217://HOST:PORT
+    COM_OPEN_NO_CONNECTION,      // the host is unknown, unreachable or refuses the connection
+    COM_OPEN_NO_COM_PORT_OPTION, // the server refuses the COM-port option (RFC 2217)
+    COM_OPEN_NO_ANSWER,          // the server never finished the telnet negotiation
 };
 int GetComOpenFailure(int port);
+// Writes a sentence on why the last OpenComConfig on `port` failed into `text` (cut to fit
+// `size`), naming the device or address, e.g. "rfc2217://192.0.2.10:4001 refuses the COM-port
+// option (RFC 2217)"; empty after a successful open or before any. 0, or
+// RS232_INVALID_PORT_NUMBER.
+int GetComOpenFailureText(int port, char* text, std::size_t size);
+
+// 1 when the speed of the line behind `port` can be set from here, 0 when it cannot: a plain
+// TCP connection (tcp://) carries bytes only, the remote port keeps the speed it was set to.
+// For a port that is not open, what its port map entry names; RS232_INVALID_PORT_NUMBER for a
+// bad number.
+int ComCanSetBaudRate(int port);
 
 // Writes the device path `port` was last opened on into `device` (cut to fit `size`). Kept after
 // the port is closed, so that a port closed by a line failure can be named even when its number

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// COM port numbers to device paths: the default names and the map file in the project
-// directory.
+// COM port numbers to device paths: the default names, the map file in the project directory
+// and the network addresses it may hold instead of a path.
 #include <string>
 
 #include <QFile>
@@ -75,6 +75,53 @@ TEST_F(ComPortMapTest, SetComPortDevice_KeepsWhatElseAHandWrittenFileHolds) {
     EXPECT_EQ(device(3), "/dev/ttyUSB8");
     EXPECT_EQ(mapFileBytes(), "[NOTES]\r\nowner = lab 2\r\n\r\n\r\n[ports]\r\ncom2 = "
                               "/dev/ttyUSB7\r\nCOM3 = /dev/ttyUSB8\r\n");
+}
+
+TEST_F(ComPortMapTest, NetworkAddresses_AreTaken_AndBadOnesRefused) {
+    struct Case {
+        const char* entry;
+        int kind;
+    };
+    const Case cases[] = {
+        {"tcp://127.0.0.1:4001", COM_DEVICE_TCP},
+        {"rfc2217://127.0.0.1:1", COM_DEVICE_RFC2217},
+        {"RFC2217://127.0.0.1:65535", COM_DEVICE_RFC2217},
+        {"tcp://[::1]:4001", COM_DEVICE_TCP},
+        {"tcp://localhost:4001", COM_DEVICE_TCP},
+        {"rfc2217://sensor-line-3.example:4001", COM_DEVICE_RFC2217},
+        {"/dev/ttyUSB0", COM_DEVICE_SERIAL},
+        {"tcp://127.0.0.1", COM_DEVICE_BAD_ADDRESS},
+        {"tcp://127.0.0.1:", COM_DEVICE_BAD_ADDRESS},
+        {"tcp://127.0.0.1:0", COM_DEVICE_BAD_ADDRESS},
+        {"tcp://127.0.0.1:65536", COM_DEVICE_BAD_ADDRESS},
+        {"tcp://127.0.0.1:-1", COM_DEVICE_BAD_ADDRESS},
+        {"tcp://127.0.0.1:+80", COM_DEVICE_BAD_ADDRESS},
+        {"tcp://127.0.0.1:4001/", COM_DEVICE_BAD_ADDRESS},
+        {"tcp://:4001", COM_DEVICE_BAD_ADDRESS},
+        {"tcp://127.0.0:4001", COM_DEVICE_BAD_ADDRESS},
+        {"tcp://127.0.0.256:4001", COM_DEVICE_BAD_ADDRESS},
+        {"tcp://::1:4001", COM_DEVICE_BAD_ADDRESS},
+        {"tcp://[127.0.0.1]:4001", COM_DEVICE_BAD_ADDRESS},
+        {"tcp://[::1:4001", COM_DEVICE_BAD_ADDRESS},
+        {"tcp://user@127.0.0.1:4001", COM_DEVICE_BAD_ADDRESS},
+        {"tcp://-sensor:4001", COM_DEVICE_BAD_ADDRESS},
+        {"tcp://sensor..lab:4001", COM_DEVICE_BAD_ADDRESS},
+        {"tcp://sen sor:4001", COM_DEVICE_BAD_ADDRESS},
+        {"telnet://127.0.0.1:4001", COM_DEVICE_BAD_ADDRESS},
+        {"://127.0.0.1:4001", COM_DEVICE_BAD_ADDRESS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(ComDeviceKind(c.entry), c.kind);
+        EXPECT_EQ(SetComPortDevice(3, c.entry),
+                  c.kind == COM_DEVICE_BAD_ADDRESS ? RS232_INVALID_PARAMETER : 0);
+    }
+    // A label of a host name has at most 63 characters.
+    const std::string longestLabel = "tcp://" + std::string(63, 'a') + ".example:4001";
+    EXPECT_EQ(ComDeviceKind(longestLabel.c_str()), COM_DEVICE_TCP);
+    const std::string tooLongLabel = "tcp://" + std::string(64, 'a') + ".example:4001";
+    EXPECT_EQ(ComDeviceKind(tooLongLabel.c_str()), COM_DEVICE_BAD_ADDRESS);
+    EXPECT_EQ(device(3), "/dev/ttyUSB0");
 }
 
 TEST_F(ComPortMapTest, BadArguments_AreRefused) {

@@ -188,12 +188,16 @@ TEST_F(Rs232Test, OpenFailure_TellsAMissingDeviceFromOneThisUserMayNotOpen) {
         long baud;
         int code;
         int failure;
+        std::string text; // what GetComOpenFailureText says
     };
     const Case cases[] = {
-        {"mode 000", 30, locked.slavePath(), 19200, RS232_CANNOT_OPEN_PORT, COM_OPEN_NO_PERMISSION},
-        {"missing device", 31, missing, 19200, RS232_NO_SERIAL_PORT_FOUND, COM_OPEN_NO_DEVICE},
-        {"baud 0", 32, pty.slavePath(), 0, RS232_INVALID_PARAMETER, COM_OPEN_OTHER_FAILURE},
-        {"opens", 33, pty.slavePath(), 19200, 0, COM_OPEN_OK},
+        {"mode 000", 30, locked.slavePath(), 19200, RS232_CANNOT_OPEN_PORT, COM_OPEN_NO_PERMISSION,
+         "No permission to open " + locked.slavePath()},
+        {"missing device", 31, missing, 19200, RS232_NO_SERIAL_PORT_FOUND, COM_OPEN_NO_DEVICE,
+         "No device " + missing},
+        {"baud 0", 32, pty.slavePath(), 0, RS232_INVALID_PARAMETER, COM_OPEN_OTHER_FAILURE,
+         "Invalid line settings"},
+        {"opens", 33, pty.slavePath(), 19200, 0, COM_OPEN_OK, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,12 +207,19 @@ TEST_F(Rs232Test, OpenFailure_TellsAMissingDeviceFromOneThisUserMayNotOpen) {
         EXPECT_EQ(OpenComConfig(c.port, c.device.c_str(), c.baud, 0, 8, 1, 4096, 4096), c.code);
         asUser.reset();
         EXPECT_EQ(GetComOpenFailure(c.port), c.failure);
+        char text[MAX_PATHNAME_LEN + 40] = "unchanged";
+        ASSERT_EQ(GetComOpenFailureText(c.port, text, sizeof text), 0);
+        EXPECT_EQ(std::string(text), c.text);
         CloseCom(c.port);
     }
     // A later open that works forgets the earlier failure.
     ASSERT_EQ(::chmod(locked.slavePath().c_str(), 0600), 0);
     EXPECT_EQ(OpenComConfig(30, locked.slavePath().c_str(), 19200, 0, 8, 1, 4096, 4096), 0);
     EXPECT_EQ(GetComOpenFailure(30), COM_OPEN_OK);
+    char text[16] = "unchanged";
+    ASSERT_EQ(GetComOpenFailureText(30, text, sizeof text), 0);
+    EXPECT_EQ(std::string(text), "");
+    EXPECT_EQ(GetComOpenFailureText(0, text, sizeof text), RS232_INVALID_PORT_NUMBER);
     CloseCom(30);
 }
 

@@ -2,9 +2,13 @@
 // Raw-mode pty access for the simulator's tests.
 #include "pty_client.h"
 
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -38,6 +42,26 @@ PtyClient::PtyClient(const std::string& devicePath) {
     ::tcgetattr(fd_, &raw);
     ::cfmakeraw(&raw);
     ::tcsetattr(fd_, TCSANOW, &raw);
+}
+
+TcpClient::TcpClient(std::uint16_t port) {
+    // A write to a connection the simulator closed must fail, not end the test program.
+    std::signal(SIGPIPE, SIG_IGN);
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (fd_ >= 0 &&
+        ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (fd_ < 0)
+        return;
+    const int on = 1;
+    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ::fcntl(fd_, F_SETFL, O_NONBLOCK);
 }
 
 PtyClient::~PtyClient() {

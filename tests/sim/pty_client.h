@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The PC side of the line in the simulator's tests: opens the simulator's pty like a serial
-// port in raw mode, writes command frames and reads the answers byte-exact.
+// port in raw mode (or connects to its TCP front), writes command frames and reads the answers
+// byte-exact.
 #pragma once
 
 #include <chrono>
@@ -22,7 +23,7 @@ std::string hex(const Bytes& bytes);
 class PtyClient {
   public:
     explicit PtyClient(const std::string& devicePath);
-    ~PtyClient();
+    virtual ~PtyClient();
     PtyClient(const PtyClient&) = delete;
     PtyClient& operator=(const PtyClient&) = delete;
 
@@ -38,8 +39,16 @@ class PtyClient {
     // True when the other side closed the line (read reports hang-up or an error).
     bool lineClosed(std::chrono::milliseconds timeout);
 
-  private:
+  protected:
+    PtyClient() = default;
     int fd_ = -1;
+};
+
+// The PC side of a network line: a TCP connection to 127.0.0.1, with the calls of PtyClient on
+// the raw bytes of the connection (telnet included, when the simulator speaks it).
+class TcpClient : public PtyClient {
+  public:
+    explicit TcpClient(std::uint16_t port);
 };
 
 } // namespace kvorsim::test

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How many RUN frames a second the program draws against the virtual controller behind a
+// serial device server on the loopback address (raw TCP), next to what the line allows. The
+// controller paces its 36-byte answers at 115200 baud as on the pty, so the line limit is the
+// same, baud / (36 bytes x 10 bit times) frames a second; the figure shows what the network
+// path costs on top of the serial one.
+#include <cstdio>
+
+#include "app/program.h"
+#include "bench_harness.h"
+#include "device/acquisition/acquisition_modes.h"
+#include "platform/com_port_map.h"
+#include "protocol/commands.h"
+#include "tcp_simulator.h"
+#include "ui/shell/app_shell.h"
+
+int main(int argc, char** argv) {
+    bench::Session session(argc, argv);
+    const double runSeconds = session.quick() ? 3.0 : 10.0;
+    constexpr int BAUD_INDEX = 4;
+    kvorsim::Options options;
+    options.baudIndex = BAUD_INDEX;
+    options.pace = true;
+    kvorsim::TcpSimulator sim(options, kvorsim::NetworkOptions{});
+    if (!sim.start() || SetComPortDevice(1, sim.url().c_str()) != 0) {
+        std::fprintf(stderr, "cannot start the virtual controller: %s\n", sim.errorText().c_str());
+        return 1;
+    }
+    if (StartProgram() != 0) {
+        std::fprintf(stderr, "the program did not start\n");
+        return 1;
+    }
+    const double took = bench::runModeFor(PushRUN, runSeconds);
+    int frames = 0;
+    for (const auto& frame : sim.receivedFrames())
+        frames += frame[3] == kvor::CMD_MEASURE ? 1 : 0;
+    EndProgram();
+    sim.stop();
+
+    const int baud = kvor::baudForIndex(BAUD_INDEX);
+    const double fps = frames / took;
+    bench::figure("run_fps_115200_tcp", fps, "frames/s");
+    bench::figure("run_line_ratio_115200_tcp", fps / (baud / (kvor::FRAME_SIZE * 10.0)), "ratio");
+    return 0;
+}

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A COM port on a local serial device, through QSerialPort. Internal to the platform layer.
+#pragma once
+
+#include <QSerialPort>
+
+#include "platform/com_line.h"
+
+namespace platform {
+
+class SerialLine final : public ComLine {
+    Q_OBJECT
+
+  public:
+    explicit SerialLine(QObject* parent = nullptr);
+
+    // Whether `device` can be tried at all: a missing device fails here, before the port that
+    // is open now is closed for the new open.
+    static OpenResult checkDevice(const QString& device);
+    OpenResult open(const QString& device, const LineSettings& settings);
+
+    bool isOpen() const override { return serial_.isOpen(); }
+    void close() override;
+    qint64 bytesAvailable() const override { return serial_.bytesAvailable(); }
+    qint64 read(char* buffer, qint64 count) override { return serial_.read(buffer, count); }
+    bool waitForReadyRead(int ms) override { return serial_.waitForReadyRead(ms); }
+    qint64 write(const char* buffer, qint64 count) override { return serial_.write(buffer, count); }
+    qint64 pushOut(int ms) override;
+    void clearInput() override { serial_.clear(QSerialPort::Input); }
+    void clearOutput() override { serial_.clear(QSerialPort::Output); }
+    bool setHardwareFlowControl(bool on) override;
+    bool canSetBaudRate() const override { return true; }
+
+  private:
+    void onError(QSerialPort::SerialPortError error);
+
+    QSerialPort serial_;
+};
+
+} // namespace platform
