@@ -6,6 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "device/link/baud_rate_change.h"
 #include "device/link/com232.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/identification.h"
@@ -165,6 +166,25 @@ class Rfc2217Sensor : public NetworkSensorTest {
 
 // The controller switches after acknowledging code 190; the program reopens its port at the
 // new speed, and that open sets the device server's port to it.
+// On a plain TCP connection the remote port's speed cannot follow the sensor, so the change is
+// refused before anything is sent and the line stays usable at its speed.
+TEST_P(NetworkSensor, BaudRateChange_OnRawTcpIsRefused_OnRfc2217ItGoesOut) {
+    const bool raw = ComCanSetBaudRate(rs232port) == 0;
+    sim_->clearReceived();
+    const int result = PushBAUDRATE(4);
+    const auto codes = commandCodes(frames());
+    if (raw) {
+        EXPECT_EQ(result, -2);
+        EXPECT_TRUE(codes.empty()) << wire();
+        EXPECT_EQ(lastStatus(), "Baudrate-change refused: raw TCP port keeps its speed!");
+        EXPECT_EQ(sim_->engine([](kvorsim::Engine& e) { return e.baudIndex(); }), 1);
+    } else {
+        EXPECT_EQ(result, 1) << lastStatus();
+        EXPECT_EQ(codes, std::vector<int>{kvor::CMD_BAUDRATE}) << wire();
+    }
+    EXPECT_EQ(CheckComLine(rs232port), 1);
+}
+
 TEST_F(Rfc2217Sensor, BaudRateChange_SetsTheRemotePortToTheNewSpeed) {
     EXPECT_EQ(sim_->remoteLine().baudRate, 19200u);
     click(pHandle, MAIN_TOGGLE_CONNECT);

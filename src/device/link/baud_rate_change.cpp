@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr const char* RAW_TCP_TEXT = "Baudrate-change refused: raw TCP port keeps its speed!";
+
 // Tells the sensor its new baud rate, still at the old speed; true when it answered.
 bool sendBaudRateCommand(unsigned short newIndex) {
     parameter[PW_COMMAND] = kvor::CMD_BAUDRATE;
@@ -39,6 +41,13 @@ bool reopenAtNewSpeed() {
 } // namespace
 
 int PushBAUDRATE(unsigned short newIndex) {
+    // Behind a plain TCP connection the remote port keeps its speed: a sensor told to change
+    // would no longer be understood.
+    if (ComCanSetBaudRate(rs232port) == 0) {
+        SetStatus(RAW_TCP_TEXT);
+        ShowStatusBoth();
+        return -2;
+    }
     rs232baudrate = newIndex;
     int result = -1;
     if (sendBaudRateCommand(newIndex)) {

@@ -6,5 +6,6 @@
 // again at the new speed and that speed becomes the one to go back to (rs232baudrateOld), so
 // that a later Discard and the settings file keep it; 1 when the port is open at the new speed,
 // 0 when it could not be opened again, -1 when the sensor did not answer (the port stays at
-// the old speed). The status line says which, on both panels.
+// the old speed), -2 when the port is a plain TCP connection whose remote speed cannot be set
+// (nothing is sent). The status line says which, on both panels.
 int PushBAUDRATE(unsigned short newIndex);
