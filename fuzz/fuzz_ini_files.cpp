@@ -9,7 +9,7 @@
 #include "device/link/com232.h"
 #include "device/model/parameter_model.h"
 #include "fuzz_check.h"
-#include "ui/parameters/app_settings.h"
+#include "app/app_settings.h"
 #include "ui/parameters/parameter_file.h"
 #include "platform/ui.h"
 #include "program_start.h"

@@ -3,6 +3,7 @@
 // loop; and the shutdown once the main panel was closed.
 #include "app/program.h"
 
+#include "app/app_settings.h"
 #include "device/link/com232.h"
 #include "device/model/identification.h"
 #include "platform/files.h"
@@ -16,6 +17,7 @@ int StartProgram() {
     if (!LoadProgramPanels())
         return -1;
     GetProjectDir(proj_dir, sizeof proj_dir);
+    SetSettingsFile({ReadAppVarFromIniFile, WriteAppVarToIniFile});
     InitVars();
     // Only an open port is worth identifying; neither result is looked at further.
     if (InitRS232(rs232port, rs232baudrate) == 0)

@@ -12,7 +12,7 @@
 #include "device/link/com232.h"
 #include "device/model/identification.h"
 #include "device/model/parameter_model.h"
-#include "ui/parameters/app_settings.h"
+#include "app/app_settings.h"
 #include "platform/com_port_map.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"

@@ -15,7 +15,7 @@
 #include "device/model/acquisition_buffers.h"
 #include "device/model/parameter_model.h"
 #include "fault_fixture.h"
-#include "ui/parameters/app_settings.h"
+#include "app/app_settings.h"
 #include "platform/popup_seam.h"
 #include "platform/ui.h"
 #include "ui/recorder/recorder_setup.h"

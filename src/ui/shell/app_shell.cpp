@@ -6,19 +6,18 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "ui/acquisition/tolerance_window.h"
 #include "device/link/com232.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/identification.h"
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
-#include "ui/parameters/app_settings.h"
-#include "ui/parameters/parameter_file.h"
-#include "ui/parameters/parameter_panels.h"
 #include "platform/files.h"
 #include "platform/rs232.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
+#include "ui/acquisition/tolerance_window.h"
+#include "ui/parameters/parameter_file.h"
+#include "ui/parameters/parameter_panels.h"
 #include "ui/recorder/recorder_setup.h"
 #include "ui/serial/port_finder.h"
 #include "ui/shell/banner.h"
@@ -34,6 +33,8 @@ char szSoftVersion[32];
 char szSoftName[32];
 
 namespace {
+
+SettingsFile settingsFile;
 
 constexpr const char* RECORDER_FILE = "RECORD.DAT";
 
@@ -143,13 +144,18 @@ void DiscardProgramPanels() {
         DiscardPanel(panel);
 }
 
+void SetSettingsFile(SettingsFile file) {
+    settingsFile = file;
+}
+
 void InitVars() {
     setParameterDefaults();
     setStateDefaults();
     ShowLogo(2);
     copyText(dir_fname, sizeof dir_fname, proj_dir);
     MakePathname(dir_fname, APP_SETTINGS_FILE, appini_pathname, sizeof appini_pathname);
-    ReadAppVarFromIniFile(parameter, appini_pathname);
+    if (settingsFile.read)
+        settingsFile.read(parameter, appini_pathname);
     MakePathname(proj_dir, RECORDER_FILE, rec_fname, sizeof rec_fname);
     ResetTextBox(pRec, REC_FILE_NAME, rec_fname);
     SetCtrlVal(pRec, REC_DATE, DateStr());
@@ -199,7 +205,8 @@ void InitGUI() {
 int CC_PANEL(int, int event, void*, int, int) {
     if (event != EVENT_CLOSE)
         return 0;
-    WriteAppVarToIniFile(parameter, appini_pathname);
+    if (settingsFile.write)
+        settingsFile.write(parameter, appini_pathname);
     stop_flag = 1;
     Delay(0.2);
     CloseCom(rs232port);

@@ -22,4 +22,14 @@ void DiscardProgramPanels();
 void ShowStartPanels();
 void InitVars();
 void InitGUI();
+// The application settings file beside the program.
+inline constexpr const char* APP_SETTINGS_FILE = "QX-DU-Zirir.ini";
+// How the settings file is read by InitVars and written when the main panel closes; the
+// program installs both before InitVars. Without them nothing is read or written.
+struct SettingsFile {
+    void (*read)(unsigned short* words, const char* path) = nullptr;
+    int (*write)(const unsigned short* words, const char* path) = nullptr;
+};
+void SetSettingsFile(SettingsFile file);
+
 int CC_PANEL(int panel, int event, void* callbackData, int eventData1, int eventData2);

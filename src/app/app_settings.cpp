@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writing and reading the application settings file.
-#include "ui/parameters/app_settings.h"
+#include "app/app_settings.h"
 
 #include "device/link/com232.h"
 #include "device/model/identification.h"
-#include "ui/parameters/parameter_file.h"
-#include "ui/parameters/parameter_panels.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/ui.h"
+#include "ui/parameters/parameter_file.h"
+#include "ui/parameters/parameter_panels.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 

@@ -3,7 +3,7 @@
 // main window's placement and the whole parameter model, saved at close and read at start.
 #pragma once
 
-inline constexpr const char* APP_SETTINGS_FILE = "QX-DU-Zirir.ini";
+#include "ui/shell/app_shell.h"
 
 // Writes the settings file at path, replacing it at once (never half-written); 1 when saved.
 int WriteAppVarToIniFile(const unsigned short* words, const char* path);
