@@ -45,8 +45,7 @@ void removeReceiveCallback() {
 }
 
 void installReceiveCallback() {
-    InstallComCallback(rs232port, eventMask, kvor::FRAME_SIZE, EVENT_CHARACTER, RX_Receive_Function,
-                       nullptr);
+    InstallReceiveCallback(rs232port);
 }
 
 // Reads the blocks in order while each one arrives; the result of the last read made.
@@ -78,7 +77,7 @@ void requestNextFrame() {
 // taken into the model.
 bool measurementFrameArrived() {
     return rx_flag == MEASUREMENT_ANSWER && FrameWordAt(szReadBuf, 0) == kvor::SYNC_IN &&
-           FrameWordAt(szReadBuf, 2) == kvor::CMD_MEASURE;
+           FrameWordAt(szReadBuf, kvor::CODE_OFFSET) == kvor::CMD_MEASURE;
 }
 
 // The next request goes out before the frame is drawn, so that the line carries the next

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int EVENT_CHARACTER = 0x55;
-
 struct ForeignModel {
     const char* prefix;
     const char* text;
@@ -79,8 +77,7 @@ int GetVERSIONInfo(unsigned short port) {
     const int toRead = std::min(waiting, COM_BUFFER_SIZE);
     const int bytesRead = toRead > 0 ? ComRd(port, reinterpret_cast<char*>(szReadBuf), toRead) : 0;
     takeVersionText(bytesRead);
-    InstallComCallback(port, eventMask, kvor::FRAME_SIZE, EVENT_CHARACTER, RX_Receive_Function,
-                       nullptr);
+    InstallReceiveCallback(port);
     FlushInQ(port);
     FlushOutQ(port);
     rx_flag = 0;

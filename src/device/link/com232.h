@@ -25,6 +25,9 @@ int InitRS232(unsigned short port, unsigned short baudIndex);
 // Opens the port with the line settings and installs the receive callback, without touching
 // any display; returns what OpenComConfig returned.
 int OpenSensorPort(unsigned short port, unsigned short baudIndex);
+// Installs RX_Receive_Function on the port with the receive path's settings (notify count of
+// one frame), after a read that needed the raw bytes (firmware text, data blocks).
+void InstallReceiveCallback(unsigned short port);
 // The receive callback: reads one frame, decodes it into pp and raises rx_flag and graph_flag.
 void RX_Receive_Function(int port, int eventBits, void* callbackData);
 // The status text for an error code of the serial services.

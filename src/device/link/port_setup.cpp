@@ -35,13 +35,17 @@ void prepareOpenPort(int port) {
     FlushInQ(port);
     FlushOutQ(port);
     SetCTSMode(port, NO_HANDSHAKE);
-    InstallComCallback(port, eventMask, kvor::FRAME_SIZE, EVENT_CHARACTER, RX_Receive_Function,
-                       nullptr);
+    InstallReceiveCallback(port);
     FlushInQ(port);
     FlushOutQ(port);
 }
 
 } // namespace
+
+void InstallReceiveCallback(unsigned short port) {
+    InstallComCallback(port, eventMask, kvor::FRAME_SIZE, EVENT_CHARACTER, RX_Receive_Function,
+                       nullptr);
+}
 
 const char* Rs232ErrorText(int code) {
     for (const ErrorText& entry : kErrorTexts) {

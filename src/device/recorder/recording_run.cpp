@@ -26,8 +26,6 @@ namespace {
 constexpr int RECORDER_ANSWER = 18;
 // In modes 1 to 3 the sensor sends on its own; the run looks for a new frame this often (s).
 constexpr double SENSOR_DRIVEN_INCREMENT = 0.1;
-// The receive callback's event character, as the port set-up installs it.
-constexpr int EVENT_CHARACTER = 0x55;
 constexpr int POLLED_MODE = 0;
 constexpr int TRIGGERED_MODE = 1;
 
@@ -154,8 +152,7 @@ void endRun() {
     graph_flag = 0;
     FlushInQ(rs232port);
     FlushOutQ(rs232port);
-    InstallComCallback(rs232port, eventMask, kvor::FRAME_SIZE, EVENT_CHARACTER, RX_Receive_Function,
-                       nullptr);
+    InstallReceiveCallback(rs232port);
     ProcessSystemEvents();
     showEndState();
 }

@@ -136,7 +136,3 @@ void RunQueuedExchanges() {
             runGated(press);
     }
 }
-
-bool LineOperationRunning() {
-    return !running.empty();
-}

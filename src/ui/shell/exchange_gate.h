@@ -26,8 +26,6 @@ int GatedCallback(int panel, int control, int event, void* callbackData, int eve
                             eventData2);
 }
 
-// Runs the queued commands and modes; a mode loop calls it between two of its exchanges.
+// Runs the queued commands and modes; called when a running mode reports that it is between
+// two of its exchanges.
 void RunQueuedExchanges();
-
-// True while a gated operation runs.
-bool LineOperationRunning();
