@@ -13,13 +13,13 @@
 
 #include <QTimer>
 
+#include "app/program.h"
 #include "device/model/acquisition_buffers.h"
 #include "platform/com_port_map.h"
 #include "platform/files.h"
 #include "platform/popup_seam.h"
 #include "platform/timing.h"
 #include "protocol/commands.h"
-#include "app/program.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_decls.h"
 
@@ -77,7 +77,7 @@ void Session::endProgram(std::unique_ptr<kvorsim::PtySimulator>& sim) {
 }
 
 double runModeFor(void (*mode)(), double seconds) {
-    QTimer::singleShot(static_cast<int>(seconds * 1000), [] { stop_flag = 1; });
+    QTimer::singleShot(static_cast<int>(seconds * 1000), [] { acquisition().stop_flag = 1; });
     const double begin = Timer();
     mode();
     return Timer() - begin;

@@ -28,11 +28,11 @@ int main(int argc, char** argv) {
     auto sim = session.startProgram(4, true);
     if (!sim)
         return 1;
-    SetCtrlVal(pRec, REC_NUM_SAMPLES, samples);
-    SetCtrlVal(pRec, REC_NUM_INCTIME, INCREMENT);
-    SetCtrlVal(pRec, REC_RS232_MODE, POLLED_MODE);
+    SetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLES, samples);
+    SetCtrlVal(panelHandles().pRec, REC_NUM_INCTIME, INCREMENT);
+    SetCtrlVal(panelHandles().pRec, REC_RS232_MODE, POLLED_MODE);
     sim->clearReceived();
-    CC_BTNStartRecord(pRec, REC_BTN_START, EVENT_COMMIT, nullptr, 0, 0);
+    CC_BTNStartRecord(panelHandles().pRec, REC_BTN_START, EVENT_COMMIT, nullptr, 0, 0);
     const auto frames = sim->receivedFrames();
     const auto times = sim->receivedFrameTimes();
     bench::Session::endProgram(sim);

@@ -37,10 +37,10 @@ int main(int argc, char** argv) {
             baseline = bench::residentMb();
             frames = 0;
         } else if (baseline >= 0 && frames >= measuredFrames) {
-            stop_flag = 1;
+            acquisition().stop_flag = 1;
         }
         if (Timer() - begin > GIVE_UP_SECONDS)
-            stop_flag = 1;
+            acquisition().stop_flag = 1;
     });
     tick.start(20);
     PushRUN();

@@ -17,14 +17,14 @@ int main(int argc, char** argv) {
     if (!sim)
         return 1;
     const double begin = Timer();
-    QWidget* mainWindow = Inspect_Panel(pHandle);
+    QWidget* mainWindow = Inspect_Panel(panelHandles().pHandle);
     while (mainWindow == nullptr || !mainWindow->isVisible()) {
         if (Timer() - begin > 10) {
             std::fprintf(stderr, "the main window was not shown\n");
             return 1;
         }
         QApplication::processEvents();
-        mainWindow = Inspect_Panel(pHandle);
+        mainWindow = Inspect_Panel(panelHandles().pHandle);
     }
     const double seconds = bench::secondsSinceProcessStart();
     bench::Session::endProgram(sim);

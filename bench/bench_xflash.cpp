@@ -23,10 +23,10 @@ bool measure(bench::Session& session, int baudIndex) {
     if (!sim)
         return false;
     for (int i = 0; i < LIN_ARRAY_WORDS; ++i)
-        linArrayA[i] = static_cast<unsigned short>(i * 7);
+        sensorModel().linArrayA[i] = static_cast<unsigned short>(i * 7);
     sim->clearReceived();
     const double begin = Timer();
-    CC_BTNWriteXFLOOKUP_A(pCalib, 0, EVENT_COMMIT, nullptr, 0, 0);
+    CC_BTNWriteXFLOOKUP_A(panelHandles().pCalib, 0, EVENT_COMMIT, nullptr, 0, 0);
     const double seconds = Timer() - begin;
     const int clears = bench::framesWithCommand(*sim, kvor::CMD_XFLASH_CLEAR);
     const int writes = bench::framesWithCommand(*sim, kvor::CMD_XFLASH_WRITE);

@@ -56,9 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SetStatus("");
     const int read = readFile(path, table);
     fuzzCheck(read == 0 || read == 1, "the reader returns 0 or 1");
-    fuzzCheck(std::strlen(szStatus) <= STATUS_TEXT_SIZE, "the status text keeps its length");
+    fuzzCheck(std::strlen(statusLine().szStatus) <= STATUS_TEXT_SIZE,
+              "the status text keeps its length");
     if (read == 0) {
-        fuzzCheck(std::strncmp(szStatus, "Calibration file not read: ", 27) == 0,
+        fuzzCheck(std::strncmp(statusLine().szStatus, "Calibration file not read: ", 27) == 0,
                   "a failed read says why in the status line");
         for (unsigned short word : table)
             fuzzCheck(word == UNTOUCHED, "a failed read leaves the table untouched");

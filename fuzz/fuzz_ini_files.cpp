@@ -6,14 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "app/app_settings.h"
 #include "device/link/com232.h"
 #include "device/model/parameter_model.h"
 #include "fuzz_check.h"
-#include "app/app_settings.h"
-#include "ui/parameters/parameter_file.h"
 #include "platform/ui.h"
 #include "program_start.h"
 #include "protocol/parameter_keys.h"
+#include "ui/parameters/parameter_file.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 
@@ -65,26 +65,28 @@ unsigned short controlValue(int panel, int control) {
 void checkSettingsFile(const std::string& path) {
     // As at start-up: the port, the baud rate and the panel showing them come from the last
     // input otherwise, and a file without a connection item leaves them as they are.
-    rs232port = 1;
-    rs232baudrate = 1;
-    SetCtrlVal(pConn, CONN_NUM_COMPORT, 1);
-    SetCtrlVal(pConn, CONN_RING_BAUDRATE, 1);
-    ReadAppVarFromIniFile(parameter, path.c_str());
-    fuzzCheck(rs232port >= 1 && rs232port <= 255, "the COM port is one the program can use");
-    fuzzCheck(rs232baudrate <= 4, "the baud-rate index is in the table");
-    fuzzCheck(controlValue(pConn, CONN_NUM_COMPORT) == rs232port,
+    sensorLink().rs232port = 1;
+    sensorLink().rs232baudrate = 1;
+    SetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, 1);
+    SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, 1);
+    ReadAppVarFromIniFile(sensorModel().parameter, path.c_str());
+    fuzzCheck(sensorLink().rs232port >= 1 && sensorLink().rs232port <= 255,
+              "the COM port is one the program can use");
+    fuzzCheck(sensorLink().rs232baudrate <= 4, "the baud-rate index is in the table");
+    fuzzCheck(controlValue(panelHandles().pConn, CONN_NUM_COMPORT) == sensorLink().rs232port,
               "the connection panel shows the COM port taken");
 
     unsigned short words[PARAMETER_WORDS];
-    std::memcpy(words, parameter, sizeof words);
-    const unsigned short port = rs232port;
+    std::memcpy(words, sensorModel().parameter, sizeof words);
+    const unsigned short port = sensorLink().rs232port;
     const std::string out = fuzzPath("written.ini");
     fuzzCheck(WriteAppVarToIniFile(words, out.c_str()) == 1, "the settings write to a file");
-    rs232port = 1;
-    ReadAppVarFromIniFile(parameter, out.c_str());
-    fuzzCheck(rs232port == port, "the COM port reads back the same");
+    sensorLink().rs232port = 1;
+    ReadAppVarFromIniFile(sensorModel().parameter, out.c_str());
+    fuzzCheck(sensorLink().rs232port == port, "the COM port reads back the same");
     for (const ParameterKey& k : kParameterKeys)
-        fuzzCheck(parameter[k.word] == words[k.word], "a settings word reads back the same");
+        fuzzCheck(sensorModel().parameter[k.word] == words[k.word],
+                  "a settings word reads back the same");
 }
 
 } // namespace

@@ -41,16 +41,16 @@ std::vector<Taken> taken;
 // The program's receive callback, watched: what it read, and the model before and after.
 void watchedReceive(int port, int eventBits, void* callbackData) {
     Taken t{};
-    std::memcpy(t.ppBefore.data(), pp, sizeof pp);
-    graph_flag = 0;
-    rx_flag = 0;
+    std::memcpy(t.ppBefore.data(), sensorModel().pp, sizeof sensorModel().pp);
+    sensorLink().graph_flag = 0;
+    sensorLink().rx_flag = 0;
     RX_Receive_Function(port, eventBits, callbackData);
-    if (graph_flag == 0)
+    if (sensorLink().graph_flag == 0)
         return; // nothing taken
-    std::memcpy(t.frame.data(), szReadBuf, t.frame.size());
-    std::memcpy(t.ppAfter.data(), pp, sizeof pp);
-    t.flag = rx_flag;
-    t.graphFlag = graph_flag;
+    std::memcpy(t.frame.data(), sensorLink().szReadBuf, t.frame.size());
+    std::memcpy(t.ppAfter.data(), sensorModel().pp, sizeof sensorModel().pp);
+    t.flag = sensorLink().rx_flag;
+    t.graphFlag = sensorLink().graph_flag;
     taken.push_back(t);
 }
 

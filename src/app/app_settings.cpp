@@ -26,30 +26,30 @@ int controlValue(int panel, int control) {
 
 int panelAttribute(PanelAttribute attribute) {
     int value = 0;
-    GetPanelAttribute(pHandle, attribute, &value);
+    GetPanelAttribute(panelHandles().pHandle, attribute, &value);
     return value;
 }
 
 void putApplicationItems(IniText ini) {
-    Ini_PutInt(ini, CONNECTION, "COM Port", controlValue(pConn, CONN_NUM_COMPORT));
-    Ini_PutInt(ini, CONNECTION, "BAUDRATE", controlValue(pConn, CONN_RING_BAUDRATE));
+    Ini_PutInt(ini, CONNECTION, "COM Port", controlValue(panelHandles().pConn, CONN_NUM_COMPORT));
+    Ini_PutInt(ini, CONNECTION, "BAUDRATE", controlValue(panelHandles().pConn, CONN_RING_BAUDRATE));
     Ini_PutInt(ini, APPLICATION, "Panel max", panelAttribute(ATTR_WINDOW_ZOOM) == VAL_MAXIMIZE);
     Ini_PutInt(ini, APPLICATION, "Panel pos. x", panelAttribute(ATTR_PANEL_LEFT));
     Ini_PutInt(ini, APPLICATION, "Panel pos. y", panelAttribute(ATTR_PANEL_TOP));
-    Ini_PutInt(ini, HARDWAREINFO, "Hardware-Type", hwtype);
+    Ini_PutInt(ini, HARDWAREINFO, "Hardware-Type", sensorModel().hwtype);
 }
 
 // A connection item is taken only when it holds a value the program can use.
 void readConnectionItems(IniText ini) {
     int value = 0;
     if (Ini_GetInt(ini, CONNECTION, "COM Port", &value) > 0 && value >= 1 && value <= 255) {
-        rs232port = static_cast<unsigned short>(value);
-        SetCtrlVal(pConn, CONN_NUM_COMPORT, value);
+        sensorLink().rs232port = static_cast<unsigned short>(value);
+        SetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, value);
     }
     // Written as "BAUDRATE"; names are matched without regard to letter case.
     if (Ini_GetInt(ini, CONNECTION, "Baudrate", &value) > 0 && value >= 0 && value <= 4) {
-        rs232baudrate = static_cast<unsigned short>(value);
-        SetCtrlVal(pConn, CONN_RING_BAUDRATE, value);
+        sensorLink().rs232baudrate = static_cast<unsigned short>(value);
+        SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, value);
     }
 }
 
@@ -68,10 +68,10 @@ int WriteAppVarToIniFile(const unsigned short* words, const char* path) {
 
 void ReadAppVarFromIniFile(unsigned short* words, const char* path) {
     if (GetFileInfo(path, nullptr) < 0)
-        SetCtrlVal(pConn, CONN_NUM_COMPORT, 1);
+        SetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, 1);
     IniText ini = Ini_New(0);
     if (Ini_ReadFromFile(ini, path) < 0) {
-        SetCtrlVal(pConn, CONN_NUM_COMPORT, 1);
+        SetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, 1);
         Ini_Dispose(ini);
         return;
     }

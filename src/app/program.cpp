@@ -16,12 +16,12 @@ int StartProgram() {
         return -1;
     if (!LoadProgramPanels())
         return -1;
-    GetProjectDir(proj_dir, sizeof proj_dir);
+    GetProjectDir(programFiles().proj_dir, sizeof programFiles().proj_dir);
     SetSettingsFile({ReadAppVarFromIniFile, WriteAppVarToIniFile});
     InitVars();
     // Only an open port is worth identifying; neither result is looked at further.
-    if (InitRS232(rs232port, rs232baudrate) == 0)
-        InitRS232DataExchange(rs232port);
+    if (InitRS232(sensorLink().rs232port, sensorLink().rs232baudrate) == 0)
+        InitRS232DataExchange(sensorLink().rs232port);
     InitGUI();
     ShowStartPanels();
     return 0;
@@ -29,7 +29,7 @@ int StartProgram() {
 
 void EndProgram() {
     // The port was closed by the close event already; this second close is for the other ends.
-    CloseCom(rs232port);
+    CloseCom(sensorLink().rs232port);
     DiscardProgramPanels();
 }
 

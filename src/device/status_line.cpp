@@ -6,19 +6,17 @@
 
 #include "device/device_events.h"
 
-char szStatus[STATUS_TEXT_SIZE + 1];
-
 void SetStatus(const char* text) {
-    std::strncpy(szStatus, text ? text : "", STATUS_TEXT_SIZE);
-    szStatus[STATUS_TEXT_SIZE] = '\0';
+    std::strncpy(statusLine().szStatus, text ? text : "", STATUS_TEXT_SIZE);
+    statusLine().szStatus[STATUS_TEXT_SIZE] = '\0';
 }
 
 void ShowStatus() {
-    deviceEvents().statusShown(szStatus, StatusPlace::Main);
+    deviceEvents().statusShown(statusLine().szStatus, StatusPlace::Main);
 }
 
 void ShowStatusBoth() {
-    deviceEvents().statusShown(szStatus, StatusPlace::MainAndConnection);
+    deviceEvents().statusShown(statusLine().szStatus, StatusPlace::MainAndConnection);
 }
 
 void ShowStatusText(const char* text) {

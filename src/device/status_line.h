@@ -5,7 +5,13 @@
 
 inline constexpr int STATUS_TEXT_SIZE = 72;
 
-extern char szStatus[STATUS_TEXT_SIZE + 1];
+// The status text last set, shown on the main panel and the connection panel.
+struct StatusLine {
+    char szStatus[STATUS_TEXT_SIZE + 1] = {};
+};
+
+// The device session's status line.
+StatusLine& statusLine();
 
 // Copies text into szStatus, cut to 72 characters.
 void SetStatus(const char* text);

@@ -31,7 +31,7 @@ class DisplayTest : public ProgramTest {
     static Range axis(int control, GraphAxis which) {
         AxisScaling mode = VAL_AUTOSCALE;
         Range r{0, 0};
-        GetAxisScalingMode(pHandle, control, which, &mode, &r.min, &r.max);
+        GetAxisScalingMode(panelHandles().pHandle, control, which, &mode, &r.min, &r.max);
         EXPECT_EQ(mode, VAL_MANUAL);
         return r;
     }
@@ -39,7 +39,7 @@ class DisplayTest : public ProgramTest {
     // The x extents of the rectangles on a graph, in drawing order.
     static std::vector<Span> rectangles(int control, int colour) {
         std::vector<Span> spans;
-        for (const PlotView& p : Inspect_GraphPlots(pHandle, control))
+        for (const PlotView& p : Inspect_GraphPlots(panelHandles().pHandle, control))
             if (p.isRectangle && p.colour == colour)
                 spans.push_back({p.x1, p.x2});
         return spans;
@@ -47,13 +47,14 @@ class DisplayTest : public ProgramTest {
 
     static double cursorX(int control, int cursor) {
         double x = -1, y = -1;
-        GetGraphCursor(pHandle, control, cursor, &x, &y);
+        GetGraphCursor(panelHandles().pHandle, control, cursor, &x, &y);
         return x;
     }
 
     static int cursorStyle(int control, int cursor) {
         int style = -1;
-        GetCursorAttribute(pHandle, control, cursor, ATTR_CURSOR_POINT_STYLE, &style);
+        GetCursorAttribute(panelHandles().pHandle, control, cursor, ATTR_CURSOR_POINT_STYLE,
+                           &style);
         return style;
     }
 

@@ -19,15 +19,15 @@ void ModeTest::TearDown() {
 }
 
 void ModeTest::click(int control) {
-    QTest::mouseClick(Inspect_Control(pHandle, control), Qt::LeftButton);
+    QTest::mouseClick(Inspect_Control(panelHandles().pHandle, control), Qt::LeftButton);
 }
 
 void ModeTest::mouseDown(int control) {
-    QTest::mousePress(Inspect_Control(pHandle, control), Qt::LeftButton);
+    QTest::mousePress(Inspect_Control(panelHandles().pHandle, control), Qt::LeftButton);
 }
 
 void ModeTest::mouseUp(int control) {
-    QTest::mouseRelease(Inspect_Control(pHandle, control), Qt::LeftButton);
+    QTest::mouseRelease(Inspect_Control(panelHandles().pHandle, control), Qt::LeftButton);
 }
 
 void ModeTest::whenInsideLoop(std::function<bool()> condition, std::function<void()> action,
@@ -49,7 +49,7 @@ std::string ModeTest::wire() const {
 }
 
 std::vector<std::string> ModeTest::statusHistory() {
-    return Inspect_TextHistory(pHandle, MAIN_STATUS);
+    return Inspect_TextHistory(panelHandles().pHandle, MAIN_STATUS);
 }
 
 std::string ModeTest::lastStatus() {

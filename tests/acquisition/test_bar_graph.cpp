@@ -3,10 +3,10 @@
 // the combined value in Eval-Mode 3 and 4, the tolerance colouring and the indicators.
 #include <gtest/gtest.h>
 
-#include "ui/acquisition/video_plot.h"
 #include "device/model/evaluation_limits.h"
 #include "device/model/identification.h"
 #include "display_fixture.h"
+#include "ui/acquisition/video_plot.h"
 #include "ui/shell/panel_ids.h"
 
 namespace {
@@ -15,12 +15,12 @@ class BarGraph : public DisplayTest {
   protected:
     void SetUp() override {
         DisplayTest::SetUp();
-        parameter[PW_EVAL_MODE] = 1;
-        parameter[PW_HARDWARE_MODE] = 0;
-        Aval = 2000;
-        Bval = 2100;
-        peakwA = 8;
-        peakwB = 8;
+        sensorModel().parameter[PW_EVAL_MODE] = 1;
+        sensorModel().parameter[PW_HARDWARE_MODE] = 0;
+        sensorModel().Aval = 2000;
+        sensorModel().Bval = 2100;
+        sensorModel().peakwA = 8;
+        sensorModel().peakwB = 8;
     }
 };
 
@@ -47,12 +47,13 @@ TEST_F(BarGraph, CursorHeldOnRange_PeakBarOnTruePosition) {
         unsigned short* width;
         int otherGraph;
     };
-    const Channel channels[] = {{MAIN_GRAPH_BAR_A, &Aval, &peakwA, MAIN_GRAPH_BAR_B},
-                                {MAIN_GRAPH_BAR_B, &Bval, &peakwB, MAIN_GRAPH_BAR_A}};
+    const Channel channels[] = {
+        {MAIN_GRAPH_BAR_A, &sensorModel().Aval, &sensorModel().peakwA, MAIN_GRAPH_BAR_B},
+        {MAIN_GRAPH_BAR_B, &sensorModel().Bval, &sensorModel().peakwB, MAIN_GRAPH_BAR_A}};
     for (const Channel& ch : channels) {
         for (const PositionCase& c : kPositions) {
-            Aval = Bval = 2000;
-            peakwA = peakwB = 8;
+            sensorModel().Aval = sensorModel().Bval = 2000;
+            sensorModel().peakwA = sensorModel().peakwB = 8;
             *ch.position = c.position;
             *ch.width = c.peakWidth;
             PlotVIDEOBarGraph();
@@ -72,8 +73,8 @@ TEST_F(BarGraph, EveryFrameReplacesThePreviousBarsAndWindows) {
     PlotVIDEOBarGraph();
     PlotVIDEOBarGraph();
     // Eval-Mode 1 draws one window on the MASTER graph and none on the SLAVE graph.
-    EXPECT_EQ(Inspect_GraphPlots(pHandle, MAIN_GRAPH_BAR_A).size(), 2u);
-    EXPECT_EQ(Inspect_GraphPlots(pHandle, MAIN_GRAPH_BAR_B).size(), 1u);
+    EXPECT_EQ(Inspect_GraphPlots(panelHandles().pHandle, MAIN_GRAPH_BAR_A).size(), 2u);
+    EXPECT_EQ(Inspect_GraphPlots(panelHandles().pHandle, MAIN_GRAPH_BAR_B).size(), 1u);
 }
 
 struct CombinedCase {
@@ -101,17 +102,18 @@ TEST_F(BarGraph, EvalMode3And4_Cursor2ShowsDistanceFromCentre_ValueLimitedToTwic
     for (const CombinedCase& c : kCombined) {
         SCOPED_TRACE(::testing::Message() << "Eval-Mode " << c.evalMode << " Mvalue " << c.mvalue);
         for (int graph : {MAIN_GRAPH_BAR_A, MAIN_GRAPH_BAR_B})
-            SetCursorAttribute(pHandle, graph, 2, ATTR_CURSOR_POINT_STYLE, VAL_NO_POINT);
-        parameter[PW_EVAL_MODE] = c.evalMode;
-        Aval = 300;
-        Bval = 500;
-        Mvalue = c.mvalue;
+            SetCursorAttribute(panelHandles().pHandle, graph, 2, ATTR_CURSOR_POINT_STYLE,
+                               VAL_NO_POINT);
+        sensorModel().parameter[PW_EVAL_MODE] = c.evalMode;
+        sensorModel().Aval = 300;
+        sensorModel().Bval = 500;
+        sensorModel().Mvalue = c.mvalue;
         PlotVIDEOBarGraph();
         EXPECT_EQ(cursorStyle(MAIN_GRAPH_BAR_A, 2), c.masterStyle);
         EXPECT_EQ(cursorX(MAIN_GRAPH_BAR_A, 2), c.masterX);
         EXPECT_EQ(cursorStyle(MAIN_GRAPH_BAR_B, 2), c.slaveStyle);
         EXPECT_EQ(cursorX(MAIN_GRAPH_BAR_B, 2), c.slaveX);
-        EXPECT_EQ(Mvalue, c.storedMvalue);
+        EXPECT_EQ(sensorModel().Mvalue, c.storedMvalue);
         EXPECT_EQ(cursorX(MAIN_GRAPH_BAR_A, 1), 300);
     }
 }
@@ -140,70 +142,77 @@ TEST_F(BarGraph, ValueColouredByToleranceBand_LimitsInclusive) {
     for (const ColourCase& c : kColours) {
         SCOPED_TRACE(::testing::Message() << "hardware mode " << c.hardwareMode << " teach "
                                           << c.teachA << " Mvalue " << c.mvalue);
-        parameter[PW_HARDWARE_MODE] = c.hardwareMode;
-        parameter[PW_TEACH_VALUE_A] = c.teachA;
-        parameter[PW_UPPER_TOLERANCE] = c.upper;
-        parameter[PW_LOWER_TOLERANCE] = c.lower;
-        poti = c.potentiometer;
-        Mvalue = c.mvalue;
+        sensorModel().parameter[PW_HARDWARE_MODE] = c.hardwareMode;
+        sensorModel().parameter[PW_TEACH_VALUE_A] = c.teachA;
+        sensorModel().parameter[PW_UPPER_TOLERANCE] = c.upper;
+        sensorModel().parameter[PW_LOWER_TOLERANCE] = c.lower;
+        sensorModel().poti = c.potentiometer;
+        sensorModel().Mvalue = c.mvalue;
         PlotVIDEOBarGraph();
-        EXPECT_EQ(attribute(pHandle, MAIN_NUM_MVALUE, ATTR_TEXT_BGCOLOR), c.colour);
-        EXPECT_EQ(attribute(pHandle, MAIN_NUM_MVALUE_MM, ATTR_TEXT_BGCOLOR), c.colour);
+        EXPECT_EQ(attribute(panelHandles().pHandle, MAIN_NUM_MVALUE, ATTR_TEXT_BGCOLOR), c.colour);
+        EXPECT_EQ(attribute(panelHandles().pHandle, MAIN_NUM_MVALUE_MM, ATTR_TEXT_BGCOLOR),
+                  c.colour);
     }
 }
 
 TEST_F(BarGraph, EvalMode2_TargetIsTwiceTheLineMinusTeachValues_ZeroTolerancesRaisedToOne) {
-    parameter[PW_EVAL_MODE] = 2;
-    parameter[PW_TEACH_VALUE_A] = 1000;
-    parameter[PW_TEACH_VALUE_B] = 3000;
-    parameter[PW_UPPER_TOLERANCE] = 0;
-    parameter[PW_LOWER_TOLERANCE] = 7;
-    Mvalue = 4193;
+    sensorModel().parameter[PW_EVAL_MODE] = 2;
+    sensorModel().parameter[PW_TEACH_VALUE_A] = 1000;
+    sensorModel().parameter[PW_TEACH_VALUE_B] = 3000;
+    sensorModel().parameter[PW_UPPER_TOLERANCE] = 0;
+    sensorModel().parameter[PW_LOWER_TOLERANCE] = 7;
+    sensorModel().Mvalue = 4193;
     PlotVIDEOBarGraph();
-    EXPECT_EQ(tVal, 2 * 4096 - 4000);
-    EXPECT_EQ(parameter[PW_UPPER_TOLERANCE], 1);
-    EXPECT_EQ(parameter[PW_LOWER_TOLERANCE], 7);
-    EXPECT_EQ(tolup, 1);
-    EXPECT_EQ(attribute(pHandle, MAIN_NUM_MVALUE, ATTR_TEXT_BGCOLOR), VAL_DK_GREEN);
+    EXPECT_EQ(sensorModel().tVal, 2 * 4096 - 4000);
+    EXPECT_EQ(sensorModel().parameter[PW_UPPER_TOLERANCE], 1);
+    EXPECT_EQ(sensorModel().parameter[PW_LOWER_TOLERANCE], 7);
+    EXPECT_EQ(sensorModel().tolup, 1);
+    EXPECT_EQ(attribute(panelHandles().pHandle, MAIN_NUM_MVALUE, ATTR_TEXT_BGCOLOR), VAL_DK_GREEN);
 }
 
 TEST_F(BarGraph, IndicatorsShowTheFrame_PowerOnlyInDynamicMode) {
-    Aval = 1234;
-    Bval = 2345;
-    Mvalue = 3456;
-    umValue = -12345;
-    anaMax = 77;
-    anaMin = 11;
-    dynpowA = 640;
-    dynpowB = 720;
-    parameter[PW_TEACH_VALUE_A] = 1500;
-    parameter[PW_TEACH_VALUE_B] = 1600;
-    parameter[PW_POWER_MODE_A] = 1;
-    parameter[PW_POWER_MODE_B] = 0;
-    SetCtrlVal(pPara2, PARA_POWER, 333);
-    umSlopeA = 10.0f;
-    umSlopeB = 30.0f;
-    parameter[PW_UPPER_TOLERANCE] = 50;
-    parameter[PW_LOWER_TOLERANCE] = 25;
+    sensorModel().Aval = 1234;
+    sensorModel().Bval = 2345;
+    sensorModel().Mvalue = 3456;
+    sensorModel().umValue = -12345;
+    sensorModel().anaMax = 77;
+    sensorModel().anaMin = 11;
+    sensorModel().dynpowA = 640;
+    sensorModel().dynpowB = 720;
+    sensorModel().parameter[PW_TEACH_VALUE_A] = 1500;
+    sensorModel().parameter[PW_TEACH_VALUE_B] = 1600;
+    sensorModel().parameter[PW_POWER_MODE_A] = 1;
+    sensorModel().parameter[PW_POWER_MODE_B] = 0;
+    SetCtrlVal(panelHandles().pPara2, PARA_POWER, 333);
+    sensorModel().umSlopeA = 10.0f;
+    sensorModel().umSlopeB = 30.0f;
+    sensorModel().parameter[PW_UPPER_TOLERANCE] = 50;
+    sensorModel().parameter[PW_LOWER_TOLERANCE] = 25;
     PlotVIDEOBarGraph();
 
     const struct {
         int panel, control;
         double value;
     } expected[] = {
-        {pHandle, MAIN_NUM_POS_A, 1234},  {pHandle, MAIN_NUM_POS_B, 2345},
-        {pHandle, MAIN_NUM_MVALUE, 3456}, {pHandle, MAIN_NUM_MVALUE_MM, -12.345},
-        {pHandle, MAIN_NUM_ANA_MAX, 77},  {pHandle, MAIN_NUM_ANA_MIN, 11},
-        {pHandle, MAIN_NUM_TOL_UP, 1.0},  {pHandle, MAIN_NUM_TOL_LO, 0.5},
-        {pPara1, PARA_TEACH_VALUE, 1500}, {pPara2, PARA_TEACH_VALUE, 1600},
-        {pPara1, PARA_POWER, 640},        {pPara2, PARA_POWER, 333},
+        {panelHandles().pHandle, MAIN_NUM_POS_A, 1234},
+        {panelHandles().pHandle, MAIN_NUM_POS_B, 2345},
+        {panelHandles().pHandle, MAIN_NUM_MVALUE, 3456},
+        {panelHandles().pHandle, MAIN_NUM_MVALUE_MM, -12.345},
+        {panelHandles().pHandle, MAIN_NUM_ANA_MAX, 77},
+        {panelHandles().pHandle, MAIN_NUM_ANA_MIN, 11},
+        {panelHandles().pHandle, MAIN_NUM_TOL_UP, 1.0},
+        {panelHandles().pHandle, MAIN_NUM_TOL_LO, 0.5},
+        {panelHandles().pPara1, PARA_TEACH_VALUE, 1500},
+        {panelHandles().pPara2, PARA_TEACH_VALUE, 1600},
+        {panelHandles().pPara1, PARA_POWER, 640},
+        {panelHandles().pPara2, PARA_POWER, 333},
     };
     for (const auto& e : expected) {
         double shown = -1;
         GetCtrlVal(e.panel, e.control, &shown);
         EXPECT_NEAR(shown, e.value, 1e-3) << "control " << e.control << " of panel " << e.panel;
     }
-    EXPECT_FLOAT_EQ(umSlopeAB, 20.0f);
+    EXPECT_FLOAT_EQ(sensorModel().umSlopeAB, 20.0f);
 }
 
 TEST_F(BarGraph, VideoProfiles_SamplesAndThresholdOnFullAdcScale) {
@@ -214,7 +223,7 @@ TEST_F(BarGraph, VideoProfiles_SamplesAndThresholdOnFullAdcScale) {
         threshold[i] = 60;
         x[i] = i * 32.0;
     }
-    ADCMAX = 1024;
+    sensorModel().ADCMAX = 1024;
     PlotVIDEOCurveA(samples, threshold, x);
     PlotVIDEOCurveB(threshold, samples, x);
     for (int graph : {MAIN_GRAPH_VIDEO_A, MAIN_GRAPH_VIDEO_B}) {
@@ -222,21 +231,21 @@ TEST_F(BarGraph, VideoProfiles_SamplesAndThresholdOnFullAdcScale) {
             EXPECT_EQ(axis(graph, a).min, 0.0);
             EXPECT_EQ(axis(graph, a).max, 1024.0);
         }
-        const std::vector<PlotView> plots = Inspect_GraphPlots(pHandle, graph);
+        const std::vector<PlotView> plots = Inspect_GraphPlots(panelHandles().pHandle, graph);
         ASSERT_EQ(plots.size(), 2u);
         EXPECT_EQ(plots[0].colour, VAL_RED);
         EXPECT_EQ(plots[1].colour, VAL_DK_GREEN);
         ASSERT_EQ(plots[0].y.size(), 128u);
         EXPECT_EQ(plots[0].x[127], 127 * 32.0);
     }
-    const std::vector<PlotView> a = Inspect_GraphPlots(pHandle, MAIN_GRAPH_VIDEO_A);
-    const std::vector<PlotView> b = Inspect_GraphPlots(pHandle, MAIN_GRAPH_VIDEO_B);
+    const std::vector<PlotView> a = Inspect_GraphPlots(panelHandles().pHandle, MAIN_GRAPH_VIDEO_A);
+    const std::vector<PlotView> b = Inspect_GraphPlots(panelHandles().pHandle, MAIN_GRAPH_VIDEO_B);
     EXPECT_EQ(a[0].y[100], 200);
     EXPECT_EQ(a[1].y[100], 60);
     EXPECT_EQ(b[0].y[100], 60);
     // Redrawing replaces the curves instead of adding to them.
     PlotVIDEOCurveA(samples, threshold, x);
-    EXPECT_EQ(Inspect_GraphPlots(pHandle, MAIN_GRAPH_VIDEO_A).size(), 2u);
+    EXPECT_EQ(Inspect_GraphPlots(panelHandles().pHandle, MAIN_GRAPH_VIDEO_A).size(), 2u);
 }
 
 } // namespace

@@ -12,11 +12,11 @@
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
 #include "mode_fixture.h"
-#include "ui/parameters/parameter_file.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "protocol/commands.h"
+#include "ui/parameters/parameter_file.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 
@@ -57,7 +57,7 @@ std::vector<Request> videoCycle() {
 }
 
 std::vector<double> plotY(int graph, std::size_t plot) {
-    const auto plots = Inspect_GraphPlots(pHandle, graph);
+    const auto plots = Inspect_GraphPlots(panelHandles().pHandle, graph);
     return plot < plots.size() ? plots[plot].y : std::vector<double>{};
 }
 
@@ -92,18 +92,18 @@ TEST_F(BlockModes, Video_FourBlocksPerCycleInOrder_ProfilesDrawnFromTheBuffers) 
         for (int k = 1; k < 15; ++k)
             EXPECT_EQ(frame.data(k), 0) << wire();
     }
-    EXPECT_EQ(plotY(MAIN_GRAPH_VIDEO_A, 0), asDoubles(adcbufA, 128));
-    EXPECT_EQ(plotY(MAIN_GRAPH_VIDEO_B, 0), asDoubles(adcbufB, 128));
-    EXPECT_GT(*std::max_element(adcbufA, adcbufA + 128), 0);
-    EXPECT_GT(*std::max_element(adcbufB, adcbufB + 128), 0);
+    EXPECT_EQ(plotY(MAIN_GRAPH_VIDEO_A, 0), asDoubles(acquisition().adcbufA, 128));
+    EXPECT_EQ(plotY(MAIN_GRAPH_VIDEO_B, 0), asDoubles(acquisition().adcbufB, 128));
+    EXPECT_GT(*std::max_element(acquisition().adcbufA, acquisition().adcbufA + 128), 0);
+    EXPECT_GT(*std::max_element(acquisition().adcbufB, acquisition().adcbufB + 128), 0);
     EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
 }
 
 TEST_F(BlockModes, Video_LostThirdBlock_SkipsTheFourth_KeepsTheProfile_NextCycleStartsAfresh) {
-    std::fill(adcbufA, adcbufA + 256, SENTINEL);
-    std::fill(adcbufB, adcbufB + 256, SENTINEL);
+    std::fill(acquisition().adcbufA, acquisition().adcbufA + 256, SENTINEL);
+    std::fill(acquisition().adcbufB, acquisition().adcbufB + 256, SENTINEL);
     // The start-up drew the empty profiles; the loop must not draw any.
-    DeleteGraphPlot(pHandle, MAIN_GRAPH_VIDEO_B, -1, VAL_IMMEDIATE_DRAW);
+    DeleteGraphPlot(panelHandles().pHandle, MAIN_GRAPH_VIDEO_B, -1, VAL_IMMEDIATE_DRAW);
     silenceDataBlock(*sim_, 3);
     sim_->clearReceived();
     std::vector<double> profileAfterLoss;
@@ -119,8 +119,8 @@ TEST_F(BlockModes, Video_LostThirdBlock_SkipsTheFourth_KeepsTheProfile_NextCycle
                                            {9, 64, 0},  {9, 128, 1}, {9, 192, 1}};
     EXPECT_EQ(std::vector<Request>(r.begin(), r.begin() + 9), expected) << wire();
     EXPECT_TRUE(profileAfterLoss.empty()) << "nothing may be drawn in the cycle that lost a block";
-    EXPECT_EQ(plotY(MAIN_GRAPH_VIDEO_B, 0), asDoubles(adcbufB, 128));
-    EXPECT_EQ(std::count(adcbufB, adcbufB + 128, SENTINEL), 0);
+    EXPECT_EQ(plotY(MAIN_GRAPH_VIDEO_B, 0), asDoubles(acquisition().adcbufB, 128));
+    EXPECT_EQ(std::count(acquisition().adcbufB, acquisition().adcbufB + 128, SENTINEL), 0);
     // The receive callback is back: a measurement exchange works right away.
     EXPECT_EQ(PushGETRAW(), 8);
 }
@@ -131,33 +131,33 @@ TEST_F(BlockModes, Video_SensorNeverAnswers_EndsWithTheTimeoutText) {
     sim_->setFault(fault);
     click(MAIN_BTN_VIDEO);
     EXPECT_EQ(lastStatus(), "Timeout RS232 Line!");
-    EXPECT_EQ(stop_flag, -1);
-    EXPECT_EQ(dimmed(pHandle, MAIN_BTN_DATA), 0);
+    EXPECT_EQ(acquisition().stop_flag, -1);
+    EXPECT_EQ(dimmed(panelHandles().pHandle, MAIN_BTN_DATA), 0);
 }
 
 TEST_F(BlockModes, Data_Normalised_FetchesSelector4AndDrawsIt) {
-    SetCtrlVal(pHandle, MAIN_BINSW_NORMRAW, 1);
-    std::fill(mvalBUFAB, mvalBUFAB + SCANS, SENTINEL);
+    SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_NORMRAW, 1);
+    std::fill(acquisition().mvalBUFAB, acquisition().mvalBUFAB + SCANS, SENTINEL);
     sim_->clearReceived();
     click(MAIN_BTN_DATA);
     std::vector<Request> expected = {kMeasure};
     const auto blocks = chain(4);
     expected.insert(expected.end(), blocks.begin(), blocks.end());
     EXPECT_EQ(requests(frames()), expected) << wire();
-    EXPECT_EQ(std::count(mvalBUFAB, mvalBUFAB + SCANS, SENTINEL), 0);
-    EXPECT_EQ(plotY(MAIN_GRAPH_DATA_NORM, 3), asDoubles(mvalBUFAB, SCANS));
+    EXPECT_EQ(std::count(acquisition().mvalBUFAB, acquisition().mvalBUFAB + SCANS, SENTINEL), 0);
+    EXPECT_EQ(plotY(MAIN_GRAPH_DATA_NORM, 3), asDoubles(acquisition().mvalBUFAB, SCANS));
     int visible = -1;
-    GetCtrlAttribute(pHandle, MAIN_BINSW_NORMRAW, ATTR_VISIBLE, &visible);
+    GetCtrlAttribute(panelHandles().pHandle, MAIN_BINSW_NORMRAW, ATTR_VISIBLE, &visible);
     EXPECT_EQ(visible, 1);
-    GetCtrlAttribute(pHandle, MAIN_GRAPH_BAR_A, ATTR_VISIBLE, &visible);
+    GetCtrlAttribute(panelHandles().pHandle, MAIN_GRAPH_BAR_A, ATTR_VISIBLE, &visible);
     EXPECT_EQ(visible, 0);
     EXPECT_EQ(lastStatus(), "Data[64] block received!");
 }
 
 TEST_F(BlockModes, Data_RawWithLostMasterBlock_SlaveStillFetched_CurvesDrawn) {
-    SetCtrlVal(pHandle, MAIN_BINSW_NORMRAW, 0);
-    std::fill(mvalBUFA, mvalBUFA + SCANS, SENTINEL);
-    std::fill(mvalBUFB, mvalBUFB + SCANS, SENTINEL);
+    SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_NORMRAW, 0);
+    std::fill(acquisition().mvalBUFA, acquisition().mvalBUFA + SCANS, SENTINEL);
+    std::fill(acquisition().mvalBUFB, acquisition().mvalBUFB + SCANS, SENTINEL);
     silenceDataBlock(*sim_, 2);
     sim_->clearReceived();
     click(MAIN_BTN_DATA);
@@ -166,11 +166,12 @@ TEST_F(BlockModes, Data_RawWithLostMasterBlock_SlaveStillFetched_CurvesDrawn) {
     expected.insert(expected.end(), slave.begin(), slave.end());
     EXPECT_EQ(requests(frames()), expected) << wire();
     // Block 0 of the MASTER series came; the rest of the buffer keeps what it held.
-    EXPECT_EQ(std::count(mvalBUFA, mvalBUFA + 64, SENTINEL), 0);
-    EXPECT_EQ(std::count(mvalBUFA + 64, mvalBUFA + SCANS, SENTINEL), SCANS - 64);
-    EXPECT_EQ(std::count(mvalBUFB, mvalBUFB + SCANS, SENTINEL), 0);
-    EXPECT_EQ(plotY(MAIN_GRAPH_DATA_RAW, 0), asDoubles(mvalBUFA, SCANS));
-    EXPECT_EQ(plotY(MAIN_GRAPH_DATA_RAW, 1), asDoubles(mvalBUFB, SCANS));
+    EXPECT_EQ(std::count(acquisition().mvalBUFA, acquisition().mvalBUFA + 64, SENTINEL), 0);
+    EXPECT_EQ(std::count(acquisition().mvalBUFA + 64, acquisition().mvalBUFA + SCANS, SENTINEL),
+              SCANS - 64);
+    EXPECT_EQ(std::count(acquisition().mvalBUFB, acquisition().mvalBUFB + SCANS, SENTINEL), 0);
+    EXPECT_EQ(plotY(MAIN_GRAPH_DATA_RAW, 0), asDoubles(acquisition().mvalBUFA, SCANS));
+    EXPECT_EQ(plotY(MAIN_GRAPH_DATA_RAW, 1), asDoubles(acquisition().mvalBUFB, SCANS));
     const auto history = statusHistory();
     EXPECT_NE(
         std::find(history.begin(), history.end(), "Timeout-RS-232 while reading 64 data-words!"),
@@ -186,14 +187,14 @@ TEST_F(BlockModes, Data_RawAndNormalised_XAxisShowsAll256Scans) {
     } cases[] = {{0, MAIN_GRAPH_DATA_RAW}, {1, MAIN_GRAPH_DATA_NORM}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.normalised ? "DATA-NORM" : "DATA-RAW");
-        SetCtrlVal(pHandle, MAIN_BINSW_NORMRAW, c.normalised);
+        SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_NORMRAW, c.normalised);
         click(MAIN_BTN_DATA);
         AxisScaling mode = VAL_AUTOSCALE;
         double first = -1, last = -1;
-        GetAxisScalingMode(pHandle, c.graph, VAL_XAXIS, &mode, &first, &last);
+        GetAxisScalingMode(panelHandles().pHandle, c.graph, VAL_XAXIS, &mode, &first, &last);
         EXPECT_EQ(first, 0);
         EXPECT_EQ(last, SCANS - 1);
-        const auto plots = Inspect_GraphPlots(pHandle, c.graph);
+        const auto plots = Inspect_GraphPlots(panelHandles().pHandle, c.graph);
         ASSERT_FALSE(plots.empty());
         for (const PlotView& plot : plots) {
             ASSERT_EQ(plot.x.size(), std::size_t(SCANS));
@@ -211,7 +212,7 @@ TEST_F(BlockModes, Data_SensorNeverAnswers_DrawsNothing_SaysTimeout) {
     sim_->clearReceived();
     click(MAIN_BTN_DATA);
     EXPECT_EQ(requests(frames()), std::vector<Request>{kMeasure}) << wire();
-    EXPECT_TRUE(Inspect_GraphPlots(pHandle, MAIN_GRAPH_DATA_NORM).empty());
+    EXPECT_TRUE(Inspect_GraphPlots(panelHandles().pHandle, MAIN_GRAPH_DATA_NORM).empty());
     EXPECT_EQ(lastStatus(), "Timeout RS232-Line!");
 }
 
@@ -227,10 +228,10 @@ TEST_F(BlockModes, EveryMode_RestoresButtons_VideoAndDataResetTargetToRam) {
                  {MAIN_BTN_DATA, false, TARGET_RAM}};
     for (const auto& m : modes) {
         SCOPED_TRACE(::testing::Message() << "button " << m.button);
-        target = TARGET_EEPROM;
-        SetCtrlVal(pHandle, MAIN_RBT_RAM, 0);
-        SetCtrlVal(pHandle, MAIN_RBT_EEPROM, 1);
-        SetCtrlVal(pHandle, MAIN_BINSW_DATAHOLD, 1);
+        parameterTarget().target = TARGET_EEPROM;
+        SetCtrlVal(panelHandles().pHandle, MAIN_RBT_RAM, 0);
+        SetCtrlVal(panelHandles().pHandle, MAIN_RBT_EEPROM, 1);
+        SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_DATAHOLD, 1);
         const std::size_t before = sim_->receivedFrames().size();
         if (m.stops)
             stopAfterFrames(before + 6);
@@ -238,13 +239,13 @@ TEST_F(BlockModes, EveryMode_RestoresButtons_VideoAndDataResetTargetToRam) {
         ASSERT_FALSE(gaveUp());
         for (int button : {MAIN_BTN_RUN, MAIN_BTN_VIDEO, MAIN_BTN_DATA, MAIN_BTN_TEACH,
                            MAIN_BTN_GET, MAIN_BTN_RESET, MAIN_BTN_STOP})
-            EXPECT_EQ(dimmed(pHandle, button), 0) << "button " << button;
-        EXPECT_EQ(dimmed(pRec, REC_BTN_START), 0);
-        EXPECT_EQ(target, m.targetAfter);
+            EXPECT_EQ(dimmed(panelHandles().pHandle, button), 0) << "button " << button;
+        EXPECT_EQ(dimmed(panelHandles().pRec, REC_BTN_START), 0);
+        EXPECT_EQ(parameterTarget().target, m.targetAfter);
         int ram = -1, eeprom = -1, hold = -1;
-        GetCtrlVal(pHandle, MAIN_RBT_RAM, &ram);
-        GetCtrlVal(pHandle, MAIN_RBT_EEPROM, &eeprom);
-        GetCtrlVal(pHandle, MAIN_BINSW_DATAHOLD, &hold);
+        GetCtrlVal(panelHandles().pHandle, MAIN_RBT_RAM, &ram);
+        GetCtrlVal(panelHandles().pHandle, MAIN_RBT_EEPROM, &eeprom);
+        GetCtrlVal(panelHandles().pHandle, MAIN_BINSW_DATAHOLD, &hold);
         EXPECT_EQ(ram, m.targetAfter == TARGET_RAM);
         EXPECT_EQ(eeprom, m.targetAfter == TARGET_EEPROM);
         EXPECT_EQ(hold, m.button == MAIN_BTN_VIDEO ? 0 : 1);
@@ -262,26 +263,28 @@ struct BlockCase {
 // Every buffer is filled with a sentinel; only the destination's 64 words may change.
 TEST_F(BlockModes, ReadData64_StoresEachBlockByTheSelectorTable_NeverOutsideABuffer) {
     const BlockCase cases[] = {
-        {0, 0, adcbufA, 0, "Waiting for Data[64] Block 0 ..."},
-        {64, 0, adcbufA, 64, "Waiting for Data[64] Block 1 ..."},
+        {0, 0, acquisition().adcbufA, 0, "Waiting for Data[64] Block 0 ..."},
+        {64, 0, acquisition().adcbufA, 64, "Waiting for Data[64] Block 1 ..."},
         {128, 0, nullptr, 0, "Waiting for Data[64] Block 2 ..."},
-        {128, 1, adcbufB, 0, "Waiting for Data[64] Block 2 ..."},
-        {192, 1, adcbufB, 64, "Waiting for Data[64] Block 3 ..."},
+        {128, 1, acquisition().adcbufB, 0, "Waiting for Data[64] Block 2 ..."},
+        {192, 1, acquisition().adcbufB, 64, "Waiting for Data[64] Block 3 ..."},
         {64, 1, nullptr, 0, "Waiting for Data[64] Block 1 ..."},
-        {192, 2, mvalBUFA, 192, "Waiting for Data[64] Block 3 ..."},
-        {64, 3, mvalBUFB, 64, "Waiting for Data[64] Block 1 ..."},
-        {128, 4, mvalBUFAB, 128, "Waiting for Data[64] Block 2 ..."},
+        {192, 2, acquisition().mvalBUFA, 192, "Waiting for Data[64] Block 3 ..."},
+        {64, 3, acquisition().mvalBUFB, 64, "Waiting for Data[64] Block 1 ..."},
+        {128, 4, acquisition().mvalBUFAB, 128, "Waiting for Data[64] Block 2 ..."},
         {224, 4, nullptr, 0, "Waiting for Data[64] Block x ..."},
         {0, 5, nullptr, 0, "Waiting for Data[64] Block 0 ..."},
     };
-    unsigned short* const buffers[] = {adcbufA, adcbufB, mvalBUFA, mvalBUFB, mvalBUFAB};
-    InstallComCallback(rs232port, 0, 0, 0, nullptr, nullptr);
+    unsigned short* const buffers[] = {acquisition().adcbufA, acquisition().adcbufB,
+                                       acquisition().mvalBUFA, acquisition().mvalBUFB,
+                                       acquisition().mvalBUFAB};
+    InstallComCallback(sensorLink().rs232port, 0, 0, 0, nullptr, nullptr);
     for (const BlockCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "start " << c.start << " selector " << c.selector);
         for (unsigned short* b : buffers)
             std::fill(b, b + 256, SENTINEL);
         sim_->clearReceived();
-        Inspect_ClearTextHistory(pHandle, MAIN_STATUS);
+        Inspect_ClearTextHistory(panelHandles().pHandle, MAIN_STATUS);
         EXPECT_EQ(ReadData64(c.start, c.selector), 1);
         const auto r = requests(frames());
         EXPECT_EQ(r, (std::vector<Request>{{9, static_cast<unsigned short>(c.start),
@@ -308,13 +311,14 @@ TEST_F(BlockModes, ReadData64_ShortBlock_TimesOutStoresNothing) {
     fault.command = kvor::CMD_DATA64;
     fault.shortBytes = 100;
     sim_->setFault(fault);
-    InstallComCallback(rs232port, 0, 0, 0, nullptr, nullptr);
-    std::fill(mvalBUFAB, mvalBUFAB + SCANS, SENTINEL);
+    InstallComCallback(sensorLink().rs232port, 0, 0, 0, nullptr, nullptr);
+    std::fill(acquisition().mvalBUFAB, acquisition().mvalBUFAB + SCANS, SENTINEL);
     EXPECT_EQ(ReadData64(0, 4), 0);
-    EXPECT_EQ(std::count(mvalBUFAB, mvalBUFAB + SCANS, SENTINEL), SCANS);
-    EXPECT_STREQ(szStatus, "Timeout-RS-232 while reading 64 data-words!");
+    EXPECT_EQ(std::count(acquisition().mvalBUFAB, acquisition().mvalBUFAB + SCANS, SENTINEL),
+              SCANS);
+    EXPECT_STREQ(statusLine().szStatus, "Timeout-RS-232 while reading 64 data-words!");
     EXPECT_EQ(lastStatus(), "Timeout-RS-232 while reading 64 data-words!");
-    EXPECT_EQ(GetInQLen(rs232port), 0) << "the short block was read and dropped";
+    EXPECT_EQ(GetInQLen(sensorLink().rs232port), 0) << "the short block was read and dropped";
 }
 
 } // namespace

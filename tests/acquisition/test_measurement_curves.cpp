@@ -3,11 +3,11 @@
 // and the DATA graphs of the 256-scan buffers.
 #include <gtest/gtest.h>
 
-#include "ui/acquisition/measurement_curves.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/evaluation_limits.h"
 #include "device/model/identification.h"
 #include "display_fixture.h"
+#include "ui/acquisition/measurement_curves.h"
 #include "ui/parameters/parameter_panels.h"
 #include "ui/shell/panel_ids.h"
 
@@ -17,21 +17,21 @@ class StripChart : public DisplayTest {
   protected:
     void SetUp() override {
         DisplayTest::SetUp();
-        parameter[PW_EVAL_MODE] = 1;
-        parameter[PW_HARDWARE_MODE] = 0;
-        parameter[PW_ANALOG_OUT_MODE] = 0;
-        YAXISMAX = 2048;
-        SetCtrlVal(pHandle, MAIN_BINSW_PIXEL, 0);
-        SetCtrlVal(pHandle, MAIN_BINSW_TRACE, 1);
-        SetCtrlVal(pHandle, MAIN_TOGGLE_ZOOM, 0);
+        sensorModel().parameter[PW_EVAL_MODE] = 1;
+        sensorModel().parameter[PW_HARDWARE_MODE] = 0;
+        sensorModel().parameter[PW_ANALOG_OUT_MODE] = 0;
+        sensorModel().YAXISMAX = 2048;
+        SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_PIXEL, 0);
+        SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_TRACE, 1);
+        SetCtrlVal(panelHandles().pHandle, MAIN_TOGGLE_ZOOM, 0);
     }
 
     static void frame(unsigned short target, unsigned short up, unsigned short low,
                       unsigned short value) {
-        parameter[PW_TEACH_VALUE_A] = target;
-        parameter[PW_UPPER_TOLERANCE] = up;
-        parameter[PW_LOWER_TOLERANCE] = low;
-        Mvalue = value;
+        sensorModel().parameter[PW_TEACH_VALUE_A] = target;
+        sensorModel().parameter[PW_UPPER_TOLERANCE] = up;
+        sensorModel().parameter[PW_LOWER_TOLERANCE] = low;
+        sensorModel().Mvalue = value;
         PlotRAWGraph();
     }
 
@@ -39,7 +39,8 @@ class StripChart : public DisplayTest {
     static std::vector<double> newest() {
         std::vector<double> values;
         for (int trace = 1; trace <= 8; ++trace) {
-            const std::vector<double> t = Inspect_StripTrace(pHandle, MAIN_STRIPCHART, trace);
+            const std::vector<double> t =
+                Inspect_StripTrace(panelHandles().pHandle, MAIN_STRIPCHART, trace);
             values.push_back(t.empty() ? -1 : t.back());
         }
         return values;
@@ -65,8 +66,8 @@ const ZoomCase kZoom[] = {
 };
 
 TEST_F(StripChart, ZoomWindow_FollowsTheToleranceBandAndTheValue_HeldInsideTheAxis) {
-    YAXISMAX = 4096;
-    SetCtrlVal(pHandle, MAIN_TOGGLE_ZOOM, 1);
+    sensorModel().YAXISMAX = 4096;
+    SetCtrlVal(panelHandles().pHandle, MAIN_TOGGLE_ZOOM, 1);
     for (const ZoomCase& c : kZoom) {
         SCOPED_TRACE(::testing::Message() << "target " << c.target << " tolerances " << c.up << "/"
                                           << c.low << " value " << c.value);
@@ -81,22 +82,23 @@ TEST_F(StripChart, AxisByZoomTraceSwitchAndUnit) {
     frame(2000, 10, 10, 2000);
     EXPECT_EQ(axis(MAIN_STRIPCHART, VAL_LEFT_YAXIS).max, 2048) << "zoom off: full pixel scale";
 
-    SetCtrlVal(pHandle, MAIN_TOGGLE_ZOOM, 1);
-    SetCtrlVal(pHandle, MAIN_BINSW_TRACE, 0);
+    SetCtrlVal(panelHandles().pHandle, MAIN_TOGGLE_ZOOM, 1);
+    SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_TRACE, 0);
     frame(2000, 10, 10, 2000);
     EXPECT_EQ(axis(MAIN_STRIPCHART, VAL_LEFT_YAXIS).min, 0);
     EXPECT_EQ(axis(MAIN_STRIPCHART, VAL_LEFT_YAXIS).max, 4096) << "positions: whole line";
 
-    SetCtrlVal(pHandle, MAIN_BINSW_TRACE, 1);
-    SetCtrlVal(pHandle, MAIN_BINSW_PIXEL, 1);
-    SetAxisScalingMode(pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, 8.0);
+    SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_TRACE, 1);
+    SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_PIXEL, 1);
+    SetAxisScalingMode(panelHandles().pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0,
+                       8.0);
     frame(2000, 10, 10, 2000);
     EXPECT_EQ(axis(MAIN_STRIPCHART, VAL_LEFT_YAXIS).max, 8.0) << "mm: zoom has no effect";
 }
 
 TEST_F(StripChart, PixelFrame_EightTracesInOrder_LimitsHeldInsideTheAxis) {
-    Aval = 1900;
-    Bval = 2100;
+    sensorModel().Aval = 1900;
+    sensorModel().Bval = 2100;
     frame(1000, 50, 30, 1010);
     EXPECT_EQ(newest(), (std::vector<double>{1000, 1010, 1010, 1010, 1050, 970, 1900, 2100}));
     frame(10, 50, 10, 12);
@@ -106,13 +108,13 @@ TEST_F(StripChart, PixelFrame_EightTracesInOrder_LimitsHeldInsideTheAxis) {
 }
 
 TEST_F(StripChart, MillimetreFrame_ValuesInMm_PositionsStayInPixels) {
-    SetCtrlVal(pHandle, MAIN_BINSW_PIXEL, 1);
-    mmTval = 12.5;
-    mmTolup = 12.75;
-    mmTollo = 12.25;
-    umValue = 12600;
-    Aval = 300;
-    Bval = 400;
+    SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_PIXEL, 1);
+    sensorModel().mmTval = 12.5;
+    sensorModel().mmTolup = 12.75;
+    sensorModel().mmTollo = 12.25;
+    sensorModel().umValue = 12600;
+    sensorModel().Aval = 300;
+    sensorModel().Bval = 400;
     frame(1000, 50, 30, 1010);
     EXPECT_EQ(newest(), (std::vector<double>{12.5, 12.6, 1010, 1010, 12.75, 12.25, 300, 400}));
 }
@@ -122,10 +124,10 @@ TEST_F(StripChart, AnalogTracesByAnalogOutMode) {
         unsigned short mode;
         double third, fourth;
     } cases[] = {{0, 1500, 1500}, {1, 90, 1500}, {2, 5, 1500}, {3, 90, 5}, {4, 1, 4095}};
-    anaMax = 90;
-    anaMin = 5;
+    sensorModel().anaMax = 90;
+    sensorModel().anaMin = 5;
     for (const auto& c : cases) {
-        parameter[PW_ANALOG_OUT_MODE] = c.mode;
+        sensorModel().parameter[PW_ANALOG_OUT_MODE] = c.mode;
         frame(1000, 50, 30, 1500);
         EXPECT_EQ(newest()[2], c.third) << "Analog-Out-Mode " << c.mode;
         EXPECT_EQ(newest()[3], c.fourth) << "Analog-Out-Mode " << c.mode;
@@ -133,18 +135,19 @@ TEST_F(StripChart, AnalogTracesByAnalogOutMode) {
 }
 
 TEST_F(StripChart, HistoryScrollsOneFramePerCall_TargetAndTolerancesAsOnTheBarGraph) {
-    parameter[PW_HARDWARE_MODE] = 1;
-    poti = 7;
+    sensorModel().parameter[PW_HARDWARE_MODE] = 1;
+    sensorModel().poti = 7;
     frame(1000, 50, 30, 1001);
     frame(1100, 50, 30, 1002);
-    const std::vector<double> value = Inspect_StripTrace(pHandle, MAIN_STRIPCHART, 2);
+    const std::vector<double> value =
+        Inspect_StripTrace(panelHandles().pHandle, MAIN_STRIPCHART, 2);
     ASSERT_EQ(value.size(), 101u);
     EXPECT_EQ(value[99], 1001);
     EXPECT_EQ(value[100], 1002);
-    EXPECT_EQ(arrayNORM[792 - 8 + 1], 1001);
-    EXPECT_EQ(arrayNORM[792 + 1], 1002);
+    EXPECT_EQ(displayCurves().arrayNORM[792 - 8 + 1], 1001);
+    EXPECT_EQ(displayCurves().arrayNORM[792 + 1], 1002);
     EXPECT_EQ(newest()[4], 1107) << "potentiometer tolerance in hardware mode 1";
-    EXPECT_EQ(tolup, 7);
+    EXPECT_EQ(sensorModel().tolup, 7);
 }
 
 TEST_F(StripChart, TraceSetColoursAndScreen) {
@@ -153,19 +156,22 @@ TEST_F(StripChart, TraceSetColoursAndScreen) {
                             VAL_DK_GREEN, VAL_DK_GREEN, VAL_DK_GREEN, VAL_BLUE};
     for (int trace = 1; trace <= 8; ++trace) {
         int colour = -1, visible = -1;
-        GetTraceAttribute(pHandle, MAIN_STRIPCHART, trace, ATTR_TRACE_COLOR, &colour);
-        GetTraceAttribute(pHandle, MAIN_STRIPCHART, trace, ATTR_TRACE_VISIBLE, &visible);
+        GetTraceAttribute(panelHandles().pHandle, MAIN_STRIPCHART, trace, ATTR_TRACE_COLOR,
+                          &colour);
+        GetTraceAttribute(panelHandles().pHandle, MAIN_STRIPCHART, trace, ATTR_TRACE_VISIBLE,
+                          &visible);
         EXPECT_EQ(colour, colours[trace - 1]) << "trace " << trace;
         EXPECT_EQ(visible, trace <= 6) << "trace " << trace;
     }
-    EXPECT_EQ(attribute(pHandle, MAIN_STRIPCHART, ATTR_POINTS_PER_SCREEN), 101);
-    EXPECT_EQ(attribute(pHandle, MAIN_STRIPCHART, ATTR_NUM_TRACES), 8);
+    EXPECT_EQ(attribute(panelHandles().pHandle, MAIN_STRIPCHART, ATTR_POINTS_PER_SCREEN), 101);
+    EXPECT_EQ(attribute(panelHandles().pHandle, MAIN_STRIPCHART, ATTR_NUM_TRACES), 8);
 
-    SetCtrlVal(pHandle, MAIN_BINSW_TRACE, 0);
+    SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_TRACE, 0);
     frame(1000, 50, 30, 1000);
     for (int trace = 1; trace <= 8; ++trace) {
         int visible = -1;
-        GetTraceAttribute(pHandle, MAIN_STRIPCHART, trace, ATTR_TRACE_VISIBLE, &visible);
+        GetTraceAttribute(panelHandles().pHandle, MAIN_STRIPCHART, trace, ATTR_TRACE_VISIBLE,
+                          &visible);
         EXPECT_EQ(visible, trace >= 7) << "trace " << trace;
     }
 }
@@ -176,18 +182,19 @@ TEST_F(DataCurves, Normalised_LimitLinesThenBuffer_AxisDoubledFromEvalMode2) {
     unsigned short norm[256];
     for (int i = 0; i < 256; ++i) {
         norm[i] = static_cast<unsigned short>(4000 + i);
-        upTHD[i] = 4100;
-        refTHD[i] = 4096;
-        loTHD[i] = 4090;
+        displayCurves().upTHD[i] = 4100;
+        displayCurves().refTHD[i] = 4096;
+        displayCurves().loTHD[i] = 4090;
     }
     for (unsigned short mode : {0, 1, 2, 3}) {
-        parameter[PW_EVAL_MODE] = mode;
-        PlotDATACurveNORM(norm, xArrayMVAL);
+        sensorModel().parameter[PW_EVAL_MODE] = mode;
+        PlotDATACurveNORM(norm, acquisition().xArrayMVAL);
         EXPECT_EQ(axis(MAIN_GRAPH_DATA_NORM, VAL_LEFT_YAXIS).max, mode < 2 ? 4096 : 8192);
     }
-    EXPECT_EQ(attribute(pHandle, MAIN_GRAPH_DATA_NORM, ATTR_VISIBLE), 1);
-    EXPECT_EQ(attribute(pHandle, MAIN_GRAPH_DATA_RAW, ATTR_VISIBLE), 0);
-    const std::vector<PlotView> plots = Inspect_GraphPlots(pHandle, MAIN_GRAPH_DATA_NORM);
+    EXPECT_EQ(attribute(panelHandles().pHandle, MAIN_GRAPH_DATA_NORM, ATTR_VISIBLE), 1);
+    EXPECT_EQ(attribute(panelHandles().pHandle, MAIN_GRAPH_DATA_RAW, ATTR_VISIBLE), 0);
+    const std::vector<PlotView> plots =
+        Inspect_GraphPlots(panelHandles().pHandle, MAIN_GRAPH_DATA_NORM);
     ASSERT_EQ(plots.size(), 4u);
     const struct {
         int colour, lineStyle;
@@ -211,12 +218,13 @@ TEST_F(DataCurves, Raw_MasterGreenSlaveBlue_ReplacesTheNormalisedGraph) {
         a[i] = static_cast<unsigned short>(i);
         b[i] = static_cast<unsigned short>(1000 + i);
     }
-    PlotDATACurveRAW(a, b, xArrayMVAL);
-    PlotDATACurveRAW(a, b, xArrayMVAL);
-    EXPECT_EQ(attribute(pHandle, MAIN_GRAPH_DATA_NORM, ATTR_VISIBLE), 0);
-    EXPECT_EQ(attribute(pHandle, MAIN_GRAPH_DATA_RAW, ATTR_VISIBLE), 1);
+    PlotDATACurveRAW(a, b, acquisition().xArrayMVAL);
+    PlotDATACurveRAW(a, b, acquisition().xArrayMVAL);
+    EXPECT_EQ(attribute(panelHandles().pHandle, MAIN_GRAPH_DATA_NORM, ATTR_VISIBLE), 0);
+    EXPECT_EQ(attribute(panelHandles().pHandle, MAIN_GRAPH_DATA_RAW, ATTR_VISIBLE), 1);
     EXPECT_EQ(axis(MAIN_GRAPH_DATA_RAW, VAL_LEFT_YAXIS).max, 4096);
-    const std::vector<PlotView> plots = Inspect_GraphPlots(pHandle, MAIN_GRAPH_DATA_RAW);
+    const std::vector<PlotView> plots =
+        Inspect_GraphPlots(panelHandles().pHandle, MAIN_GRAPH_DATA_RAW);
     ASSERT_EQ(plots.size(), 2u);
     EXPECT_EQ(plots[0].colour, VAL_DK_GREEN);
     EXPECT_EQ(plots[0].y[200], 200);

@@ -32,7 +32,7 @@ class ModeKeys : public ModeTest {
 // Keys go to the main window itself: a key on a focused mode button would stop a loop through
 // that button's own key handling, whatever the shortcuts do.
 void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* window = Inspect_Panel(pHandle)->window();
+    QWidget* window = Inspect_Panel(panelHandles().pHandle)->window();
     window->activateWindow();
     QApplication::setActiveWindow(window);
     QTest::keyClick(window, key, modifiers);
@@ -49,7 +49,7 @@ void ModeKeys::escapeAfterFrames(std::size_t frames) {
     whenInsideLoop([this, frames] { return sim_->receivedFrames().size() >= frames; },
                    [this] {
                        pressKey(Qt::Key_Escape);
-                       if (stop_flag == 0) {
+                       if (acquisition().stop_flag == 0) {
                            escapeIgnored_ = true;
                            click(MAIN_BTN_STOP);
                        }
@@ -95,7 +95,7 @@ TEST_F(ModeKeys, Escape_EndsRun_NoRequestAfterTheStop) {
     pressMnemonic(Qt::Key_R);
     ASSERT_FALSE(gaveUp()) << "RUN did not start\n" << wire();
     ASSERT_FALSE(escapeIgnored_) << "Escape did not end RUN\n" << wire();
-    EXPECT_EQ(stop_flag, 1);
+    EXPECT_EQ(acquisition().stop_flag, 1);
     EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
     const std::size_t sent = frames().size();
     processFor(0.5);
@@ -115,7 +115,7 @@ TEST_F(ModeKeys, ButtonsShowTheirKeysAndKeepPlainNames) {
         {MAIN_BTN_TEACH, "TEACH", "Alt+T"},
     };
     for (const Case& c : cases) {
-        QWidget* button = Inspect_Control(pHandle, c.control);
+        QWidget* button = Inspect_Control(panelHandles().pHandle, c.control);
         EXPECT_EQ(button->accessibleName().toStdString(), c.name);
         EXPECT_EQ(button->toolTip().toStdString(), c.tooltip) << c.name;
     }

@@ -32,7 +32,7 @@ TEST_F(RunMode, Run_DummyOnMouseDown_FirstRequestCarriesPp_LaterRequestsCarryPar
     mouseDown(MAIN_BTN_RUN);
     // Whatever pp holds when RUN starts goes out with the first request.
     for (int i = 0; i < 16; ++i)
-        pp[i] = static_cast<unsigned short>(0x1100 + i);
+        sensorModel().pp[i] = static_cast<unsigned short>(0x1100 + i);
     mouseUp(MAIN_BTN_RUN);
     ASSERT_FALSE(gaveUp());
 
@@ -49,12 +49,12 @@ TEST_F(RunMode, Run_DummyOnMouseDown_FirstRequestCarriesPp_LaterRequestsCarryPar
         EXPECT_EQ(f[n].command(), kvor::CMD_MEASURE) << "frame " << n << "\n" << wire();
         EXPECT_EQ(f[n].argument(), 0) << wire();
         for (int k = 0; k < 15; ++k)
-            EXPECT_EQ(f[n].data(k), parameter[blockWord(0, k)])
+            EXPECT_EQ(f[n].data(k), sensorModel().parameter[blockWord(0, k)])
                 << "frame " << n << " word " << k << "\n"
                 << wire();
     }
     EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
-    EXPECT_EQ(stop_flag, 1);
+    EXPECT_EQ(acquisition().stop_flag, 1);
 }
 
 // Drawing a frame raises zero tolerances to 1 in Eval-Mode 2; the request that the frame
@@ -70,9 +70,9 @@ TEST_F(RunMode, Run_LoopRequestsCarryBlock0AsTheDrawnFrameLeftIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "Eval-Mode " << c.evalMode << " tolerances " << c.upper << "/" << c.lower);
-        parameter[PW_EVAL_MODE] = c.evalMode;
-        parameter[PW_UPPER_TOLERANCE] = c.upper;
-        parameter[PW_LOWER_TOLERANCE] = c.lower;
+        sensorModel().parameter[PW_EVAL_MODE] = c.evalMode;
+        sensorModel().parameter[PW_UPPER_TOLERANCE] = c.upper;
+        sensorModel().parameter[PW_LOWER_TOLERANCE] = c.lower;
         sim_->clearReceived();
         stopAfterFrames(4);
         click(MAIN_BTN_RUN);
@@ -96,21 +96,21 @@ TEST_F(RunMode, Run_FramesReachIndicatorsBarGraphsAndStripChart) {
     click(MAIN_BTN_RUN);
     ASSERT_FALSE(gaveUp());
     double shownA = -1;
-    GetCtrlVal(pHandle, MAIN_NUM_POS_A, &shownA);
-    EXPECT_EQ(shownA, Aval);
-    EXPECT_GT(Aval, 0);
-    const auto traceA = Inspect_StripTrace(pHandle, MAIN_STRIPCHART, 7);
-    const auto traceB = Inspect_StripTrace(pHandle, MAIN_STRIPCHART, 8);
+    GetCtrlVal(panelHandles().pHandle, MAIN_NUM_POS_A, &shownA);
+    EXPECT_EQ(shownA, sensorModel().Aval);
+    EXPECT_GT(sensorModel().Aval, 0);
+    const auto traceA = Inspect_StripTrace(panelHandles().pHandle, MAIN_STRIPCHART, 7);
+    const auto traceB = Inspect_StripTrace(panelHandles().pHandle, MAIN_STRIPCHART, 8);
     ASSERT_FALSE(traceA.empty());
-    EXPECT_EQ(traceA.back(), Aval);
-    EXPECT_EQ(traceB.back(), Bval);
+    EXPECT_EQ(traceA.back(), sensorModel().Aval);
+    EXPECT_EQ(traceB.back(), sensorModel().Bval);
     double cursor = -1, y = -1;
-    GetGraphCursor(pHandle, MAIN_GRAPH_BAR_B, 1, &cursor, &y);
-    EXPECT_EQ(cursor, std::clamp<int>(Bval, 1, 4096));
+    GetGraphCursor(panelHandles().pHandle, MAIN_GRAPH_BAR_B, 1, &cursor, &y);
+    EXPECT_EQ(cursor, std::clamp<int>(sensorModel().Bval, 1, 4096));
     int visible = -1;
-    GetCtrlAttribute(pHandle, MAIN_STRIPCHART, ATTR_VISIBLE, &visible);
+    GetCtrlAttribute(panelHandles().pHandle, MAIN_STRIPCHART, ATTR_VISIBLE, &visible);
     EXPECT_EQ(visible, 1);
-    GetCtrlAttribute(pHandle, MAIN_GRAPH_VIDEO_A, ATTR_VISIBLE, &visible);
+    GetCtrlAttribute(panelHandles().pHandle, MAIN_GRAPH_VIDEO_A, ATTR_VISIBLE, &visible);
     EXPECT_EQ(visible, 0);
 }
 
@@ -126,8 +126,8 @@ TEST_F(RunMode, Run_SensorNeverAnswers_EndsAfterOneTimeoutAsStopped) {
     const auto history = statusHistory();
     EXPECT_TRUE(contains(history, "Timeout RS232-Line!"));
     EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
-    EXPECT_EQ(stop_flag, 1);
-    EXPECT_EQ(dimmed(pHandle, MAIN_BTN_RUN), 0);
+    EXPECT_EQ(acquisition().stop_flag, 1);
+    EXPECT_EQ(dimmed(panelHandles().pHandle, MAIN_BTN_RUN), 0);
 }
 
 TEST_F(RunMode, Run_SensorStopsAnswering_EndsAfterTwiceTheTimeout) {
@@ -152,7 +152,7 @@ TEST_F(RunMode, Run_SensorStopsAnswering_EndsAfterTwiceTheTimeout) {
     ASSERT_GE(history.size(), 2u);
     EXPECT_EQ(history[history.size() - 2], "Timeout RS232-Line!");
     EXPECT_EQ(history.back(), "Timeout RS232 Line!");
-    EXPECT_EQ(stop_flag, -1);
+    EXPECT_EQ(acquisition().stop_flag, -1);
 }
 
 // A head whose line length the program does not know: the program draws it on a 2048-pixel
@@ -189,23 +189,23 @@ TEST_F(RunOnUnknownLineLength, Run_ZoomWithTargetAndValueAboveTheAxis_KeepsAUsab
         return 0;
     });
     startProgram();
-    ASSERT_EQ(parameter[PW_EVAL_MODE], 2);
-    ASSERT_EQ(YAXISMAX, 2048);
-    SetCtrlVal(pHandle, MAIN_BINSW_PIXEL, 0);
-    SetCtrlVal(pHandle, MAIN_BINSW_TRACE, 1);
-    SetCtrlVal(pHandle, MAIN_TOGGLE_ZOOM, 1);
+    ASSERT_EQ(sensorModel().parameter[PW_EVAL_MODE], 2);
+    ASSERT_EQ(sensorModel().YAXISMAX, 2048);
+    SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_PIXEL, 0);
+    SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_TRACE, 1);
+    SetCtrlVal(panelHandles().pHandle, MAIN_TOGGLE_ZOOM, 1);
     sim_->clearReceived();
     stopAfterFrames(6);
     click(MAIN_BTN_RUN);
     ASSERT_FALSE(gaveUp());
-    ASSERT_GT(Mvalue, YAXISMAX) << "the gap must lie above the axis";
+    ASSERT_GT(sensorModel().Mvalue, sensorModel().YAXISMAX) << "the gap must lie above the axis";
 
     AxisScaling mode = VAL_AUTOSCALE;
     double low = -1, high = -1;
-    GetAxisScalingMode(pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, &mode, &low, &high);
+    GetAxisScalingMode(panelHandles().pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, &mode, &low, &high);
     EXPECT_EQ(mode, VAL_MANUAL);
     EXPECT_EQ(low, 0);
-    EXPECT_EQ(high, YAXISMAX);
+    EXPECT_EQ(high, sensorModel().YAXISMAX);
 }
 
 TEST_F(RunMode, Stop_OnMouseDownInsideTheLoop_EndsItBeforeTheRelease) {
@@ -231,10 +231,10 @@ TEST_F(RunMode, Stop_OnMouseDownInsideTheLoop_EndsItBeforeTheRelease) {
     EXPECT_LE(sim_->receivedFrames().size(), framesAtPress + 1) << wire();
     EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
 
-    Inspect_ClearTextHistory(pHandle, MAIN_STATUS);
+    Inspect_ClearTextHistory(panelHandles().pHandle, MAIN_STATUS);
     mouseUp(MAIN_BTN_STOP);
     EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!") << "the commit ends the mode once more";
-    EXPECT_EQ(stop_flag, 1);
+    EXPECT_EQ(acquisition().stop_flag, 1);
 }
 
 } // namespace

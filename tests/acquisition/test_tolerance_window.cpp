@@ -3,10 +3,10 @@
 // the CCD line and the shift of the combined evaluation.
 #include <gtest/gtest.h>
 
-#include "ui/acquisition/tolerance_window.h"
 #include "device/model/evaluation_limits.h"
 #include "device/model/identification.h"
 #include "display_fixture.h"
+#include "ui/acquisition/tolerance_window.h"
 #include "ui/shell/panel_ids.h"
 
 namespace {
@@ -60,11 +60,11 @@ TEST_F(ToleranceWindow, DrawnPerEvalMode_ClippedToTheLine) {
     for (const WindowCase& c : kWindows) {
         SCOPED_TRACE(c.what);
         for (int graph : {MAIN_GRAPH_BAR_A, MAIN_GRAPH_BAR_B})
-            DeleteGraphPlot(pHandle, graph, -1, VAL_IMMEDIATE_DRAW);
-        parameter[PW_TEACH_VALUE_A] = c.teachA;
-        parameter[PW_TEACH_VALUE_B] = c.teachB;
-        tolup = c.up;
-        tollo = c.low;
+            DeleteGraphPlot(panelHandles().pHandle, graph, -1, VAL_IMMEDIATE_DRAW);
+        sensorModel().parameter[PW_TEACH_VALUE_A] = c.teachA;
+        sensorModel().parameter[PW_TEACH_VALUE_B] = c.teachB;
+        sensorModel().tolup = c.up;
+        sensorModel().tollo = c.low;
         PlotTOLWindow(c.mode, c.positionA, c.positionB);
         EXPECT_EQ(rectangles(MAIN_GRAPH_BAR_A, VAL_GREEN), c.master);
         EXPECT_EQ(rectangles(MAIN_GRAPH_BAR_B, VAL_GREEN), c.slave);
@@ -73,11 +73,12 @@ TEST_F(ToleranceWindow, DrawnPerEvalMode_ClippedToTheLine) {
 
 TEST_F(ToleranceWindow, GreenBandAtTheFootOfTheGraph_MasterFirst) {
     for (int graph : {MAIN_GRAPH_BAR_A, MAIN_GRAPH_BAR_B})
-        DeleteGraphPlot(pHandle, graph, -1, VAL_IMMEDIATE_DRAW);
-    tolup = 10;
-    tollo = 10;
+        DeleteGraphPlot(panelHandles().pHandle, graph, -1, VAL_IMMEDIATE_DRAW);
+    sensorModel().tolup = 10;
+    sensorModel().tollo = 10;
     PlotTOLWindow(3, 0, 0);
-    const std::vector<PlotView> plots = Inspect_GraphPlots(pHandle, MAIN_GRAPH_BAR_A);
+    const std::vector<PlotView> plots =
+        Inspect_GraphPlots(panelHandles().pHandle, MAIN_GRAPH_BAR_A);
     ASSERT_EQ(plots.size(), 1u);
     EXPECT_EQ(plots[0].y1, 0.0);
     EXPECT_EQ(plots[0].y2, 0.35);
@@ -87,7 +88,7 @@ TEST_F(ToleranceWindow, GreenBandAtTheFootOfTheGraph_MasterFirst) {
 
 TEST_F(ToleranceWindow, StartUp_DrawsTheWindowOfTheDefaultModeAtTheTeachValue) {
     // Eval-Mode 1: the window lies at Teach-Value-A (of zero width before the first frame).
-    const Span expected{512.0 - tollo, 512.0 + tolup};
+    const Span expected{512.0 - sensorModel().tollo, 512.0 + sensorModel().tolup};
     EXPECT_EQ(rectangles(MAIN_GRAPH_BAR_A, VAL_GREEN), (Spans{expected}));
     EXPECT_TRUE(rectangles(MAIN_GRAPH_BAR_B, VAL_GREEN).empty());
 }

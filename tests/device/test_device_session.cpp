@@ -38,10 +38,10 @@ class DeviceSession : public ::testing::Test {
         ASSERT_TRUE(sim_->start()) << sim_->errorText();
         ASSERT_EQ(SetComPortDevice(PORT, sim_->devicePath().c_str()), 0);
         SetDeviceEvents(&events_);
-        rs232port = PORT;
-        rs232baudrate = 1;
-        stop_flag = 1;
-        ASSERT_EQ(InitRS232(PORT, 1), 0) << szStatus;
+        sensorLink().rs232port = PORT;
+        sensorLink().rs232baudrate = 1;
+        acquisition().stop_flag = 1;
+        ASSERT_EQ(InitRS232(PORT, 1), 0) << statusLine().szStatus;
         EXPECT_EQ(events_.lines, (std::vector<std::string>{"port opening 1", "access hint ",
                                                            "status both RS232-Init successful!"}));
         events_.lines.clear();
@@ -70,7 +70,7 @@ class DeviceSession : public ::testing::Test {
     void stopAfter(const std::string& line, std::size_t times) {
         events_.onEvent = [this, line, times](const std::string& l) {
             if (l == line && events_.count(line) >= times)
-                stop_flag = 1;
+                acquisition().stop_flag = 1;
         };
     }
 
@@ -91,14 +91,15 @@ TEST_F(DeviceSession, Identification_ReportsEachStep_AndFillsTheModel) {
         << wireText(wireFrames(*sim_));
     EXPECT_TRUE(events_.has("status both Echo Check - Line Ok!")) << events_.all();
     EXPECT_TRUE(events_.has("buttons usable")) << events_.all();
-    EXPECT_TRUE(events_.has("hardware " + std::to_string(ccdvirtpixel))) << events_.all();
+    EXPECT_TRUE(events_.has("hardware " + std::to_string(sensorModel().ccdvirtpixel)))
+        << events_.all();
     EXPECT_TRUE(events_.has("calibration header 1")) << events_.all();
     EXPECT_TRUE(events_.has("calibration header 0")) << events_.all();
     EXPECT_EQ(events_.lines.back().rfind("status both K-VOR-QX-55", 0), 0u) << events_.all();
     EXPECT_TRUE(events_.has("parameters read")) << events_.all();
     const auto ram = sim_->engine([](kvorsim::Engine& e) { return e.ramBlock(1); });
     for (int k = 0; k < BLOCK_WORDS; ++k)
-        EXPECT_EQ(parameter[blockWord(1, k)], ram[k]) << "block 1 word " << k;
+        EXPECT_EQ(sensorModel().parameter[blockWord(1, k)], ram[k]) << "block 1 word " << k;
 }
 
 TEST_F(DeviceSession, SilentController_OffersTheConnectionAndKeepsTheButtonsUnusable) {
@@ -123,17 +124,18 @@ TEST_F(DeviceSession, Run_ReportsEveryFrame_AndItsEnd) {
     EXPECT_TRUE(events_.has("stopped"));
     EXPECT_EQ(events_.lines.back(), "status Data-Transfer Stopped!") << events_.all();
     EXPECT_GE(countCommand(kvor::CMD_MEASURE), 5u);
-    EXPECT_EQ(stop_flag, 1);
+    EXPECT_EQ(acquisition().stop_flag, 1);
 }
 
 TEST_F(DeviceSession, VideoAndData_StoreTheirBuffers_AndSayWhen) {
     ASSERT_EQ(InitRS232DataExchange(PORT), 1);
-    std::fill(std::begin(adcbufA), std::end(adcbufA), 0);
+    std::fill(std::begin(acquisition().adcbufA), std::end(acquisition().adcbufA), 0);
     stopAfter("profiles", 2);
     PushVIDEO();
     EXPECT_EQ(events_.count("profiles"), 2u) << events_.all();
     EXPECT_TRUE(events_.has("ended VIDEO"));
-    EXPECT_NE(*std::max_element(adcbufA, adcbufA + 128), 0) << "the MASTER profile's peak";
+    EXPECT_NE(*std::max_element(acquisition().adcbufA, acquisition().adcbufA + 128), 0)
+        << "the MASTER profile's peak";
 
     events_.lines.clear();
     PushDATA(1);
@@ -144,24 +146,25 @@ TEST_F(DeviceSession, VideoAndData_StoreTheirBuffers_AndSayWhen) {
 
 TEST_F(DeviceSession, XflashProgramming_WritesTheTable_AndReportsItsProgress) {
     for (int i = 0; i < LIN_TABLE_WORDS; ++i)
-        linArrayA[i] = static_cast<unsigned short>(i * 7 + 3);
+        sensorModel().linArrayA[i] = static_cast<unsigned short>(i * 7 + 3);
     ProgramLookupTable(1);
     EXPECT_EQ(events_.count("page 1"), 4u) << events_.all();
     EXPECT_TRUE(events_.has("progress 1 1024")) << events_.all();
-    EXPECT_EQ(std::string(szStatus), "Writing X-FLASH-PAGE:  5 ... OK!");
+    EXPECT_EQ(std::string(statusLine().szStatus), "Writing X-FLASH-PAGE:  5 ... OK!");
     for (int i = 0; i < LIN_TABLE_WORDS; i += 97) {
         const auto word = sim_->engine([i](kvorsim::Engine& e) {
             return e.xflashWord(static_cast<unsigned short>(0x1200 + i));
         });
-        EXPECT_EQ(word, linArrayA[i]) << "word " << i;
+        EXPECT_EQ(word, sensorModel().linArrayA[i]) << "word " << i;
     }
 }
 
 TEST_F(DeviceSession, Recording_WritesTheFile_AndReportsEachRow) {
     const QByteArray path = dir_.filePath("run.dat").toLatin1();
-    std::snprintf(rec_fname, sizeof rec_fname, "%s", path.constData());
+    std::snprintf(recorderFile().rec_fname, sizeof recorderFile().rec_fname, "%s",
+                  path.constData());
     RunRecording({3, 0, 0.05});
-    EXPECT_EQ(stop_flag, REC_COMPLETED);
+    EXPECT_EQ(acquisition().stop_flag, REC_COMPLETED);
     EXPECT_EQ(events_.lines.front(), "recording started");
     for (const char* row : {"row 1", "row 2", "row 3"})
         EXPECT_TRUE(events_.has(row)) << events_.all();

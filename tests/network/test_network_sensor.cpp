@@ -42,14 +42,14 @@ std::vector<int> commandCodes(const std::vector<WireFrame>& frames) {
 
 TEST_P(NetworkSensor, Identification_RunsItsWholeSequenceAndNamesTheController) {
     sim_->clearReceived();
-    EXPECT_EQ(InitRS232DataExchange(rs232port), 1);
+    EXPECT_EQ(InitRS232DataExchange(sensorLink().rs232port), 1);
     const std::vector<int> expected = {
         kvor::CMD_DUMMY,      kvor::CMD_ECHO,      kvor::CMD_FIRMWARE, kvor::CMD_HARDWARE,
         kvor::CMD_UM_TEACH,   kvor::CMD_READ_RAM,  kvor::CMD_READ_RAM, kvor::CMD_READ_RAM,
         kvor::CMD_READ_CALIB, kvor::CMD_READ_CALIB};
     EXPECT_EQ(commandCodes(frames()), expected) << wire();
-    EXPECT_STREQ(szVersion, "K-VOR-QX-55-DU  V3.11  virtual controller");
-    EXPECT_EQ(lastStatus(), szVersion);
+    EXPECT_STREQ(sensorModel().szVersion, "K-VOR-QX-55-DU  V3.11  virtual controller");
+    EXPECT_EQ(lastStatus(), sensorModel().szVersion);
 }
 
 TEST_P(NetworkSensor, GetAndSend_CarryBlocksFullOfFFBytesUnchanged) {
@@ -61,11 +61,11 @@ TEST_P(NetworkSensor, GetAndSend_CarryBlocksFullOfFFBytesUnchanged) {
     });
     ASSERT_EQ(PushGET(TARGET_RAM, 1), 1);
     for (int k = 0; k < 15; ++k)
-        EXPECT_EQ(parameter[blockWord(1, k)], kIacWords[k]) << "word " << k;
+        EXPECT_EQ(sensorModel().parameter[blockWord(1, k)], kIacWords[k]) << "word " << k;
 
     // Back the other way, reversed so that the controller cannot just keep what it had.
     for (int k = 0; k < 15; ++k)
-        parameter[blockWord(2, k)] = kIacWords[14 - k];
+        sensorModel().parameter[blockWord(2, k)] = kIacWords[14 - k];
     sim_->clearReceived();
     PushSEND(TARGET_EEPROM, 2);
     const auto f = frames();
@@ -80,10 +80,11 @@ TEST_P(NetworkSensor, GetAndSend_CarryBlocksFullOfFFBytesUnchanged) {
 }
 
 TEST_P(NetworkSensor, Run_TakesMeasurementFramesUntilStop) {
-    const std::size_t pointsBefore = Inspect_StripTrace(pHandle, MAIN_STRIPCHART, 1).size();
+    const std::size_t pointsBefore =
+        Inspect_StripTrace(panelHandles().pHandle, MAIN_STRIPCHART, 1).size();
     sim_->clearReceived();
     stopAfterFrames(8);
-    click(pHandle, MAIN_BTN_RUN);
+    click(panelHandles().pHandle, MAIN_BTN_RUN);
     ASSERT_FALSE(gaveUp());
     const auto f = frames();
     ASSERT_GE(f.size(), 8u) << wire();
@@ -91,10 +92,11 @@ TEST_P(NetworkSensor, Run_TakesMeasurementFramesUntilStop) {
         EXPECT_EQ(f[n].command(), kvor::CMD_MEASURE) << "frame " << n << "\n" << wire();
     // The answers were drawn: the strip chart gained a point for each (the request in flight
     // at STOP and the first, dummy frame have none).
-    const std::size_t points = Inspect_StripTrace(pHandle, MAIN_STRIPCHART, 1).size();
+    const std::size_t points =
+        Inspect_StripTrace(panelHandles().pHandle, MAIN_STRIPCHART, 1).size();
     EXPECT_GE(points - pointsBefore, f.size() - 2) << wire();
     EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
-    EXPECT_EQ(stop_flag, 1);
+    EXPECT_EQ(acquisition().stop_flag, 1);
 }
 
 TEST_P(NetworkSensor, XFlash_ProgramsTheMasterTableWordForWord) {
@@ -110,14 +112,14 @@ TEST_P(NetworkSensor, XFlash_ProgramsTheMasterTableWordForWord) {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(file);
     out.close();
-    DisplayPanel(pCalib);
+    DisplayPanel(panelHandles().pCalib);
     // The programming buttons are shown in the service state only.
-    CC_TBOXinfo(pCalib, CALIB_INFO, EVENT_RIGHT_DOUBLE_CLICK, nullptr, 0, 0);
+    CC_TBOXinfo(panelHandles().pCalib, CALIB_INFO, EVENT_RIGHT_DOUBLE_CLICK, nullptr, 0, 0);
     PopupSeam_AnswerFile(projectPath("lin.dat").toLatin1().constData());
-    click(pCalib, CALIB_BTN_FILE_A);
+    click(panelHandles().pCalib, CALIB_BTN_FILE_A);
     sim_->clearReceived();
 
-    click(pCalib, CALIB_BTN_LOOKUP_A);
+    click(panelHandles().pCalib, CALIB_BTN_LOOKUP_A);
 
     const auto written = sim_->engine([](kvorsim::Engine& e) {
         std::vector<unsigned short> words;
@@ -148,9 +150,9 @@ class ServerClosesMidRun : public NetworkSensorByKind {
 
 TEST_P(ServerClosesMidRun, RunEnds_ReportedLikeARemovedDevice) {
     stopAfterFrames(1000);
-    click(pHandle, MAIN_BTN_RUN);
+    click(panelHandles().pHandle, MAIN_BTN_RUN);
     ASSERT_FALSE(gaveUp()) << "RUN went on after the connection closed";
-    EXPECT_LT(GetComLineError(rs232port), 0);
+    EXPECT_LT(GetComLineError(sensorLink().rs232port), 0);
     EXPECT_EQ(lastStatus(), "Serial port closed: device removed (" + sim_->url() + ")");
     EXPECT_FALSE(sim_->lineOpen());
 }
@@ -169,7 +171,7 @@ class Rfc2217Sensor : public NetworkSensorTest {
 // On a plain TCP connection the remote port's speed cannot follow the sensor, so the change is
 // refused before anything is sent and the line stays usable at its speed.
 TEST_P(NetworkSensor, BaudRateChange_OnRawTcpIsRefused_OnRfc2217ItGoesOut) {
-    const bool raw = ComCanSetBaudRate(rs232port) == 0;
+    const bool raw = ComCanSetBaudRate(sensorLink().rs232port) == 0;
     sim_->clearReceived();
     const int result = PushBAUDRATE(4);
     const auto codes = commandCodes(frames());
@@ -182,24 +184,24 @@ TEST_P(NetworkSensor, BaudRateChange_OnRawTcpIsRefused_OnRfc2217ItGoesOut) {
         EXPECT_EQ(result, 1) << lastStatus();
         EXPECT_EQ(codes, std::vector<int>{kvor::CMD_BAUDRATE}) << wire();
     }
-    EXPECT_EQ(CheckComLine(rs232port), 1);
+    EXPECT_EQ(CheckComLine(sensorLink().rs232port), 1);
 }
 
 TEST_F(Rfc2217Sensor, BaudRateChange_SetsTheRemotePortToTheNewSpeed) {
     EXPECT_EQ(sim_->remoteLine().baudRate, 19200u);
-    click(pHandle, MAIN_TOGGLE_CONNECT);
-    SetCtrlVal(pConn, CONN_RING_BAUDRATE, 4);
+    click(panelHandles().pHandle, MAIN_TOGGLE_CONNECT);
+    SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, 4);
     // The mouse-down sends a dummy frame; the button is let go once it is through.
     const std::size_t framesBefore = sim_->receivedFrames().size();
-    QWidget* button = Inspect_Control(pConn, CONN_BTN_CHANGE_BAUD);
+    QWidget* button = Inspect_Control(panelHandles().pConn, CONN_BTN_CHANGE_BAUD);
     QTest::mousePress(button, Qt::LeftButton);
     ASSERT_TRUE(sim_->waitForFrames(framesBefore + 1, std::chrono::seconds(5)));
     QTest::mouseRelease(button, Qt::LeftButton);
 
     EXPECT_EQ(sim_->engine([](kvorsim::Engine& e) { return e.baudIndex(); }), 4);
     EXPECT_EQ(sim_->remoteLine().baudRate, 115200u);
-    EXPECT_EQ(rs232baudrate, 4);
-    EXPECT_EQ(CheckComLine(rs232port), 1);
+    EXPECT_EQ(sensorLink().rs232baudrate, 4);
+    EXPECT_EQ(CheckComLine(sensorLink().rs232port), 1);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "protocol/commands.h"
 
 void ParameterExchange::TearDown() {
-    ccdvirtpixel = 4096;
+    sensorModel().ccdvirtpixel = 4096;
     ModeTest::TearDown();
 }
 

@@ -9,15 +9,15 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "app/app_settings.h"
+#include "app/program.h"
 #include "device/link/com232.h"
 #include "device/model/identification.h"
 #include "device/model/parameter_model.h"
-#include "app/app_settings.h"
 #include "platform/com_port_map.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "program_fixture.h"
-#include "app/program.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 
@@ -45,18 +45,18 @@ void restart() {
 TEST_F(AppSettings, WrittenAtCloseAndReadAtTheNextStart) {
     // COM7 must not reach a real port on the machine running the tests.
     ASSERT_EQ(SetComPortDevice(7, "/dev/kvor-no-such-device"), 0);
-    SetCtrlVal(pConn, CONN_NUM_COMPORT, 7);
-    SetCtrlVal(pConn, CONN_RING_BAUDRATE, 3);
+    SetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, 7);
+    SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, 3);
     // Values every display rule keeps as they are, different from the defaults.
     for (int w = 3; w < PARAMETER_WORDS; ++w)
-        parameter[w] = static_cast<unsigned short>(w % 2);
-    parameter[PW_VIDEO_THD_B] = 77;
-    parameter[PW_TEACH_VALUE_A] = 1234;
-    parameter[blockWord(2, 14)] = 4321;
+        sensorModel().parameter[w] = static_cast<unsigned short>(w % 2);
+    sensorModel().parameter[PW_VIDEO_THD_B] = 77;
+    sensorModel().parameter[PW_TEACH_VALUE_A] = 1234;
+    sensorModel().parameter[blockWord(2, 14)] = 4321;
     unsigned short saved[PARAMETER_WORDS];
-    std::copy(parameter, parameter + PARAMETER_WORDS, saved);
+    std::copy(sensorModel().parameter, sensorModel().parameter + PARAMETER_WORDS, saved);
 
-    Inspect_Panel(pHandle)->close();
+    Inspect_Panel(panelHandles().pHandle)->close();
     const std::string file = readFile(projectPath("QX-DU-Zirir.ini"));
     EXPECT_NE(file.find("[CONNECTION]"), std::string::npos);
     EXPECT_NE(file.find("COM Port = 7"), std::string::npos) << file;
@@ -76,10 +76,10 @@ TEST_F(AppSettings, WrittenAtCloseAndReadAtTheNextStart) {
     }
 
     restart();
-    EXPECT_EQ(rs232port, 7);
-    EXPECT_EQ(rs232baudrate, 3);
+    EXPECT_EQ(sensorLink().rs232port, 7);
+    EXPECT_EQ(sensorLink().rs232baudrate, 3);
     for (int w = 3; w < PARAMETER_WORDS; ++w)
-        EXPECT_EQ(parameter[w], saved[w]) << "parameter word " << w;
+        EXPECT_EQ(sensorModel().parameter[w], saved[w]) << "parameter word " << w;
 }
 
 TEST_F(AppSettings, ConnectionItemsAreCheckedAndMatchedWithoutRegardToCase) {
@@ -97,8 +97,8 @@ TEST_F(AppSettings, ConnectionItemsAreCheckedAndMatchedWithoutRegardToCase) {
     for (const Case& c : cases) {
         writeFile(projectPath("QX-DU-Zirir.ini"), c.file);
         restart();
-        EXPECT_EQ(rs232port, c.port) << c.file;
-        EXPECT_EQ(rs232baudrate, c.baud) << c.file;
+        EXPECT_EQ(sensorLink().rs232port, c.port) << c.file;
+        EXPECT_EQ(sensorLink().rs232baudrate, c.baud) << c.file;
     }
 }
 
@@ -107,20 +107,21 @@ TEST_F(AppSettings, ConnectionItemsAreCheckedAndMatchedWithoutRegardToCase) {
 TEST_F(AppSettings, RingShowsTheBlocksBaudRateWhileThePortTakesTheConnectionItem) {
     const QString path = projectPath("QX-DU-Zirir.ini");
     writeFile(path, "[CONNECTION]\r\nBaudrate = 3\r\n[PARA0]\r\nRS-232-Baudrate = 2\r\n");
-    ReadAppVarFromIniFile(parameter, path.toLatin1().constData());
-    EXPECT_EQ(rs232baudrate, 3);
-    EXPECT_EQ(parameter[PW_RS232_BAUDRATE], 2);
+    ReadAppVarFromIniFile(sensorModel().parameter, path.toLatin1().constData());
+    EXPECT_EQ(sensorLink().rs232baudrate, 3);
+    EXPECT_EQ(sensorModel().parameter[PW_RS232_BAUDRATE], 2);
     int ring = -1;
-    GetCtrlVal(pConn, CONN_RING_BAUDRATE, &ring);
+    GetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, &ring);
     EXPECT_EQ(ring, 2);
 }
 
 TEST_F(AppSettings, MissingFileLeavesTheDefaults) {
-    ReadAppVarFromIniFile(parameter, projectPath("nothing-here.ini").toLatin1().constData());
+    ReadAppVarFromIniFile(sensorModel().parameter,
+                          projectPath("nothing-here.ini").toLatin1().constData());
     int port = 0;
-    GetCtrlVal(pConn, CONN_NUM_COMPORT, &port);
+    GetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, &port);
     EXPECT_EQ(port, 1);
-    EXPECT_EQ(parameter[PW_EVAL_MODE], 1);
+    EXPECT_EQ(sensorModel().parameter[PW_EVAL_MODE], 1);
 }
 
 // The file is replaced at once or not at all: a write that cannot finish leaves what was
@@ -128,7 +129,7 @@ TEST_F(AppSettings, MissingFileLeavesTheDefaults) {
 TEST_F(AppSettings, FailedWriteLeavesTheOldFileWhole) {
     const QString path = projectPath("blocked.ini");
     ASSERT_TRUE(QDir().mkpath(path)); // a directory where the file should go
-    EXPECT_EQ(WriteAppVarToIniFile(parameter, path.toLatin1().constData()), 0);
+    EXPECT_EQ(WriteAppVarToIniFile(sensorModel().parameter, path.toLatin1().constData()), 0);
     EXPECT_TRUE(QFileInfo(path).isDir());
     const QStringList left = QDir(projectDir_->path()).entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : left)

@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "device/model/parameter_model.h"
-#include "ui/parameters/parameter_file.h"
-#include "ui/parameters/parameter_panels.h"
 #include "platform/popup_seam.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "program_fixture.h"
 #include "protocol/parameter_keys.h"
+#include "ui/parameters/parameter_file.h"
+#include "ui/parameters/parameter_panels.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 
@@ -21,7 +21,7 @@ namespace {
 class ParameterFile : public ProgramTest {
   protected:
     static void click(int control) {
-        QTest::mouseClick(Inspect_Control(pHandle, control), Qt::LeftButton);
+        QTest::mouseClick(Inspect_Control(panelHandles().pHandle, control), Qt::LeftButton);
     }
 
     void chooseFileTarget() { click(MAIN_RBT_FILE); }
@@ -29,7 +29,7 @@ class ParameterFile : public ProgramTest {
     std::string path(const char* name) const { return projectPath(name).toStdString(); }
 
     static std::string lastStatus() {
-        const auto h = Inspect_TextHistory(pHandle, MAIN_STATUS);
+        const auto h = Inspect_TextHistory(panelHandles().pHandle, MAIN_STATUS);
         return h.empty() ? std::string() : h.back();
     }
 
@@ -46,7 +46,7 @@ class ParameterFile : public ProgramTest {
 
     static int radio(int control) {
         int value = -1;
-        GetCtrlVal(pHandle, control, &value);
+        GetCtrlVal(panelHandles().pHandle, control, &value);
         return value;
     }
 };
@@ -64,17 +64,18 @@ void fillModelWithValidValues() {
         {PW_EVAL_BEGIN_B, 12},    {PW_EVAL_END_B, 3902},
     };
     for (const auto& w : shownWords)
-        parameter[w[0]] = w[1];
+        sensorModel().parameter[w[0]] = w[1];
     for (int block = 0; block < 3; ++block)
         for (int k = block == 0 ? 11 : 6; k < BLOCK_WORDS; ++k)
-            parameter[blockWord(block, k)] = static_cast<unsigned short>(60000 + 100 * block + k);
+            sensorModel().parameter[blockWord(block, k)] =
+                static_cast<unsigned short>(60000 + 100 * block + k);
 }
 
 TEST_F(ParameterFile, SendThenGet_RestoresAll45Words) {
     fillModelWithValidValues();
     SetPanelValues();
     unsigned short saved[PARAMETER_WORDS];
-    std::copy(parameter, parameter + PARAMETER_WORDS, saved);
+    std::copy(sensorModel().parameter, sensorModel().parameter + PARAMETER_WORDS, saved);
     chooseFileTarget();
     const std::string file = path("K-VOR-PARA.ini");
     PopupSeam_AnswerFile(file.c_str());
@@ -98,15 +99,15 @@ TEST_F(ParameterFile, SendThenGet_RestoresAll45Words) {
     EXPECT_LT(bytes.indexOf("Para11 = 60011"), bytes.indexOf("[PARA1]"));
 
     for (int w = 3; w < PARAMETER_WORDS; ++w)
-        parameter[w] = 0;
+        sensorModel().parameter[w] = 0;
     PopupSeam_AnswerFile(file.c_str());
     click(MAIN_BTN_GET);
     EXPECT_EQ(lastStatus(), "Parameter read from file!");
     EXPECT_EQ(PopupSeam_Records().back().title, "K-VOR-QX-DU-Series-Parameter-File");
     for (int w = 3; w < PARAMETER_WORDS; ++w)
-        EXPECT_EQ(parameter[w], saved[w]) << "word " << w;
+        EXPECT_EQ(sensorModel().parameter[w], saved[w]) << "word " << w;
     double teachB = 0;
-    GetCtrlVal(pPara2, PARA_TEACH_VALUE, &teachB);
+    GetCtrlVal(panelHandles().pPara2, PARA_TEACH_VALUE, &teachB);
     EXPECT_EQ(teachB, 1702) << "the panels show what was read";
 }
 
@@ -114,13 +115,13 @@ TEST_F(ParameterFile, Read_MatchesNamesWithoutCaseAndBlanks_KeepsWordsWithoutKey
     const std::string file = path("hand-made.ini");
     writeFile(file, "[para1]\r\n  teach-value-a   =  1000\r\n"
                     "[PARA2]\nVIDEO-THD-AUTO-B=77\n  para14 = 5\n");
-    parameter[PW_POWER_A] = 123;
-    EXPECT_EQ(ReadParaFromFile(parameter, file.c_str()), 3);
-    EXPECT_EQ(parameter[PW_TEACH_VALUE_A], 1000);
-    EXPECT_EQ(parameter[PW_VIDEO_THD_B], 77);
-    EXPECT_EQ(parameter[blockWord(2, 14)], 5);
-    EXPECT_EQ(parameter[blockWord(1, 14)], 0) << "keys restart per section";
-    EXPECT_EQ(parameter[PW_POWER_A], 123);
+    sensorModel().parameter[PW_POWER_A] = 123;
+    EXPECT_EQ(ReadParaFromFile(sensorModel().parameter, file.c_str()), 3);
+    EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_A], 1000);
+    EXPECT_EQ(sensorModel().parameter[PW_VIDEO_THD_B], 77);
+    EXPECT_EQ(sensorModel().parameter[blockWord(2, 14)], 5);
+    EXPECT_EQ(sensorModel().parameter[blockWord(1, 14)], 0) << "keys restart per section";
+    EXPECT_EQ(sensorModel().parameter[PW_POWER_A], 123);
 }
 
 TEST_F(ParameterFile, Get_ValuesAboveSixteenBitsTakeTheLowHalfThenTheDisplayRules) {
@@ -139,13 +140,13 @@ TEST_F(ParameterFile, Get_ValuesAboveSixteenBitsTakeTheLowHalfThenTheDisplayRule
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         writeFile(file, (std::string("[PARA0]\nUpper-Tolerance = ") + c.value + "\n").c_str());
-        parameter[PW_LOWER_TOLERANCE] = 55;
+        sensorModel().parameter[PW_LOWER_TOLERANCE] = 55;
         PopupSeam_AnswerFile(file.c_str());
         click(MAIN_BTN_GET);
-        EXPECT_EQ(parameter[PW_UPPER_TOLERANCE], c.shown);
-        EXPECT_EQ(parameter[PW_LOWER_TOLERANCE], 55);
+        EXPECT_EQ(sensorModel().parameter[PW_UPPER_TOLERANCE], c.shown);
+        EXPECT_EQ(sensorModel().parameter[PW_LOWER_TOLERANCE], 55);
         double numeric = 0;
-        GetCtrlVal(pPara0, PARA0_TOL_UP, &numeric);
+        GetCtrlVal(panelHandles().pPara0, PARA0_TOL_UP, &numeric);
         EXPECT_EQ(numeric, c.shown);
     }
 }
@@ -157,11 +158,11 @@ TEST_F(ParameterFile, CancelledDialogs_SaveNothingAndReadNothing) {
     EXPECT_EQ(lastStatus(), "Parameter saving to file failed!");
     EXPECT_FALSE(QFile::exists(projectPath("K-VOR-PARA.ini")));
 
-    parameter[PW_POWER_B] = 432;
+    sensorModel().parameter[PW_POWER_B] = 432;
     PopupSeam_AnswerFile(nullptr);
     click(MAIN_BTN_GET);
     EXPECT_EQ(lastStatus(), "Parameter not read from file!");
-    EXPECT_EQ(parameter[PW_POWER_B], 432);
+    EXPECT_EQ(sensorModel().parameter[PW_POWER_B], 432);
 }
 
 TEST_F(ParameterFile, ExistingFile_IsOverwrittenOnlyWhenConfirmed) {
@@ -194,17 +195,17 @@ TEST_F(ParameterFile, FailedWriteOrRead_IsReportedAsFailed) {
     PopupSeam_AnswerFile(unwritable.c_str());
     click(MAIN_BTN_SEND);
     EXPECT_EQ(lastStatus(), "Parameter saving to file failed!");
-    EXPECT_EQ(SendParaToFile(parameter, unwritable.c_str()), 0);
+    EXPECT_EQ(SendParaToFile(sensorModel().parameter, unwritable.c_str()), 0);
 
-    parameter[PW_EVAL_MODE] = 1;
-    SetCtrlVal(pPara0, PARA0_EVAL_MODE, 3); // an edit not yet taken into the model
+    sensorModel().parameter[PW_EVAL_MODE] = 1;
+    SetCtrlVal(panelHandles().pPara0, PARA0_EVAL_MODE, 3); // an edit not yet taken into the model
     PopupSeam_AnswerFile(path("missing.ini").c_str());
     click(MAIN_BTN_GET);
     EXPECT_EQ(lastStatus(), "Parameter not read from file!");
     int ring = -1;
-    GetCtrlVal(pPara0, PARA0_EVAL_MODE, &ring);
+    GetCtrlVal(panelHandles().pPara0, PARA0_EVAL_MODE, &ring);
     EXPECT_EQ(ring, 3) << "a failed read does not overwrite the panels";
-    EXPECT_EQ(ReadParaFromFile(parameter, path("missing.ini").c_str()), -1);
+    EXPECT_EQ(ReadParaFromFile(sensorModel().parameter, path("missing.ini").c_str()), -1);
 
     const std::string foreign = path("foreign.ini");
     writeFile(foreign, "[OTHER]\nkey = 1\n");
@@ -224,10 +225,10 @@ TEST_F(ParameterFile, TargetGroup_KeepsOneButtonOnAndFallsBackToRam) {
         {MAIN_RBT_FILE, TARGET_RAM, 1, 0, 0},      {MAIN_RBT_EEPROM, TARGET_EEPROM, 0, 1, 0},
         {MAIN_RBT_EEPROM, TARGET_RAM, 1, 0, 0},    {MAIN_RBT_RAM, TARGET_RAM, 1, 0, 0},
     };
-    EXPECT_EQ(target, TARGET_RAM);
+    EXPECT_EQ(parameterTarget().target, TARGET_RAM);
     for (const Step& s : steps) {
         click(s.clicked);
-        EXPECT_EQ(target, s.target);
+        EXPECT_EQ(parameterTarget().target, s.target);
         EXPECT_EQ(radio(MAIN_RBT_RAM), s.ram);
         EXPECT_EQ(radio(MAIN_RBT_EEPROM), s.eeprom);
         EXPECT_EQ(radio(MAIN_RBT_FILE), s.file);

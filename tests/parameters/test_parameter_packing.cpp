@@ -16,12 +16,12 @@ namespace {
 
 void fillPacket(unsigned short first) {
     for (int i = 0; i < PP_WORDS; ++i)
-        pp[i] = static_cast<unsigned short>(first + i);
+        sensorModel().pp[i] = static_cast<unsigned short>(first + i);
 }
 
 void fillModel() {
     for (int w = 0; w < PARAMETER_WORDS; ++w)
-        parameter[w] = static_cast<unsigned short>(0x4000 + w);
+        sensorModel().parameter[w] = static_cast<unsigned short>(0x4000 + w);
 }
 
 } // namespace
@@ -33,7 +33,7 @@ TEST_F(PackingWithDefaults, CopyVarsToPP_Block1_GivesTheMasterDefaultsThenZeros)
     CopyVarsToPP(1);
     const unsigned short expected[PP_WORDS] = {500, 1, 50, 512, 1, 2048};
     for (int i = 0; i < PP_WORDS; ++i)
-        EXPECT_EQ(pp[i], expected[i]) << "pp word " << i;
+        EXPECT_EQ(sensorModel().pp[i], expected[i]) << "pp word " << i;
 }
 
 TEST(Packing, CopyVarsToPP_CopiesEachBlockAndClearsWord15) {
@@ -42,16 +42,17 @@ TEST(Packing, CopyVarsToPP_CopiesEachBlockAndClearsWord15) {
         fillPacket(0x7000);
         CopyVarsToPP(block);
         for (int k = 0; k < BLOCK_WORDS; ++k)
-            EXPECT_EQ(pp[k], 0x4000 + 3 + 15 * block + k) << "block " << block << " word " << k;
-        EXPECT_EQ(pp[15], 0) << "block " << block;
+            EXPECT_EQ(sensorModel().pp[k], 0x4000 + 3 + 15 * block + k)
+                << "block " << block << " word " << k;
+        EXPECT_EQ(sensorModel().pp[15], 0) << "block " << block;
     }
 }
 
 TEST(Packing, BlockOrChannelOutOfRange_ChangesNothing) {
     fillModel();
-    const CalibrationRecord calibrationBefore = calibration;
+    const CalibrationRecord calibrationBefore = sensorModel().calibration;
     unsigned short modelBefore[PARAMETER_WORDS];
-    std::memcpy(modelBefore, parameter, sizeof parameter);
+    std::memcpy(modelBefore, sensorModel().parameter, sizeof sensorModel().parameter);
 
     // Blocks are 0..2, channels 0 (SLAVE) and 1 (MASTER).
     for (unsigned short outside : {2, 3, 4, 0xFFFF}) {
@@ -64,9 +65,12 @@ TEST(Packing, BlockOrChannelOutOfRange_ChangesNothing) {
         CopyPPtoCalibData(outside);
         CopyCalibDataToPP(outside);
         for (int i = 0; i < PP_WORDS; ++i)
-            EXPECT_EQ(pp[i], 0x7000 + i) << "pp word " << i;
-        EXPECT_TRUE(std::equal(parameter, parameter + PARAMETER_WORDS, modelBefore));
-        EXPECT_EQ(std::memcmp(&calibration, &calibrationBefore, sizeof calibration), 0);
+            EXPECT_EQ(sensorModel().pp[i], 0x7000 + i) << "pp word " << i;
+        EXPECT_TRUE(std::equal(sensorModel().parameter, sensorModel().parameter + PARAMETER_WORDS,
+                               modelBefore));
+        EXPECT_EQ(std::memcmp(&sensorModel().calibration, &calibrationBefore,
+                              sizeof sensorModel().calibration),
+                  0);
     }
 }
 
@@ -77,12 +81,12 @@ TEST(Packing, CopyPPtoVars_Block2_ChangesWords33To47Only) {
     for (int w = 0; w < PARAMETER_WORDS; ++w) {
         const unsigned short expected =
             w >= 33 ? static_cast<unsigned short>(0x7000 + w - 33) : 0x4000 + w;
-        EXPECT_EQ(parameter[w], expected) << "parameter word " << w;
+        EXPECT_EQ(sensorModel().parameter[w], expected) << "parameter word " << w;
     }
 }
 
 TEST(Packing, CalibrationHeader_RangeAbove16Bits_RoundTripsAndSetsHeaderWord11) {
-    CalibrationChannel& master = calibration.master;
+    CalibrationChannel& master = sensorModel().calibration.master;
     for (int i = 0; i < 12; ++i)
         master.header[i] = static_cast<unsigned short>(0x0100 + i);
     master.range = 0x00123456;
@@ -91,20 +95,20 @@ TEST(Packing, CalibrationHeader_RangeAbove16Bits_RoundTripsAndSetsHeaderWord11) 
     CopyCalibDataToPP(1);
 
     for (int i = 0; i <= 10; ++i)
-        EXPECT_EQ(pp[i], 0x0100 + i) << "pp word " << i;
-    EXPECT_EQ(pp[11], 0x3456) << "low half of Range, not header word 11";
-    EXPECT_EQ(pp[12], 0x0012);
-    EXPECT_EQ(pp[13], 0x8765);
-    EXPECT_EQ(pp[14], 0xFEDC);
-    EXPECT_EQ(pp[15], 0);
+        EXPECT_EQ(sensorModel().pp[i], 0x0100 + i) << "pp word " << i;
+    EXPECT_EQ(sensorModel().pp[11], 0x3456) << "low half of Range, not header word 11";
+    EXPECT_EQ(sensorModel().pp[12], 0x0012);
+    EXPECT_EQ(sensorModel().pp[13], 0x8765);
+    EXPECT_EQ(sensorModel().pp[14], 0xFEDC);
+    EXPECT_EQ(sensorModel().pp[15], 0);
 
     // In the frame: Range in bytes 28-31, Offset in 32-35, low half first, each high byte first.
-    FillTxBuf(103, 1, pp);
+    FillTxBuf(103, 1, sensorModel().pp);
     const unsigned char tail[] = {0x34, 0x56, 0x00, 0x12, 0x87, 0x65, 0xFE, 0xDC};
     for (int b = 0; b < 8; ++b)
-        EXPECT_EQ(szWriteBuf[28 + b], tail[b]) << "frame byte " << 28 + b;
+        EXPECT_EQ(sensorLink().szWriteBuf[28 + b], tail[b]) << "frame byte " << 28 + b;
 
-    CalibrationChannel& slave = calibration.slave;
+    CalibrationChannel& slave = sensorModel().calibration.slave;
     slave = CalibrationChannel{};
     CopyPPtoCalibData(0);
     EXPECT_EQ(slave.range, 0x00123456u);
@@ -126,30 +130,30 @@ TEST(Packing, SignedThirtyTwoBitValues_FromLowThenHighWord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "low 0x" << c.low << " high 0x" << c.high);
-        std::fill(pp, pp + PP_WORDS, 0);
-        pp[3] = c.low;
-        pp[4] = c.high;
+        std::fill(sensorModel().pp, sensorModel().pp + PP_WORDS, 0);
+        sensorModel().pp[3] = c.low;
+        sensorModel().pp[4] = c.high;
         CopyPPtoRAWVars();
-        EXPECT_EQ(umValue, c.expected);
+        EXPECT_EQ(sensorModel().umValue, c.expected);
 
-        std::fill(pp, pp + PP_WORDS, 0);
-        pp[5] = c.low;
-        pp[6] = c.high;
-        pp[7] = c.low;
-        pp[8] = c.high;
+        std::fill(sensorModel().pp, sensorModel().pp + PP_WORDS, 0);
+        sensorModel().pp[5] = c.low;
+        sensorModel().pp[6] = c.high;
+        sensorModel().pp[7] = c.low;
+        sensorModel().pp[8] = c.high;
         CopyPPtoRAW18();
-        EXPECT_EQ(umValueA, c.expected);
-        EXPECT_EQ(umValueB, c.expected);
+        EXPECT_EQ(sensorModel().umValueA, c.expected);
+        EXPECT_EQ(sensorModel().umValueB, c.expected);
 
         for (int i = 0; i < 8; i += 2) {
-            pp[i] = c.low;
-            pp[i + 1] = c.high;
+            sensorModel().pp[i] = c.low;
+            sensorModel().pp[i + 1] = c.high;
         }
         CopyPPtoRAW16();
-        EXPECT_EQ(umTeachA, c.expected);
-        EXPECT_EQ(umTeachB, c.expected);
-        EXPECT_EQ(umloTHD, c.expected);
-        EXPECT_EQ(umupTHD, c.expected);
+        EXPECT_EQ(sensorModel().umTeachA, c.expected);
+        EXPECT_EQ(sensorModel().umTeachB, c.expected);
+        EXPECT_EQ(sensorModel().umloTHD, c.expected);
+        EXPECT_EQ(sensorModel().umupTHD, c.expected);
     }
 }
 
@@ -157,24 +161,24 @@ TEST(Packing, CopyPPtoRAWVars_UnpacksEveryWordOfAMeasurementFrame) {
     fillModel();
     fillPacket(0xF000);
     CopyPPtoRAWVars();
-    EXPECT_EQ(Aval, 0xF000);
-    EXPECT_EQ(Bval, 0xF001);
-    EXPECT_EQ(Mvalue, 0xF002);
-    EXPECT_EQ(umValue, static_cast<int32_t>(0xF004F003));
-    EXPECT_EQ(poti, 0xF005);
-    EXPECT_EQ(dynpowA, 0xF006);
-    EXPECT_EQ(dynpowB, 0xF007);
-    EXPECT_EQ(peakwA, 0xF008);
-    EXPECT_EQ(peakwB, 0xF009);
-    EXPECT_EQ(anaMax, 0xF00A);
-    EXPECT_EQ(anaMin, 0xF00B);
-    EXPECT_EQ(raw15, 0xF00E);
-    EXPECT_EQ(instate, 0xF00F);
-    EXPECT_EQ(parameter[PW_TEACH_VALUE_A], 0xF00C);
-    EXPECT_EQ(parameter[PW_TEACH_VALUE_B], 0xF00D);
+    EXPECT_EQ(sensorModel().Aval, 0xF000);
+    EXPECT_EQ(sensorModel().Bval, 0xF001);
+    EXPECT_EQ(sensorModel().Mvalue, 0xF002);
+    EXPECT_EQ(sensorModel().umValue, static_cast<int32_t>(0xF004F003));
+    EXPECT_EQ(sensorModel().poti, 0xF005);
+    EXPECT_EQ(sensorModel().dynpowA, 0xF006);
+    EXPECT_EQ(sensorModel().dynpowB, 0xF007);
+    EXPECT_EQ(sensorModel().peakwA, 0xF008);
+    EXPECT_EQ(sensorModel().peakwB, 0xF009);
+    EXPECT_EQ(sensorModel().anaMax, 0xF00A);
+    EXPECT_EQ(sensorModel().anaMin, 0xF00B);
+    EXPECT_EQ(sensorModel().raw15, 0xF00E);
+    EXPECT_EQ(sensorModel().instate, 0xF00F);
+    EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_A], 0xF00C);
+    EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_B], 0xF00D);
     for (int w = 0; w < PARAMETER_WORDS; ++w) {
         if (w != PW_TEACH_VALUE_A && w != PW_TEACH_VALUE_B) {
-            EXPECT_EQ(parameter[w], 0x4000 + w) << "parameter word " << w;
+            EXPECT_EQ(sensorModel().parameter[w], 0x4000 + w) << "parameter word " << w;
         }
     }
 }
@@ -182,27 +186,27 @@ TEST(Packing, CopyPPtoRAWVars_UnpacksEveryWordOfAMeasurementFrame) {
 TEST(Packing, CopyPPtoRAW18_UnpacksARecorderSample) {
     fillPacket(0x0100);
     CopyPPtoRAW18();
-    EXPECT_EQ(Aval, 0x0100);
-    EXPECT_EQ(Bval, 0x0101);
-    EXPECT_EQ(Mvalue, 0x0102);
-    EXPECT_EQ(umValue, 0x01040103);
-    EXPECT_EQ(umValueA, 0x01060105);
-    EXPECT_EQ(umValueB, 0x01080107);
-    EXPECT_EQ(edcntA, 0x0109);
-    EXPECT_EQ(edcntB, 0x010A);
+    EXPECT_EQ(sensorModel().Aval, 0x0100);
+    EXPECT_EQ(sensorModel().Bval, 0x0101);
+    EXPECT_EQ(sensorModel().Mvalue, 0x0102);
+    EXPECT_EQ(sensorModel().umValue, 0x01040103);
+    EXPECT_EQ(sensorModel().umValueA, 0x01060105);
+    EXPECT_EQ(sensorModel().umValueB, 0x01080107);
+    EXPECT_EQ(sensorModel().edcntA, 0x0109);
+    EXPECT_EQ(sensorModel().edcntB, 0x010A);
 }
 
 // The frame as the controller sends it (code 8, words from byte 4), decoded and unpacked.
 TEST(Packing, MeasurementFrame_SetsTheTeachValuesOfTheModel) {
-    parameter[PW_TEACH_VALUE_A] = 512;
-    parameter[PW_TEACH_VALUE_B] = 512;
-    std::memset(szReadBuf, 0, kvor::FRAME_SIZE);
-    PutFrameWord(szReadBuf, 0, 0x00AA);
-    PutFrameWord(szReadBuf, 2, 8);
-    PutFrameWord(szReadBuf, 4 + 2 * 12, 700);
-    PutFrameWord(szReadBuf, 4 + 2 * 13, 900);
+    sensorModel().parameter[PW_TEACH_VALUE_A] = 512;
+    sensorModel().parameter[PW_TEACH_VALUE_B] = 512;
+    std::memset(sensorLink().szReadBuf, 0, kvor::FRAME_SIZE);
+    PutFrameWord(sensorLink().szReadBuf, 0, 0x00AA);
+    PutFrameWord(sensorLink().szReadBuf, 2, 8);
+    PutFrameWord(sensorLink().szReadBuf, 4 + 2 * 12, 700);
+    PutFrameWord(sensorLink().szReadBuf, 4 + 2 * 13, 900);
     ASSERT_EQ(GetRxBuf(), 8);
     CopyPPtoRAWVars();
-    EXPECT_EQ(parameter[PW_TEACH_VALUE_A], 700);
-    EXPECT_EQ(parameter[PW_TEACH_VALUE_B], 900);
+    EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_A], 700);
+    EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_B], 900);
 }

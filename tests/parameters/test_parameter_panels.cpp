@@ -11,10 +11,10 @@
 #include "device/model/evaluation_limits.h"
 #include "device/model/identification.h"
 #include "device/model/parameter_model.h"
-#include "ui/parameters/parameter_panels.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "program_fixture.h"
+#include "ui/parameters/parameter_panels.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 
@@ -53,7 +53,7 @@ void typeInto(int panel, int control, int value) {
 class ParameterPanels : public ProgramTest {
   protected:
     void TearDown() override {
-        ccdvirtpixel = 4096;
+        sensorModel().ccdvirtpixel = 4096;
         ProgramTest::TearDown();
     }
 };
@@ -72,48 +72,48 @@ TEST_F(ParameterPanels, DisplayRules_ReplaceEveryWordAboveItsLimit) {
         {34, 1, 0}, {35, 250, 100}, {36, -1, -2}, {37, -1, 1}, {38, -1, -1},
     };
     for (unsigned short lineLength : {4096, 2048}) {
-        ccdvirtpixel = lineLength;
+        sensorModel().ccdvirtpixel = lineLength;
         auto resolve = [&](int v) { return v == -1 ? lineLength : v == -2 ? lineLength / 2 : v; };
         for (const Rule& r : rules) {
             const int limit = resolve(r.limit);
             for (int value : {limit, limit + 1, 0xFFFF}) {
-                parameter[r.word] = static_cast<unsigned short>(value);
+                sensorModel().parameter[r.word] = static_cast<unsigned short>(value);
                 ApplyDisplayRules();
                 const int expected = value > limit ? resolve(r.replacement) : value;
-                EXPECT_EQ(parameter[r.word], expected)
+                EXPECT_EQ(sensorModel().parameter[r.word], expected)
                     << "word " << r.word << " value " << value << " line " << lineLength;
             }
         }
     }
     // Reserved words carry any value.
     for (int word : {14, 17, 24, 32, 39, 47}) {
-        parameter[word] = 0xFFFF;
+        sensorModel().parameter[word] = 0xFFFF;
         ApplyDisplayRules();
-        EXPECT_EQ(parameter[word], 0xFFFF) << word;
+        EXPECT_EQ(sensorModel().parameter[word], 0xFFFF) << word;
     }
 }
 
 TEST_F(ParameterPanels, SetPanelValues_ShowsLimitedValuesAndStoresThemInTheModel) {
-    parameter[PW_TEACH_VALUE_A] = 5000;
-    parameter[PW_EVAL_END_B] = 9000;
-    parameter[PW_EVAL_BEGIN_B] = 9000;
-    parameter[PW_ANALOG_OUT_MODE] = 6;
-    parameter[PW_ANALOG_ZOOM_MODE] = 9;
+    sensorModel().parameter[PW_TEACH_VALUE_A] = 5000;
+    sensorModel().parameter[PW_EVAL_END_B] = 9000;
+    sensorModel().parameter[PW_EVAL_BEGIN_B] = 9000;
+    sensorModel().parameter[PW_ANALOG_OUT_MODE] = 6;
+    sensorModel().parameter[PW_ANALOG_ZOOM_MODE] = 9;
     SetPanelValues();
-    EXPECT_EQ(parameter[PW_TEACH_VALUE_A], 2048);
-    EXPECT_EQ(number(pPara1, PARA_TEACH_VALUE), 2048);
-    EXPECT_EQ(number(pPara2, PARA_EVAL_END), 4096);
-    EXPECT_EQ(number(pPara2, PARA_EVAL_BEGIN), 1);
-    EXPECT_EQ(number(pPara0, PARA0_ANALOG_OUT_MODE), 0);
-    EXPECT_EQ(visible(pHandle, MAIN_BTN_RESET), 0);
-    EXPECT_EQ(number(pPara0, PARA0_ANALOG_ZOOM), 0);
+    EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_A], 2048);
+    EXPECT_EQ(number(panelHandles().pPara1, PARA_TEACH_VALUE), 2048);
+    EXPECT_EQ(number(panelHandles().pPara2, PARA_EVAL_END), 4096);
+    EXPECT_EQ(number(panelHandles().pPara2, PARA_EVAL_BEGIN), 1);
+    EXPECT_EQ(number(panelHandles().pPara0, PARA0_ANALOG_OUT_MODE), 0);
+    EXPECT_EQ(visible(panelHandles().pHandle, MAIN_BTN_RESET), 0);
+    EXPECT_EQ(number(panelHandles().pPara0, PARA0_ANALOG_ZOOM), 0);
 
-    parameter[PW_ANALOG_ZOOM_MODE] = 7;
-    parameter[PW_ANALOG_OUT_MODE] = 3;
+    sensorModel().parameter[PW_ANALOG_ZOOM_MODE] = 7;
+    sensorModel().parameter[PW_ANALOG_OUT_MODE] = 3;
     SetPanelValues();
-    EXPECT_EQ(number(pPara0, PARA0_ANALOG_ZOOM), 7);
-    EXPECT_EQ(visible(pHandle, MAIN_BTN_RESET), 1);
-    EXPECT_EQ(visible(pHandle, MAIN_NUM_ANA_MAX), 1);
+    EXPECT_EQ(number(panelHandles().pPara0, PARA0_ANALOG_ZOOM), 7);
+    EXPECT_EQ(visible(panelHandles().pHandle, MAIN_BTN_RESET), 1);
+    EXPECT_EQ(visible(panelHandles().pHandle, MAIN_NUM_ANA_MAX), 1);
 }
 
 TEST_F(ParameterPanels, SetPanelValues_ThenGetPanelValues_GivesTheSameModel) {
@@ -128,13 +128,13 @@ TEST_F(ParameterPanels, SetPanelValues_ThenGetPanelValues_GivesTheSameModel) {
         {PW_EVAL_BEGIN_B, 22},    {PW_EVAL_END_B, 4096},
     };
     for (const auto& v : values)
-        parameter[v[0]] = v[1];
+        sensorModel().parameter[v[0]] = v[1];
     SetPanelValues();
     for (const auto& v : values)
-        parameter[v[0]] = 0;
+        sensorModel().parameter[v[0]] = 0;
     GetPanelValues();
     for (const auto& v : values)
-        EXPECT_EQ(parameter[v[0]], v[1]) << "word " << v[0];
+        EXPECT_EQ(sensorModel().parameter[v[0]], v[1]) << "word " << v[0];
 }
 
 TEST_F(ParameterPanels, SetPanelValues_FollowsTheEvaluationMode) {
@@ -155,53 +155,53 @@ TEST_F(ParameterPanels, SetPanelValues_FollowsTheEvaluationMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        parameter[PW_EVAL_MODE] = c.mode;
-        parameter[PW_TEACH_VALUE_A] = 1000;
-        parameter[PW_TEACH_VALUE_B] = 1200;
-        tVal = 777;
-        YAXISMAX = 555;
+        sensorModel().parameter[PW_EVAL_MODE] = c.mode;
+        sensorModel().parameter[PW_TEACH_VALUE_A] = 1000;
+        sensorModel().parameter[PW_TEACH_VALUE_B] = 1200;
+        sensorModel().tVal = 777;
+        sensorModel().YAXISMAX = 555;
         DimTeachNumerics(1, 0);
         SetPanelValues();
-        EXPECT_EQ(number(pPara0, PARA0_EVAL_MODE), c.mode);
-        EXPECT_EQ(tVal, c.tVal);
-        EXPECT_EQ(dimmed(pPara1, PARA_TEACH_VALUE), c.masterDimmed);
-        EXPECT_EQ(dimmed(pPara2, PARA_TEACH_VALUE), c.slaveDimmed);
-        EXPECT_EQ(YAXISMAX, c.yAxisMax);
+        EXPECT_EQ(number(panelHandles().pPara0, PARA0_EVAL_MODE), c.mode);
+        EXPECT_EQ(sensorModel().tVal, c.tVal);
+        EXPECT_EQ(dimmed(panelHandles().pPara1, PARA_TEACH_VALUE), c.masterDimmed);
+        EXPECT_EQ(dimmed(panelHandles().pPara2, PARA_TEACH_VALUE), c.slaveDimmed);
+        EXPECT_EQ(sensorModel().YAXISMAX, c.yAxisMax);
     }
 }
 
 TEST_F(ParameterPanels, SetPanelValues_ShowsTolerancesInMmAndDimsByMode) {
-    umSlopeA = 2.0f;
-    umSlopeB = 4.0f;
-    parameter[PW_UPPER_TOLERANCE] = 100;
-    parameter[PW_LOWER_TOLERANCE] = 50;
-    parameter[PW_HARDWARE_MODE] = 3;
-    parameter[PW_POWER_MODE_A] = 1;
-    parameter[PW_POWER_MODE_B] = 0;
+    sensorModel().umSlopeA = 2.0f;
+    sensorModel().umSlopeB = 4.0f;
+    sensorModel().parameter[PW_UPPER_TOLERANCE] = 100;
+    sensorModel().parameter[PW_LOWER_TOLERANCE] = 50;
+    sensorModel().parameter[PW_HARDWARE_MODE] = 3;
+    sensorModel().parameter[PW_POWER_MODE_A] = 1;
+    sensorModel().parameter[PW_POWER_MODE_B] = 0;
     SetPanelValues();
-    EXPECT_DOUBLE_EQ(number(pHandle, MAIN_NUM_TOL_UP), 0.3);
-    EXPECT_DOUBLE_EQ(number(pHandle, MAIN_NUM_TOL_LO), 0.15);
-    EXPECT_EQ(dimmed(pPara0, PARA0_TOL_UP), 1);
-    EXPECT_EQ(dimmed(pPara0, PARA0_TOL_LO), 1);
-    EXPECT_EQ(dimmed(pPara1, PARA_POWER), 1);
-    EXPECT_EQ(dimmed(pPara2, PARA_POWER), 0);
+    EXPECT_DOUBLE_EQ(number(panelHandles().pHandle, MAIN_NUM_TOL_UP), 0.3);
+    EXPECT_DOUBLE_EQ(number(panelHandles().pHandle, MAIN_NUM_TOL_LO), 0.15);
+    EXPECT_EQ(dimmed(panelHandles().pPara0, PARA0_TOL_UP), 1);
+    EXPECT_EQ(dimmed(panelHandles().pPara0, PARA0_TOL_LO), 1);
+    EXPECT_EQ(dimmed(panelHandles().pPara1, PARA_POWER), 1);
+    EXPECT_EQ(dimmed(panelHandles().pPara2, PARA_POWER), 0);
     // The user chooses hardware mode 2 in the ring.
-    chooseInRing(pPara0, PARA0_HARDWARE_MODE, 2);
-    EXPECT_EQ(dimmed(pPara0, PARA0_TOL_UP), 0);
-    EXPECT_EQ(dimmed(pPara0, PARA0_TOL_LO), 0);
+    chooseInRing(panelHandles().pPara0, PARA0_HARDWARE_MODE, 2);
+    EXPECT_EQ(dimmed(panelHandles().pPara0, PARA0_TOL_UP), 0);
+    EXPECT_EQ(dimmed(panelHandles().pPara0, PARA0_TOL_LO), 0);
 }
 
 TEST_F(ParameterPanels, SetPanelValues_PixelAxisAndGreyBarBackgrounds) {
-    parameter[PW_EVAL_MODE] = 3;
+    sensorModel().parameter[PW_EVAL_MODE] = 3;
     SetPanelValues();
     SetPanelValues();
     AxisScaling mode = VAL_AUTOSCALE;
     double low = -1, high = -1;
-    GetAxisScalingMode(pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, &mode, &low, &high);
+    GetAxisScalingMode(panelHandles().pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, &mode, &low, &high);
     EXPECT_EQ(low, 0.0);
     EXPECT_EQ(high, 8192.0);
     for (int graph : {MAIN_GRAPH_BAR_A, MAIN_GRAPH_BAR_B}) {
-        const auto plots = Inspect_GraphPlots(pHandle, graph);
+        const auto plots = Inspect_GraphPlots(panelHandles().pHandle, graph);
         // Refreshing twice leaves one background, not two.
         ASSERT_EQ(plots.size(), 1u);
         EXPECT_TRUE(plots[0].isRectangle);
@@ -223,15 +223,15 @@ TEST_F(ParameterPanels, SetThresholds_LimitsTheDisplayLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        parameter[PW_EVAL_MODE] = c.mode;
-        parameter[PW_TEACH_VALUE_A] = c.teachA;
-        parameter[PW_TEACH_VALUE_B] = c.teachB;
-        parameter[PW_UPPER_TOLERANCE] = c.upper;
-        parameter[PW_LOWER_TOLERANCE] = c.lower;
+        sensorModel().parameter[PW_EVAL_MODE] = c.mode;
+        sensorModel().parameter[PW_TEACH_VALUE_A] = c.teachA;
+        sensorModel().parameter[PW_TEACH_VALUE_B] = c.teachB;
+        sensorModel().parameter[PW_UPPER_TOLERANCE] = c.upper;
+        sensorModel().parameter[PW_LOWER_TOLERANCE] = c.lower;
         SetThresholds();
-        EXPECT_EQ(refTHD[255], c.ref);
-        EXPECT_EQ(upTHD[0], c.up);
-        EXPECT_EQ(loTHD[128], c.lo);
+        EXPECT_EQ(displayCurves().refTHD[255], c.ref);
+        EXPECT_EQ(displayCurves().upTHD[0], c.up);
+        EXPECT_EQ(displayCurves().loTHD[128], c.lo);
     }
 }
 
@@ -241,41 +241,43 @@ TEST_F(ParameterPanels, DimmButtons_AnyStateButZeroDimsTheSixSensorButtons) {
     for (short state : {5, 0, 1}) {
         DimmButtons(state);
         for (int b : buttons)
-            EXPECT_EQ(dimmed(pHandle, b), state ? 1 : 0) << "state " << state << " button " << b;
+            EXPECT_EQ(dimmed(panelHandles().pHandle, b), state ? 1 : 0)
+                << "state " << state << " button " << b;
     }
-    EXPECT_EQ(dimmed(pHandle, MAIN_BTN_STOP), 0);
+    EXPECT_EQ(dimmed(panelHandles().pHandle, MAIN_BTN_STOP), 0);
 }
 
 TEST_F(ParameterPanels, CalibrationFields_HoldUnsigned32BitValuesBothWays) {
-    calibration.master.header[1] = 7;
-    calibration.master.range = 4000000000u;
-    calibration.master.offset = 70000;
-    calibration.slave.header[1] = 9;
-    calibration.slave.range = 5;
-    calibration.slave.offset = 6;
+    sensorModel().calibration.master.header[1] = 7;
+    sensorModel().calibration.master.range = 4000000000u;
+    sensorModel().calibration.master.offset = 70000;
+    sensorModel().calibration.slave.header[1] = 9;
+    sensorModel().calibration.slave.range = 5;
+    sensorModel().calibration.slave.offset = 6;
     SetCalibPanelValues(1);
     unsigned int value = 0;
-    GetCtrlVal(pCalib, CALIB_RANGE_A, &value);
+    GetCtrlVal(panelHandles().pCalib, CALIB_RANGE_A, &value);
     EXPECT_EQ(value, 4000000000u);
-    GetCtrlVal(pCalib, CALIB_RANGE_B, &value);
+    GetCtrlVal(panelHandles().pCalib, CALIB_RANGE_B, &value);
     EXPECT_EQ(value, 0u) << "which 1 writes the MASTER fields only";
     SetCalibPanelValues(2);
-    GetCtrlVal(pCalib, CALIB_OFFSET_B, &value);
+    GetCtrlVal(panelHandles().pCalib, CALIB_OFFSET_B, &value);
     EXPECT_EQ(value, 6u);
 
-    calibration = CalibrationRecord{};
-    hwtype = 10080;
+    sensorModel().calibration = CalibrationRecord{};
+    sensorModel().hwtype = 10080;
     GetCalibPanelValues();
-    for (const CalibrationChannel* c : {&calibration.master, &calibration.slave}) {
+    for (const CalibrationChannel* c :
+         {&sensorModel().calibration.master, &sensorModel().calibration.slave}) {
         EXPECT_EQ(c->header[0], 10080);
         EXPECT_EQ(c->header[2], 1);
         EXPECT_EQ(c->header[3], 1024);
     }
-    EXPECT_EQ(calibration.master.header[1], 7);
-    EXPECT_EQ(calibration.master.range, 4000000000u);
-    EXPECT_EQ(calibration.master.offset, 70000u);
-    EXPECT_EQ(calibration.slave.header[1], 9);
-    EXPECT_EQ(calibration.slave.range, 5u);
+    EXPECT_EQ(sensorModel().calibration.master.header[1], 7);
+    EXPECT_EQ(sensorModel().calibration.master.range, 4000000000u);
+    EXPECT_EQ(sensorModel().calibration.master.offset, 70000u);
+    EXPECT_EQ(sensorModel().calibration.slave.header[1], 9);
+    EXPECT_EQ(sensorModel().calibration.slave.range, 5u);
 }
 
 TEST_F(ParameterPanels, TolerancePreview_LimitsOnlyTheShownMillimetres) {
@@ -289,21 +291,21 @@ TEST_F(ParameterPanels, TolerancePreview_LimitsOnlyTheShownMillimetres) {
         {1, 200, 7.5 * 95 / 1000},    {1, 96, 7.5 * 96 / 1000},     {0, 200, 2.5 * 200 / 1000},
         {0, 4000, 2.5 * 3995 / 1000}, {3, 5000, 5.0 * 4095 / 1000}, {2, 4096, 5.0 * 4096 / 1000},
     };
-    umSlopeA = 7.5f;
-    umSlopeB = 2.5f;
-    umSlopeAB = 5.0f;
+    sensorModel().umSlopeA = 7.5f;
+    sensorModel().umSlopeB = 2.5f;
+    sensorModel().umSlopeAB = 5.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " typed " << c.typed);
-        parameter[PW_EVAL_MODE] = c.mode;
-        parameter[PW_TEACH_VALUE_A] = 4000;
-        parameter[PW_TEACH_VALUE_B] = 100;
-        parameter[PW_UPPER_TOLERANCE] = 100;
-        typeInto(pPara0, PARA0_TOL_UP, c.typed);
-        EXPECT_NEAR(number(pHandle, MAIN_NUM_TOL_UP), c.shown, 1e-9);
-        EXPECT_EQ(number(pPara0, PARA0_TOL_UP), c.typed);
-        EXPECT_EQ(parameter[PW_UPPER_TOLERANCE], 100);
-        typeInto(pPara0, PARA0_TOL_LO, c.typed);
-        EXPECT_NEAR(number(pHandle, MAIN_NUM_TOL_LO), c.shown, 1e-9);
+        sensorModel().parameter[PW_EVAL_MODE] = c.mode;
+        sensorModel().parameter[PW_TEACH_VALUE_A] = 4000;
+        sensorModel().parameter[PW_TEACH_VALUE_B] = 100;
+        sensorModel().parameter[PW_UPPER_TOLERANCE] = 100;
+        typeInto(panelHandles().pPara0, PARA0_TOL_UP, c.typed);
+        EXPECT_NEAR(number(panelHandles().pHandle, MAIN_NUM_TOL_UP), c.shown, 1e-9);
+        EXPECT_EQ(number(panelHandles().pPara0, PARA0_TOL_UP), c.typed);
+        EXPECT_EQ(sensorModel().parameter[PW_UPPER_TOLERANCE], 100);
+        typeInto(panelHandles().pPara0, PARA0_TOL_LO, c.typed);
+        EXPECT_NEAR(number(panelHandles().pHandle, MAIN_NUM_TOL_LO), c.shown, 1e-9);
     }
 }
 
@@ -320,63 +322,65 @@ TEST_F(ParameterPanels, EvaluationModeRing_DimsTeachNumericsAndSetsTheAxis) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " trace " << c.traceSwitch);
-        SetCtrlVal(pHandle, MAIN_BINSW_TRACE, c.traceSwitch);
+        SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_TRACE, c.traceSwitch);
         for (int graph : {MAIN_GRAPH_BAR_A, MAIN_GRAPH_BAR_B})
-            SetCursorAttribute(pHandle, graph, 2, ATTR_CURSOR_POINT_STYLE, VAL_SOLID_CIRCLE);
-        YAXISMAX = 1;
-        chooseInRing(pPara0, PARA0_EVAL_MODE, c.mode == 4 ? 4 : c.mode);
-        EXPECT_EQ(dimmed(pPara1, PARA_TEACH_VALUE), c.masterDimmed);
-        EXPECT_EQ(dimmed(pPara2, PARA_TEACH_VALUE), c.slaveDimmed);
-        EXPECT_EQ(YAXISMAX, c.yAxisMax);
+            SetCursorAttribute(panelHandles().pHandle, graph, 2, ATTR_CURSOR_POINT_STYLE,
+                               VAL_SOLID_CIRCLE);
+        sensorModel().YAXISMAX = 1;
+        chooseInRing(panelHandles().pPara0, PARA0_EVAL_MODE, c.mode == 4 ? 4 : c.mode);
+        EXPECT_EQ(dimmed(panelHandles().pPara1, PARA_TEACH_VALUE), c.masterDimmed);
+        EXPECT_EQ(dimmed(panelHandles().pPara2, PARA_TEACH_VALUE), c.slaveDimmed);
+        EXPECT_EQ(sensorModel().YAXISMAX, c.yAxisMax);
         int style = -1;
-        GetCursorAttribute(pHandle, MAIN_GRAPH_BAR_B, 2, ATTR_CURSOR_POINT_STYLE, &style);
+        GetCursorAttribute(panelHandles().pHandle, MAIN_GRAPH_BAR_B, 2, ATTR_CURSOR_POINT_STYLE,
+                           &style);
         EXPECT_EQ(style, c.markersOff ? VAL_NO_POINT : VAL_SOLID_CIRCLE);
     }
-    EXPECT_EQ(parameter[PW_EVAL_MODE], 1) << "the ring does not write the model";
+    EXPECT_EQ(sensorModel().parameter[PW_EVAL_MODE], 1) << "the ring does not write the model";
 }
 
 TEST_F(ParameterPanels, TeachNumeric_IsHeldOnTheLineAndMovesCursorTwo) {
     struct Case {
         int panel, graph, typed, kept;
     };
-    const Case cases[] = {{pPara1, MAIN_GRAPH_BAR_A, 5000, 4095},
-                          {pPara1, MAIN_GRAPH_BAR_A, 0, 1},
-                          {pPara2, MAIN_GRAPH_BAR_B, 4096, 4096},
-                          {pPara2, MAIN_GRAPH_BAR_B, 1234, 1234}};
+    const Case cases[] = {{panelHandles().pPara1, MAIN_GRAPH_BAR_A, 5000, 4095},
+                          {panelHandles().pPara1, MAIN_GRAPH_BAR_A, 0, 1},
+                          {panelHandles().pPara2, MAIN_GRAPH_BAR_B, 4096, 4096},
+                          {panelHandles().pPara2, MAIN_GRAPH_BAR_B, 1234, 1234}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         typeInto(c.panel, PARA_TEACH_VALUE, c.typed);
         EXPECT_EQ(number(c.panel, PARA_TEACH_VALUE), c.kept);
         double x = -1, y = -1;
-        GetGraphCursor(pHandle, c.graph, 2, &x, &y);
+        GetGraphCursor(panelHandles().pHandle, c.graph, 2, &x, &y);
         EXPECT_EQ(x, c.kept);
         EXPECT_EQ(y, 1.0);
     }
-    EXPECT_EQ(parameter[PW_TEACH_VALUE_A], 512);
+    EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_A], 512);
 }
 
 TEST_F(ParameterPanels, ThresholdSlider_RedrawsTheThresholdLineOfItsProfile) {
-    auto* slider = qobject_cast<QSlider*>(Inspect_Control(pPara2, PARA_VIDEO_THD));
+    auto* slider = qobject_cast<QSlider*>(Inspect_Control(panelHandles().pPara2, PARA_VIDEO_THD));
     slider->setValue(200);
-    EXPECT_EQ(thdArrayB[0], 200);
-    EXPECT_EQ(thdArrayB[127], 200);
-    const auto plots = Inspect_GraphPlots(pHandle, MAIN_GRAPH_VIDEO_B);
+    EXPECT_EQ(displayCurves().thdArrayB[0], 200);
+    EXPECT_EQ(displayCurves().thdArrayB[127], 200);
+    const auto plots = Inspect_GraphPlots(panelHandles().pHandle, MAIN_GRAPH_VIDEO_B);
     ASSERT_EQ(plots.size(), 2u);
     EXPECT_EQ(plots[1].y, std::vector<double>(128, 200.0));
-    EXPECT_NE(thdArrayA[0], 200);
+    EXPECT_NE(displayCurves().thdArrayA[0], 200);
 }
 
 TEST_F(ParameterPanels, PowerModeAndAnalogModeRings_DimAndHideTheirControls) {
-    chooseInRing(pPara2, PARA_POWER_MODE, 1);
-    EXPECT_EQ(dimmed(pPara2, PARA_POWER), 1);
-    chooseInRing(pPara2, PARA_POWER_MODE, 0);
-    EXPECT_EQ(dimmed(pPara2, PARA_POWER), 0);
-    chooseInRing(pPara0, PARA0_ANALOG_OUT_MODE, 2);
-    EXPECT_EQ(visible(pHandle, MAIN_BTN_RESET), 1);
-    EXPECT_EQ(visible(pHandle, MAIN_NUM_ANA_MIN), 1);
-    chooseInRing(pPara0, PARA0_ANALOG_OUT_MODE, 0);
-    EXPECT_EQ(visible(pHandle, MAIN_BTN_RESET), 0);
-    EXPECT_EQ(visible(pHandle, MAIN_NUM_ANA_MAX), 0);
+    chooseInRing(panelHandles().pPara2, PARA_POWER_MODE, 1);
+    EXPECT_EQ(dimmed(panelHandles().pPara2, PARA_POWER), 1);
+    chooseInRing(panelHandles().pPara2, PARA_POWER_MODE, 0);
+    EXPECT_EQ(dimmed(panelHandles().pPara2, PARA_POWER), 0);
+    chooseInRing(panelHandles().pPara0, PARA0_ANALOG_OUT_MODE, 2);
+    EXPECT_EQ(visible(panelHandles().pHandle, MAIN_BTN_RESET), 1);
+    EXPECT_EQ(visible(panelHandles().pHandle, MAIN_NUM_ANA_MIN), 1);
+    chooseInRing(panelHandles().pPara0, PARA0_ANALOG_OUT_MODE, 0);
+    EXPECT_EQ(visible(panelHandles().pHandle, MAIN_BTN_RESET), 0);
+    EXPECT_EQ(visible(panelHandles().pHandle, MAIN_NUM_ANA_MAX), 0);
 }
 
 } // namespace

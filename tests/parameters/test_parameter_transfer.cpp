@@ -14,12 +14,12 @@
 #include "device/parameters/parameter_transfer.h"
 #include "device/status_line.h"
 #include "parameter_exchange_fixture.h"
-#include "ui/parameters/parameter_file.h"
-#include "ui/parameters/parameter_panels.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "protocol/commands.h"
+#include "ui/parameters/parameter_file.h"
+#include "ui/parameters/parameter_panels.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 
@@ -47,8 +47,9 @@ TEST_F(Transfer, PushGET_SendsTheBlockAndStoresTheAnswer) {
         sim_->clearReceived();
         setSensorWord(1, 3, 1500); // in RAM only: EEPROM answers its own 512
         for (int k = 0; k < 15; ++k)
-            parameter[blockWord(1, k)] = static_cast<unsigned short>(0x100 + k);
-        const unsigned short header[3] = {parameter[0], parameter[1], parameter[2]};
+            sensorModel().parameter[blockWord(1, k)] = static_cast<unsigned short>(0x100 + k);
+        const unsigned short header[3] = {sensorModel().parameter[0], sensorModel().parameter[1],
+                                          sensorModel().parameter[2]};
         ASSERT_EQ(PushGET(c.target, 1), 1);
         const auto f = frames();
         ASSERT_EQ(f.size(), 1u) << wire();
@@ -56,11 +57,11 @@ TEST_F(Transfer, PushGET_SendsTheBlockAndStoresTheAnswer) {
         EXPECT_EQ(f[0].argument(), 1) << wire();
         for (int k = 0; k < 15; ++k)
             EXPECT_EQ(f[0].data(k), 0x100 + k) << "word " << k << "\n" << wire();
-        EXPECT_EQ(parameter[PW_TEACH_VALUE_A], c.target == TARGET_RAM ? 1500 : 512);
-        EXPECT_EQ(parameter[PW_POWER_A], 500);
-        EXPECT_EQ(parameter[PW_COMMAND], c.code);
-        EXPECT_EQ(parameter[PW_SYNC], header[0]);
-        EXPECT_EQ(parameter[PW_ARGUMENT], header[2]);
+        EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_A], c.target == TARGET_RAM ? 1500 : 512);
+        EXPECT_EQ(sensorModel().parameter[PW_POWER_A], 500);
+        EXPECT_EQ(sensorModel().parameter[PW_COMMAND], c.code);
+        EXPECT_EQ(sensorModel().parameter[PW_SYNC], header[0]);
+        EXPECT_EQ(sensorModel().parameter[PW_ARGUMENT], header[2]);
         EXPECT_EQ(lastStatus(), "Parameter-frame received! - Line Ok!");
     }
 }
@@ -77,20 +78,20 @@ TEST_F(Transfer, PushGET_TakesALateAnswerWithinTheTimeoutAndGivesUpAfterIt) {
     late(kvor::CMD_READ_RAM, 700);
     setSensorWord(0, 7, 33);
     EXPECT_EQ(PushGET(TARGET_RAM, 0), 1);
-    EXPECT_EQ(parameter[PW_UPPER_TOLERANCE], 33);
+    EXPECT_EQ(sensorModel().parameter[PW_UPPER_TOLERANCE], 33);
 
     late(kvor::CMD_READ_RAM, 2500);
     setSensorWord(0, 7, 44);
     const double start = Timer();
     EXPECT_EQ(PushGET(TARGET_RAM, 0), -1);
     EXPECT_GE(Timer() - start, TIMEOUT);
-    EXPECT_EQ(parameter[PW_UPPER_TOLERANCE], 33) << "the model keeps its values";
+    EXPECT_EQ(sensorModel().parameter[PW_UPPER_TOLERANCE], 33) << "the model keeps its values";
     EXPECT_EQ(lastStatus(), "Timeout-RS-232...");
 }
 
 TEST_F(Transfer, PushSEND_ToEeprom_SendsCode3WithTheBlockAndTheSensorKeepsIt) {
     for (int k = 0; k < 15; ++k)
-        parameter[blockWord(1, k)] = static_cast<unsigned short>(200 + k);
+        sensorModel().parameter[blockWord(1, k)] = static_cast<unsigned short>(200 + k);
     PushSEND(TARGET_EEPROM, 1);
     const auto f = frames();
     ASSERT_EQ(f.size(), 1u) << wire();
@@ -98,8 +99,8 @@ TEST_F(Transfer, PushSEND_ToEeprom_SendsCode3WithTheBlockAndTheSensorKeepsIt) {
     EXPECT_EQ(f[0].argument(), 1) << wire();
     for (int k = 0; k < 15; ++k)
         EXPECT_EQ(f[0].data(k), 200 + k) << wire();
-    EXPECT_EQ(parameter[PW_ARGUMENT], 1);
-    EXPECT_EQ(parameter[PW_SYNC], 0x55);
+    EXPECT_EQ(sensorModel().parameter[PW_ARGUMENT], 1);
+    EXPECT_EQ(sensorModel().parameter[PW_SYNC], 0x55);
     const auto stored = sim_->engine([](kvorsim::Engine& e) { return e.eepromBlock(1); });
     EXPECT_EQ(stored[3], 203);
     EXPECT_TRUE(contains(statusHistory(), "Transmit para1 - Line Ok!"));
@@ -107,12 +108,12 @@ TEST_F(Transfer, PushSEND_ToEeprom_SendsCode3WithTheBlockAndTheSensorKeepsIt) {
 }
 
 TEST_F(Transfer, SendButton_SendsAllThreeBlocksApartEvenWhenOneTimesOut) {
-    SetCtrlVal(pHandle, MAIN_RBT_RAM, 0);
-    SetCtrlVal(pHandle, MAIN_RBT_EEPROM, 1);
-    target = TARGET_EEPROM;
+    SetCtrlVal(panelHandles().pHandle, MAIN_RBT_RAM, 0);
+    SetCtrlVal(panelHandles().pHandle, MAIN_RBT_EEPROM, 1);
+    parameterTarget().target = TARGET_EEPROM;
     silence(kvor::CMD_WRITE_EEPROM, 1);
-    SetCtrlVal(pPara1, PARA_POWER, 777);
-    Inspect_ClearTextHistory(pHandle, MAIN_STATUS);
+    SetCtrlVal(panelHandles().pPara1, PARA_POWER, 777);
+    Inspect_ClearTextHistory(panelHandles().pHandle, MAIN_STATUS);
     const double start = Timer();
     click(MAIN_BTN_SEND);
     const double took = Timer() - start;
@@ -140,12 +141,12 @@ TEST_F(Transfer, GetButton_ReadsBlocksAndHeadersThenRefreshesThePanels) {
     EXPECT_EQ(commands(), (std::vector<int>{2, 2, 2, 104, 104})) << wire();
     EXPECT_EQ(frames()[3].argument(), 1) << wire();
     EXPECT_EQ(frames()[4].argument(), 0) << wire();
-    EXPECT_EQ(shown(pPara0, PARA0_EVAL_MODE), 2);
-    EXPECT_EQ(shown(pPara2, PARA_TEACH_VALUE), 2222);
+    EXPECT_EQ(shown(panelHandles().pPara0, PARA0_EVAL_MODE), 2);
+    EXPECT_EQ(shown(panelHandles().pPara2, PARA_TEACH_VALUE), 2222);
     unsigned int range = 0;
-    GetCtrlVal(pCalib, CALIB_RANGE_A, &range);
+    GetCtrlVal(panelHandles().pCalib, CALIB_RANGE_A, &range);
     EXPECT_EQ(range, 8192u);
-    EXPECT_FLOAT_EQ(umSlopeA, 2.0f);
+    EXPECT_FLOAT_EQ(sensorModel().umSlopeA, 2.0f);
     EXPECT_EQ(lastStatus(), "Calibration-frame1 received! - Line Ok!");
 }
 
@@ -155,9 +156,9 @@ TEST_F(Transfer, GetButton_StopsAtTheFirstFailureAndLeavesThePanelsAsTheyWere) {
     silence(kvor::CMD_READ_RAM, 2);
     click(MAIN_BTN_GET);
     EXPECT_EQ(commands(), (std::vector<int>{2, 2})) << wire();
-    EXPECT_EQ(parameter[PW_EVAL_MODE], 3) << "block 0 came and is in the model";
-    EXPECT_NE(parameter[PW_TEACH_VALUE_A], 3333);
-    EXPECT_EQ(shown(pPara0, PARA0_EVAL_MODE), 1) << "the panels are not refreshed";
+    EXPECT_EQ(sensorModel().parameter[PW_EVAL_MODE], 3) << "block 0 came and is in the model";
+    EXPECT_NE(sensorModel().parameter[PW_TEACH_VALUE_A], 3333);
+    EXPECT_EQ(shown(panelHandles().pPara0, PARA0_EVAL_MODE), 1) << "the panels are not refreshed";
     EXPECT_EQ(lastStatus(), "Timeout-RS-232...");
 }
 
@@ -183,18 +184,19 @@ TEST_F(Transfer, PushGETCALIB_TakesTheSlopeOnlyFromARangeAboveOne) {
         EXPECT_EQ(frames()[0].argument(), c.channel) << wire();
         for (int k = 0; k < 15; ++k)
             EXPECT_EQ(frames()[0].data(k), 0) << wire();
-        EXPECT_FLOAT_EQ(c.channel == 1 ? umSlopeA : umSlopeB, c.slope);
-        const CalibrationChannel& ch = c.channel == 1 ? calibration.master : calibration.slave;
+        EXPECT_FLOAT_EQ(c.channel == 1 ? sensorModel().umSlopeA : sensorModel().umSlopeB, c.slope);
+        const CalibrationChannel& ch =
+            c.channel == 1 ? sensorModel().calibration.master : sensorModel().calibration.slave;
         EXPECT_EQ(ch.range, c.range);
         EXPECT_EQ(ch.offset, 123456u);
         unsigned int field = 0;
-        GetCtrlVal(pCalib, c.channel == 1 ? CALIB_OFFSET_A : CALIB_OFFSET_B, &field);
+        GetCtrlVal(panelHandles().pCalib, c.channel == 1 ? CALIB_OFFSET_A : CALIB_OFFSET_B, &field);
         EXPECT_EQ(field, 123456u);
         EXPECT_EQ(lastStatus(), c.status);
     }
     silence(kvor::CMD_READ_CALIB);
     EXPECT_EQ(PushGETCALIB(0), -1);
-    EXPECT_EQ(rx_flag, 0);
+    EXPECT_EQ(sensorLink().rx_flag, 0);
     EXPECT_EQ(lastStatus(), "Timeout-RS-232...");
 }
 
@@ -209,27 +211,28 @@ TEST_F(Transfer, PushBINSWPixel_ScalesTheStripChartInMmByEvaluationMode) {
         {0, 1200, 5.0, 6.0},  {1, 1000, 20.0, 24.0}, {5, 1000, 20.0, 24.0},
         {2, 1896, 0.0, 10.0}, {3, 4096, 25.0, 35.0},
     };
-    calibration.master.offset = 20000;
-    calibration.master.range = 4000;
-    calibration.slave.offset = 5500;
-    calibration.slave.range = 500;
+    sensorModel().calibration.master.offset = 20000;
+    sensorModel().calibration.master.range = 4000;
+    sensorModel().calibration.slave.offset = 5500;
+    sensorModel().calibration.slave.range = 500;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        parameter[PW_EVAL_MODE] = c.mode;
-        parameter[PW_TEACH_VALUE_A] = 1000;
-        parameter[PW_TEACH_VALUE_B] = 1200;
+        sensorModel().parameter[PW_EVAL_MODE] = c.mode;
+        sensorModel().parameter[PW_TEACH_VALUE_A] = 1000;
+        sensorModel().parameter[PW_TEACH_VALUE_B] = 1200;
         sim_->clearReceived();
         PushBINSWPixel();
         ASSERT_EQ(frames().size(), 1u);
         EXPECT_EQ(frames()[0].command(), kvor::CMD_UM_TEACH) << wire();
-        EXPECT_EQ(tVal, c.tVal);
+        EXPECT_EQ(sensorModel().tVal, c.tVal);
         AxisScaling scaling = VAL_AUTOSCALE;
         double low = -1, high = -1;
-        GetAxisScalingMode(pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, &scaling, &low, &high);
+        GetAxisScalingMode(panelHandles().pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, &scaling, &low,
+                           &high);
         EXPECT_EQ(low, c.low);
         EXPECT_EQ(high, c.high);
         int precision = -1;
-        GetCtrlAttribute(pHandle, MAIN_STRIPCHART, ATTR_YPRECISION, &precision);
+        GetCtrlAttribute(panelHandles().pHandle, MAIN_STRIPCHART, ATTR_YPRECISION, &precision);
         EXPECT_EQ(precision, 2);
         EXPECT_EQ(lastStatus(), "Read um-Teach values OK!");
     }
@@ -243,44 +246,44 @@ TEST_F(Transfer, UmValues_OtherAnswerKind_TakesNoValuesAndTimesOut) {
     fault.command = kvor::CMD_UM_TEACH;
     fault.wrongCode = kvor::CMD_MEASURE;
     sim_->setFault(fault);
-    umTeachA = -5;
-    tVal = 99;
+    sensorModel().umTeachA = -5;
+    sensorModel().tVal = 99;
     PushBINSWPixel();
-    EXPECT_EQ(umTeachA, -5);
-    EXPECT_EQ(tVal, 99) << "nothing further happens";
+    EXPECT_EQ(sensorModel().umTeachA, -5);
+    EXPECT_EQ(sensorModel().tVal, 99) << "nothing further happens";
     EXPECT_EQ(lastStatus(), "Timeout-RS-232...");
 }
 
 TEST_F(Transfer, Teach_ReadsTheBlocksBackFromRamAndPlacesTheSetpointCursors) {
-    SetCtrlVal(pHandle, MAIN_RBT_RAM, 0);
-    SetCtrlVal(pHandle, MAIN_RBT_EEPROM, 1);
-    target = TARGET_EEPROM;
+    SetCtrlVal(panelHandles().pHandle, MAIN_RBT_RAM, 0);
+    SetCtrlVal(panelHandles().pHandle, MAIN_RBT_EEPROM, 1);
+    parameterTarget().target = TARGET_EEPROM;
     click(MAIN_BTN_TEACH);
     EXPECT_EQ(commands(), (std::vector<int>{6, 2, 2, 2})) << wire();
     const auto a = sim_->engine([](kvorsim::Engine& e) { return e.ramBlock(1)[3]; });
     const auto b = sim_->engine([](kvorsim::Engine& e) { return e.ramBlock(2)[3]; });
-    EXPECT_EQ(parameter[PW_TEACH_VALUE_A], a);
-    EXPECT_EQ(parameter[PW_TEACH_VALUE_B], b);
+    EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_A], a);
+    EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_B], b);
     double x = -1, y = -1;
-    GetGraphCursor(pHandle, MAIN_GRAPH_BAR_B, 1, &x, &y);
+    GetGraphCursor(panelHandles().pHandle, MAIN_GRAPH_BAR_B, 1, &x, &y);
     EXPECT_EQ(x, b);
     EXPECT_EQ(y, 0.75);
     EXPECT_TRUE(contains(statusHistory(), "Teaching new setpoint value ..."));
-    EXPECT_EQ(stop_flag, 1);
+    EXPECT_EQ(acquisition().stop_flag, 1);
 }
 
 // The panels show the blocks TEACH read back, as after GET, so the SEND that follows writes the
 // new set-points and not the ones the panels held before.
 TEST_F(Transfer, Teach_PanelsShowTheTaughtValues_NextSendKeepsThem) {
-    for (int panel : {pPara1, pPara2})
+    for (int panel : {panelHandles().pPara1, panelHandles().pPara2})
         SetCtrlVal(panel, PARA_TEACH_VALUE, 100);
     click(MAIN_BTN_TEACH);
     const auto a = sim_->engine([](kvorsim::Engine& e) { return e.ramBlock(1)[3]; });
     const auto b = sim_->engine([](kvorsim::Engine& e) { return e.ramBlock(2)[3]; });
     ASSERT_NE(a, 100) << "the controller taught nothing new";
     ASSERT_NE(b, 100) << "the controller taught nothing new";
-    EXPECT_EQ(shown(pPara1, PARA_TEACH_VALUE), a);
-    EXPECT_EQ(shown(pPara2, PARA_TEACH_VALUE), b);
+    EXPECT_EQ(shown(panelHandles().pPara1, PARA_TEACH_VALUE), a);
+    EXPECT_EQ(shown(panelHandles().pPara2, PARA_TEACH_VALUE), b);
 
     sim_->clearReceived();
     click(MAIN_BTN_SEND);
@@ -294,15 +297,15 @@ TEST_F(Transfer, Teach_PanelsShowTheTaughtValues_NextSendKeepsThem) {
 
 TEST_F(Transfer, Teach_NoAnswer_TimesOutStopsAndMakesNoGet) {
     silence(kvor::CMD_TEACH);
-    parameter[PW_TEACH_VALUE_A] = 700;
+    sensorModel().parameter[PW_TEACH_VALUE_A] = 700;
     SetPanelValues();
-    stop_flag = 0; // as if a mode ran; the time-out ends it
+    acquisition().stop_flag = 0; // as if a mode ran; the time-out ends it
     click(MAIN_BTN_TEACH);
     EXPECT_EQ(commands(), (std::vector<int>{6})) << wire();
     EXPECT_EQ(lastStatus(), "Timeout RS232-Line!");
-    EXPECT_EQ(stop_flag, 1);
+    EXPECT_EQ(acquisition().stop_flag, 1);
     double x = -1, y = -1;
-    GetGraphCursor(pHandle, MAIN_GRAPH_BAR_A, 1, &x, &y);
+    GetGraphCursor(panelHandles().pHandle, MAIN_GRAPH_BAR_A, 1, &x, &y);
     EXPECT_EQ(x, 700);
 }
 
@@ -337,10 +340,10 @@ TEST_F(Transfer, TeachWhileRunning_ReadsBackThenRunResumes) {
     EXPECT_GE(std::count(teach + 4, codes.end(), kvor::CMD_MEASURE), 3) << wire();
     EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
     int visible = -1;
-    GetCtrlAttribute(pHandle, MAIN_STRIPCHART, ATTR_VISIBLE, &visible);
+    GetCtrlAttribute(panelHandles().pHandle, MAIN_STRIPCHART, ATTR_VISIBLE, &visible);
     EXPECT_EQ(visible, 1);
     for (int trace : {7, 8}) {
-        const auto values = Inspect_StripTrace(pHandle, MAIN_STRIPCHART, trace);
+        const auto values = Inspect_StripTrace(panelHandles().pHandle, MAIN_STRIPCHART, trace);
         EXPECT_EQ(std::count(values.begin(), values.end(), double(IMPOSSIBLE_POSITION)), 0)
             << "a parameter answer was drawn as a measurement";
     }
@@ -362,7 +365,7 @@ TEST_F(Transfer, SendWhileRunning_HandsTheLineBackToRun) {
     const auto codes = commands();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), kvor::CMD_WRITE_RAM), 3) << wire();
     EXPECT_EQ(codes.back(), kvor::CMD_MEASURE) << wire();
-    EXPECT_EQ(stop_flag, 1);
+    EXPECT_EQ(acquisition().stop_flag, 1);
 }
 
 } // namespace

@@ -18,8 +18,8 @@ void RecorderRunTest::SetUp() {
     SetDateTimeOverride(FIXED_DATE, FIXED_TIME);
     SensorTest::SetUp();
     // What start-up showed is not the run's.
-    Inspect_ClearTextHistory(pRec, REC_STATUS);
-    Inspect_ClearTextHistory(pHandle, MAIN_STATUS);
+    Inspect_ClearTextHistory(panelHandles().pRec, REC_STATUS);
+    Inspect_ClearTextHistory(panelHandles().pHandle, MAIN_STATUS);
 }
 
 void RecorderRunTest::TearDown() {
@@ -29,13 +29,13 @@ void RecorderRunTest::TearDown() {
 }
 
 void RecorderRunTest::setPlan(int samples, double increment, int mode) {
-    SetCtrlVal(pRec, REC_NUM_SAMPLES, samples);
-    SetCtrlVal(pRec, REC_NUM_INCTIME, increment);
-    SetCtrlVal(pRec, REC_RS232_MODE, mode);
+    SetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLES, samples);
+    SetCtrlVal(panelHandles().pRec, REC_NUM_INCTIME, increment);
+    SetCtrlVal(panelHandles().pRec, REC_RS232_MODE, mode);
 }
 
 void RecorderRunTest::click(int control) {
-    QTest::mouseClick(Inspect_Control(pRec, control), Qt::LeftButton);
+    QTest::mouseClick(Inspect_Control(panelHandles().pRec, control), Qt::LeftButton);
 }
 
 void RecorderRunTest::whenInsideRun(std::function<bool()> condition, std::function<void()> action) {
@@ -77,11 +77,11 @@ std::string RecorderRunTest::fileBytes(const std::string& path) {
 }
 
 std::vector<std::string> RecorderRunTest::statusBoxHistory() {
-    return Inspect_TextHistory(pRec, REC_STATUS);
+    return Inspect_TextHistory(panelHandles().pRec, REC_STATUS);
 }
 
 std::vector<std::string> RecorderRunTest::mainStatusHistory() {
-    return Inspect_TextHistory(pHandle, MAIN_STATUS);
+    return Inspect_TextHistory(panelHandles().pHandle, MAIN_STATUS);
 }
 
 int RecorderRunTest::attribute(int panel, int control, int attribute) {

@@ -14,8 +14,8 @@
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "program_fixture.h"
-#include "ui/recorder/recorder_setup.h"
 #include "recorder_header.h"
+#include "ui/recorder/recorder_setup.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 
@@ -27,7 +27,7 @@ class RecorderFile : public ProgramTest {
         ProgramTest::SetUp();
         SetDateTimeOverride("12-31-2023", "23:59:07");
         path_ = projectPath("RECORD.DAT").toStdString();
-        qstrncpy(rec_fname, path_.c_str(), sizeof rec_fname);
+        qstrncpy(recorderFile().rec_fname, path_.c_str(), sizeof recorderFile().rec_fname);
     }
     void TearDown() override {
         SetDateTimeOverride(nullptr, nullptr);
@@ -39,16 +39,16 @@ class RecorderFile : public ProgramTest {
     }
     void usePath(const std::string& path) {
         path_ = path;
-        qstrncpy(rec_fname, path_.c_str(), sizeof rec_fname);
+        qstrncpy(recorderFile().rec_fname, path_.c_str(), sizeof recorderFile().rec_fname);
     }
     std::string path_;
 };
 
 TEST_F(RecorderFile, Header_IsNineLatin1Lines_WithCalibrationValuesAsSigned32Bit) {
-    calibration.master.range = 20000;
-    calibration.slave.range = 0xFFFFFFF0u; // states itself as -16
-    calibration.master.offset = 0x80000000u;
-    calibration.slave.offset = 0;
+    sensorModel().calibration.master.range = 20000;
+    sensorModel().calibration.slave.range = 0xFFFFFFF0u; // states itself as -16
+    sensorModel().calibration.master.offset = 0x80000000u;
+    sensorModel().calibration.slave.offset = 0;
     ASSERT_EQ(writeFileHeader({250, 0, 0.3}), 1);
     EXPECT_EQ(written(), "Date:\t12-31-2023\r\n"
                          "Time:\t23:59:07\r\n"
@@ -87,10 +87,10 @@ TEST_F(RecorderFile, Header_ColumnLineAndSampleCount_FollowTheMode) {
 }
 
 TEST_F(RecorderFile, Header_ReadsBackAsTheFieldsValues) {
-    calibration.master.range = 20000;
-    calibration.slave.range = 0xFFFFFFF0u;
-    calibration.master.offset = 0x80000000u;
-    calibration.slave.offset = 7;
+    sensorModel().calibration.master.range = 20000;
+    sensorModel().calibration.slave.range = 0xFFFFFFF0u;
+    sensorModel().calibration.master.offset = 0x80000000u;
+    sensorModel().calibration.slave.offset = 7;
     for (double increment : {0.1, 0.7, 1.0, 2.5, 3599.9, 86400.0}) {
         SCOPED_TRACE(increment);
         QFile::remove(QString::fromStdString(path_));
@@ -166,12 +166,12 @@ TEST_F(RecorderFile, Row_IsSixSignedDecimalsTabSeparated_EndedByCrLf) {
     };
     std::string expected;
     for (const auto& c : cases) {
-        Aval = c.a;
-        Bval = c.b;
-        Mvalue = c.m;
-        umValue = c.um;
-        umValueA = c.umA;
-        umValueB = c.umB;
+        sensorModel().Aval = c.a;
+        sensorModel().Bval = c.b;
+        sensorModel().Mvalue = c.m;
+        sensorModel().umValue = c.um;
+        sensorModel().umValueA = c.umA;
+        sensorModel().umValueB = c.umB;
         ASSERT_EQ(writeRecordRow(), 1);
         expected += c.row;
         EXPECT_EQ(written(), expected);

@@ -34,10 +34,10 @@ std::ostream& operator<<(std::ostream& out, const Duration& d) {
 
 Duration shownDuration() {
     Duration d{-1, -1, -1, -1};
-    GetCtrlVal(pRec, REC_NUM_DAYS, &d.days);
-    GetCtrlVal(pRec, REC_NUM_HOURS, &d.hours);
-    GetCtrlVal(pRec, REC_NUM_MINUTES, &d.minutes);
-    GetCtrlVal(pRec, REC_NUM_SECONDS, &d.seconds);
+    GetCtrlVal(panelHandles().pRec, REC_NUM_DAYS, &d.days);
+    GetCtrlVal(panelHandles().pRec, REC_NUM_HOURS, &d.hours);
+    GetCtrlVal(panelHandles().pRec, REC_NUM_MINUTES, &d.minutes);
+    GetCtrlVal(panelHandles().pRec, REC_NUM_SECONDS, &d.seconds);
     return d;
 }
 
@@ -46,15 +46,17 @@ constexpr Duration MARKER{99, 99, 99, 99};
 
 void showMarker() {
     for (int indicator : {REC_NUM_DAYS, REC_NUM_HOURS, REC_NUM_MINUTES, REC_NUM_SECONDS})
-        SetCtrlVal(pRec, indicator, MARKER.days);
+        SetCtrlVal(panelHandles().pRec, indicator, MARKER.days);
 }
 
 // Entries as the user makes them: each one brings its field's callbacks.
 void enterSamples(int samples) {
-    qobject_cast<QSpinBox*>(Inspect_Control(pRec, REC_NUM_SAMPLES))->setValue(samples);
+    qobject_cast<QSpinBox*>(Inspect_Control(panelHandles().pRec, REC_NUM_SAMPLES))
+        ->setValue(samples);
 }
 void enterIncrement(double seconds) {
-    qobject_cast<QDoubleSpinBox*>(Inspect_Control(pRec, REC_NUM_INCTIME))->setValue(seconds);
+    qobject_cast<QDoubleSpinBox*>(Inspect_Control(panelHandles().pRec, REC_NUM_INCTIME))
+        ->setValue(seconds);
 }
 
 TEST_F(RecorderSetup, CalcRecTime_SplitsSecondsIntoDaysHoursMinutesSeconds) {
@@ -93,13 +95,13 @@ TEST_F(RecorderSetup, PlannedDuration_IsSamplesTimesIncrement_WithinTheFieldsLim
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.samplesEnteredLast) {
-            SetCtrlVal(pRec, REC_NUM_INCTIME, c.increment);
-            SetCtrlVal(pRec, REC_NUM_SAMPLES, 1);
+            SetCtrlVal(panelHandles().pRec, REC_NUM_INCTIME, c.increment);
+            SetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLES, 1);
             showMarker();
             enterSamples(c.samples);
         } else {
-            SetCtrlVal(pRec, REC_NUM_SAMPLES, c.samples);
-            SetCtrlVal(pRec, REC_NUM_INCTIME, 1.0);
+            SetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLES, c.samples);
+            SetCtrlVal(panelHandles().pRec, REC_NUM_INCTIME, 1.0);
             showMarker();
             enterIncrement(c.increment);
         }
@@ -114,7 +116,7 @@ TEST_F(RecorderSetup, Increment4817_UndimsTheSixCalibrationRecordFields_OtherVal
                                CALIB_BTN_FILE_B};
     const auto dimmed = [](int control) {
         int value = -1;
-        GetCtrlAttribute(pCalib, control, ATTR_DIMMED, &value);
+        GetCtrlAttribute(panelHandles().pCalib, control, ATTR_DIMMED, &value);
         return value;
     };
     for (double other : {4816.9, 4817.1, 481.7, 48170.0}) {
@@ -128,7 +130,7 @@ TEST_F(RecorderSetup, Increment4817_UndimsTheSixCalibrationRecordFields_OtherVal
     for (int input : otherInputs)
         EXPECT_EQ(dimmed(input), 1) << "input " << input;
     double kept = 0;
-    GetCtrlVal(pRec, REC_NUM_INCTIME, &kept);
+    GetCtrlVal(panelHandles().pRec, REC_NUM_INCTIME, &kept);
     EXPECT_EQ(kept, 4817.0);
 }
 
@@ -149,12 +151,12 @@ TEST_F(RecorderSetup, FileButton_ChoosesTheFile_AndAsksBeforeDeletingAnExistingO
         {"an existing file, keep it", true, false, 0, false, false, true},
         {"cancelled", true, true, -1, false, false, true},
     };
-    const std::string startName = rec_fname;
+    const std::string startName = recorderFile().rec_fname;
     const std::string chosen = projectPath("chosen.dat").toStdString();
     for (const FileChoiceCase& c : cases) {
         SCOPED_TRACE(c.what);
-        qstrncpy(rec_fname, startName.c_str(), sizeof rec_fname);
-        ResetTextBox(pRec, REC_FILE_NAME, startName.c_str());
+        qstrncpy(recorderFile().rec_fname, startName.c_str(), sizeof recorderFile().rec_fname);
+        ResetTextBox(panelHandles().pRec, REC_FILE_NAME, startName.c_str());
         QFile::remove(QString::fromStdString(chosen));
         if (c.fileExists) {
             ASSERT_EQ(AppendToFile(chosen.c_str(), "rows\r\n", 6), 0);
@@ -163,7 +165,7 @@ TEST_F(RecorderSetup, FileButton_ChoosesTheFile_AndAsksBeforeDeletingAnExistingO
         PopupSeam_AnswerFile(c.cancelled ? nullptr : chosen.c_str());
         if (c.overwrite >= 0)
             PopupSeam_AnswerConfirm(c.overwrite);
-        QTest::mouseClick(Inspect_Control(pRec, REC_BTN_FILE), Qt::LeftButton);
+        QTest::mouseClick(Inspect_Control(panelHandles().pRec, REC_BTN_FILE), Qt::LeftButton);
 
         const auto& popups = PopupSeam_Records();
         ASSERT_GE(popups.size(), 1u);
@@ -176,9 +178,9 @@ TEST_F(RecorderSetup, FileButton_ChoosesTheFile_AndAsksBeforeDeletingAnExistingO
         } else {
             EXPECT_EQ(popups.size(), 1u);
         }
-        EXPECT_EQ(std::string(rec_fname), c.nameTaken ? chosen : startName);
+        EXPECT_EQ(std::string(recorderFile().rec_fname), c.nameTaken ? chosen : startName);
         char box[300] = "";
-        GetCtrlString(pRec, REC_FILE_NAME, box, sizeof box);
+        GetCtrlString(panelHandles().pRec, REC_FILE_NAME, box, sizeof box);
         EXPECT_EQ(std::string(box), c.boxShowsChoice ? chosen : startName);
         EXPECT_EQ(QFile::exists(QString::fromStdString(chosen)), c.fileKept);
     }

@@ -17,8 +17,8 @@
 #include "platform/timing.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
-#include "ui/recorder/recorder_setup.h"
 #include "recorder_fixture.h"
+#include "ui/recorder/recorder_setup.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 
@@ -66,28 +66,33 @@ void expectEndView(const EndView& end) {
     ASSERT_FALSE(RecorderRunTest::statusBoxHistory().empty());
     EXPECT_EQ(RecorderRunTest::statusBoxHistory().back(), end.box);
     EXPECT_EQ(RecorderRunTest::mainStatusHistory().back(), end.status);
-    EXPECT_EQ(RecorderRunTest::attribute(pRec, REC_STATUS, ATTR_TEXT_BGCOLOR), end.background);
-    EXPECT_EQ(RecorderRunTest::attribute(pRec, REC_STATUS, ATTR_TEXT_COLOR), end.textColour);
-    EXPECT_EQ(RecorderRunTest::attribute(pRec, REC_STATUS, ATTR_TEXT_BOLD), end.bold);
+    EXPECT_EQ(RecorderRunTest::attribute(panelHandles().pRec, REC_STATUS, ATTR_TEXT_BGCOLOR),
+              end.background);
+    EXPECT_EQ(RecorderRunTest::attribute(panelHandles().pRec, REC_STATUS, ATTR_TEXT_COLOR),
+              end.textColour);
+    EXPECT_EQ(RecorderRunTest::attribute(panelHandles().pRec, REC_STATUS, ATTR_TEXT_BOLD),
+              end.bold);
     for (int button : {MAIN_BTN_RUN, MAIN_BTN_VIDEO, MAIN_BTN_TEACH, MAIN_BTN_RESET})
-        EXPECT_EQ(RecorderRunTest::attribute(pHandle, button, ATTR_DIMMED), 0) << button;
-    EXPECT_EQ(RecorderRunTest::attribute(pRec, REC_BTN_START, ATTR_DIMMED), 0);
+        EXPECT_EQ(RecorderRunTest::attribute(panelHandles().pHandle, button, ATTR_DIMMED), 0)
+            << button;
+    EXPECT_EQ(RecorderRunTest::attribute(panelHandles().pRec, REC_BTN_START, ATTR_DIMMED), 0);
 }
 
 TEST_F(RecordingRun, Polled_ThreeSamplesAtOneSecond_RequestsAt1_2_3s_AndWritesTheFixtureFile) {
     setPlan(3, 1.0, 0);
     // As if read from the sensor's calibration headers; the Offset of the SLAVE is negative.
-    calibration.master.range = 20480;
-    calibration.slave.range = 10240;
-    calibration.master.offset = 15000;
-    calibration.slave.offset = static_cast<std::uint32_t>(-1000);
+    sensorModel().calibration.master.range = 20480;
+    sensorModel().calibration.slave.range = 10240;
+    sensorModel().calibration.master.offset = 15000;
+    sensorModel().calibration.slave.offset = static_cast<std::uint32_t>(-1000);
     sim_->clearReceived();
     int countInside = -1, secondsInside = -1, runDimmedInside = -1;
     whenInsideRun([this] { return recorderRequests().size() >= 3; },
                   [&] {
-                      countInside = shown(pRec, REC_NUM_SAMPLE_COUNT);
-                      secondsInside = shown(pRec, REC_NUM_SECONDS);
-                      runDimmedInside = attribute(pHandle, MAIN_BTN_RUN, ATTR_DIMMED);
+                      countInside = shown(panelHandles().pRec, REC_NUM_SAMPLE_COUNT);
+                      secondsInside = shown(panelHandles().pRec, REC_NUM_SECONDS);
+                      runDimmedInside =
+                          attribute(panelHandles().pHandle, MAIN_BTN_RUN, ATTR_DIMMED);
                   });
     const auto pressed = steady_clock::now();
     click(REC_BTN_START);
@@ -100,7 +105,8 @@ TEST_F(RecordingRun, Polled_ThreeSamplesAtOneSecond_RequestsAt1_2_3s_AndWritesTh
         EXPECT_NEAR(after, 1.0 + static_cast<double>(i), 0.4) << "request " << i;
         EXPECT_EQ(requests[i].words[2], 0) << wire();
         for (int k = 0; k < 15; ++k)
-            EXPECT_EQ(requests[i].words[3 + k], parameter[blockWord(0, k)]) << "word " << k;
+            EXPECT_EQ(requests[i].words[3 + k], sensorModel().parameter[blockWord(0, k)])
+                << "word " << k;
     }
     // While the third request waits: two rows counted, about two seconds shown, RUN shut.
     EXPECT_EQ(countInside, 2);
@@ -108,12 +114,12 @@ TEST_F(RecordingRun, Polled_ThreeSamplesAtOneSecond_RequestsAt1_2_3s_AndWritesTh
     EXPECT_LE(secondsInside, 3);
     EXPECT_EQ(runDimmedInside, 1);
 
-    EXPECT_EQ(fileBytes(rec_fname), fileBytes(FIXTURE)) << "fixture: " << FIXTURE;
-    EXPECT_EQ(shown(pRec, REC_NUM_SAMPLE_COUNT), 3);
+    EXPECT_EQ(fileBytes(recorderFile().rec_fname), fileBytes(FIXTURE)) << "fixture: " << FIXTURE;
+    EXPECT_EQ(shown(panelHandles().pRec, REC_NUM_SAMPLE_COUNT), 3);
     EXPECT_TRUE(contains(mainStatusHistory(), "Data-Recorder active!   Sample: 3"));
     EXPECT_EQ(countOf(statusBoxHistory(), "DATA-RECORDER: RS-232-BUSY ..."), 3);
     EXPECT_EQ(countOf(statusBoxHistory(), "APPEND TO DATA-FILE..."), 3);
-    EXPECT_EQ(stop_flag, 2);
+    EXPECT_EQ(acquisition().stop_flag, 2);
     expectEndView(COMPLETED);
 }
 
@@ -123,10 +129,10 @@ TEST_F(RecordingRun, NoSamples_WritesTheHeaderOnly_AndCompletes) {
     click(REC_BTN_START);
 
     EXPECT_TRUE(recorderRequests().empty()) << wire();
-    const std::string bytes = fileBytes(rec_fname);
+    const std::string bytes = fileBytes(recorderFile().rec_fname);
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 9) << bytes;
     EXPECT_TRUE(bytes.ends_with("MASTER\tSLAVE\tMVAL\tMVAL[um]\tMA[\xB5m]\tSL[\xB5m]\r\n"));
-    EXPECT_EQ(stop_flag, 2);
+    EXPECT_EQ(acquisition().stop_flag, 2);
     expectEndView(COMPLETED);
 }
 
@@ -141,13 +147,13 @@ TEST_F(RecordingRun, Polled_SensorFallsSilent_EndsOnTimeOut_AndKeepsTheRowsSoFar
     click(REC_BTN_START);
 
     EXPECT_EQ(recorderRequests().size(), 2u) << wire();
-    const auto rows = recordRows(fileBytes(rec_fname));
+    const auto rows = recordRows(fileBytes(recorderFile().rec_fname));
     ASSERT_EQ(rows.size(), 1u);
     // The first sample of the controller's line, as in the fixture's first row.
     EXPECT_EQ(rows[0], recordRows(fileBytes(FIXTURE)).at(0));
     EXPECT_TRUE(contains(mainStatusHistory(), "Timeout RS232-Line!"));
-    EXPECT_EQ(shown(pRec, REC_NUM_SAMPLE_COUNT), 1);
-    EXPECT_EQ(stop_flag, 3);
+    EXPECT_EQ(shown(panelHandles().pRec, REC_NUM_SAMPLE_COUNT), 1);
+    EXPECT_EQ(acquisition().stop_flag, 3);
     expectEndView(TIMED_OUT);
 }
 
@@ -192,12 +198,12 @@ TEST_P(StopDuringTheWait, EndsAfterTheAnswerOrTheTimeOut_AndStartCannotBeginASec
     ASSERT_GE(frames.size(), 2u) << wire();
     EXPECT_TRUE(frames[1][2] == 0 && frames[1][3] == 0) << "the dummy frame follows the request\n"
                                                         << wire();
-    const std::string bytes = fileBytes(rec_fname);
+    const std::string bytes = fileBytes(recorderFile().rec_fname);
     EXPECT_EQ(recordRows(bytes).size(), c.rows) << bytes;
     EXPECT_EQ(bytes.find("Date:", 1), std::string::npos) << "one header only\n" << bytes;
     for (const PopupRecord& popup : PopupSeam_Records())
         EXPECT_NE(popup.kind, PopupRecord::Confirm) << popup.text;
-    EXPECT_EQ(stop_flag, c.stopFlag);
+    EXPECT_EQ(acquisition().stop_flag, c.stopFlag);
     expectEndView(*c.end);
 }
 
@@ -249,7 +255,7 @@ TEST_P(SensorDrivenRun, Mode1_RowsComeOnlyFromFramesTheSensorSends) {
     ASSERT_FALSE(gaveUp());
 
     EXPECT_TRUE(recorderRequests().empty()) << wire();
-    const std::string bytes = fileBytes(rec_fname);
+    const std::string bytes = fileBytes(recorderFile().rec_fname);
     EXPECT_NE(bytes.find("Number of Samples:\t32000\r\n"), std::string::npos) << bytes;
     const auto rows = recordRows(bytes);
     EXPECT_EQ(rows.size(), c.rows) << bytes;
@@ -272,9 +278,9 @@ INSTANTIATE_TEST_SUITE_P(RecordingRun, SensorDrivenRun, ::testing::ValuesIn(SENS
 
 TEST_F(RecordingRun, ExistingFile_AnswerNo_LeavesFileAndPanelsAsTheyWere) {
     const std::string old = "old rows\r\n";
-    ASSERT_EQ(AppendToFile(rec_fname, old.data(), old.size()), 0);
+    ASSERT_EQ(AppendToFile(recorderFile().rec_fname, old.data(), old.size()), 0);
     setPlan(0, 1.0, 0);
-    const int flagBefore = stop_flag;
+    const int flagBefore = acquisition().stop_flag;
     sim_->clearReceived();
     PopupSeam_AnswerConfirm(0);
     click(REC_BTN_START);
@@ -282,24 +288,24 @@ TEST_F(RecordingRun, ExistingFile_AnswerNo_LeavesFileAndPanelsAsTheyWere) {
     ASSERT_EQ(PopupSeam_Records().size(), 1u);
     EXPECT_EQ(PopupSeam_Records()[0].title, "ATTENTION !");
     EXPECT_EQ(PopupSeam_Records()[0].text, "File already exist - overwrite ?");
-    EXPECT_EQ(fileBytes(rec_fname), old);
+    EXPECT_EQ(fileBytes(recorderFile().rec_fname), old);
     EXPECT_TRUE(statusBoxHistory().empty());
     EXPECT_TRUE(mainStatusHistory().empty());
     EXPECT_TRUE(sim_->receivedFrames().empty()) << wire();
-    EXPECT_EQ(stop_flag, flagBefore);
-    EXPECT_EQ(attribute(pRec, REC_BTN_START, ATTR_DIMMED), 0);
-    EXPECT_EQ(attribute(pHandle, MAIN_BTN_RUN, ATTR_DIMMED), 0);
-    EXPECT_EQ(attribute(pRec, REC_STATUS, ATTR_TEXT_BOLD), 0);
+    EXPECT_EQ(acquisition().stop_flag, flagBefore);
+    EXPECT_EQ(attribute(panelHandles().pRec, REC_BTN_START, ATTR_DIMMED), 0);
+    EXPECT_EQ(attribute(panelHandles().pHandle, MAIN_BTN_RUN, ATTR_DIMMED), 0);
+    EXPECT_EQ(attribute(panelHandles().pRec, REC_STATUS, ATTR_TEXT_BOLD), 0);
 }
 
 TEST_F(RecordingRun, ExistingFile_AnswerYes_StartsANewFileWithTheHeader) {
     const std::string old = "old rows\r\n";
-    ASSERT_EQ(AppendToFile(rec_fname, old.data(), old.size()), 0);
+    ASSERT_EQ(AppendToFile(recorderFile().rec_fname, old.data(), old.size()), 0);
     setPlan(0, 1.0, 0);
     PopupSeam_AnswerConfirm(1);
     click(REC_BTN_START);
 
-    const std::string bytes = fileBytes(rec_fname);
+    const std::string bytes = fileBytes(recorderFile().rec_fname);
     EXPECT_TRUE(bytes.starts_with(std::string("Date:\t") + FIXED_DATE + "\r\n")) << bytes;
     EXPECT_EQ(bytes.find("old rows"), std::string::npos) << bytes;
     expectEndView(COMPLETED);
@@ -307,14 +313,14 @@ TEST_F(RecordingRun, ExistingFile_AnswerYes_StartsANewFileWithTheHeader) {
 
 std::string fileNameBox() {
     char box[PATH_SIZE + 1] = "";
-    GetCtrlString(pRec, REC_FILE_NAME, box, sizeof box);
+    GetCtrlString(panelHandles().pRec, REC_FILE_NAME, box, sizeof box);
     return box;
 }
 
 // A file refused at the file button's overwrite question is not taken: the run that follows
 // writes the file the box shows, asks nothing, and the refused file keeps its bytes.
 TEST_F(RecordingRun, FileRefusedAtTheOverwriteQuestion_NextRunWritesTheFileTheBoxShows) {
-    const std::string previous = rec_fname;
+    const std::string previous = recorderFile().rec_fname;
     const std::string refused = projectPath("refused.dat").toStdString();
     const std::string kept = "kept rows\r\n";
     ASSERT_EQ(AppendToFile(refused.c_str(), kept.data(), kept.size()), 0);
@@ -327,7 +333,7 @@ TEST_F(RecordingRun, FileRefusedAtTheOverwriteQuestion_NextRunWritesTheFileTheBo
     setPlan(1, 0.1, 0);
     click(REC_BTN_START);
 
-    EXPECT_EQ(std::string(rec_fname), previous);
+    EXPECT_EQ(std::string(recorderFile().rec_fname), previous);
     EXPECT_EQ(fileNameBox(), previous);
     for (const PopupRecord& popup : PopupSeam_Records())
         ADD_FAILURE() << "START asked: " << popup.title << " " << popup.text;
@@ -340,18 +346,19 @@ TEST_F(RecordingRun, FileRefusedAtTheOverwriteQuestion_NextRunWritesTheFileTheBo
 // its callback refuses inside a run even when it is reached. Neither another file nor the
 // file being recorded, each answered "yes", is taken or deleted.
 TEST_F(RecordingRun, FileButtonDuringARun_IsDimmedAndRefused_TheRunKeepsItsFile) {
-    const std::string recorded = rec_fname;
+    const std::string recorded = recorderFile().rec_fname;
     const std::string other = projectPath("other.dat").toStdString();
     setPlan(1000, 0.1, 0);
     int dimmedInRun = -1;
-    whenInsideRun([] { return shown(pRec, REC_NUM_SAMPLE_COUNT) >= 1; },
+    whenInsideRun([] { return shown(panelHandles().pRec, REC_NUM_SAMPLE_COUNT) >= 1; },
                   [&] {
-                      dimmedInRun = attribute(pRec, REC_BTN_FILE, ATTR_DIMMED);
+                      dimmedInRun = attribute(panelHandles().pRec, REC_BTN_FILE, ATTR_DIMMED);
                       for (const std::string& path : {other, recorded}) {
                           PopupSeam_AnswerFile(path.c_str());
                           PopupSeam_AnswerConfirm(1);
                           click(REC_BTN_FILE);
-                          CC_CMDBTNrecfile(pRec, REC_BTN_FILE, EVENT_COMMIT, nullptr, 0, 0);
+                          CC_CMDBTNrecfile(panelHandles().pRec, REC_BTN_FILE, EVENT_COMMIT, nullptr,
+                                           0, 0);
                       }
                       click(REC_BTN_STOP);
                   });
@@ -361,7 +368,7 @@ TEST_F(RecordingRun, FileButtonDuringARun_IsDimmedAndRefused_TheRunKeepsItsFile)
     EXPECT_EQ(dimmedInRun, 1);
     for (const PopupRecord& popup : PopupSeam_Records())
         ADD_FAILURE() << "asked during the run: " << popup.title << " " << popup.text;
-    EXPECT_EQ(std::string(rec_fname), recorded);
+    EXPECT_EQ(std::string(recorderFile().rec_fname), recorded);
     EXPECT_EQ(fileNameBox(), recorded);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(other)));
     const std::string bytes = fileBytes(recorded);
@@ -370,34 +377,34 @@ TEST_F(RecordingRun, FileButtonDuringARun_IsDimmedAndRefused_TheRunKeepsItsFile)
     expectEndView(STOPPED);
 
     // After the run the button chooses files again.
-    EXPECT_EQ(attribute(pRec, REC_BTN_FILE, ATTR_DIMMED), 0);
+    EXPECT_EQ(attribute(panelHandles().pRec, REC_BTN_FILE, ATTR_DIMMED), 0);
     PopupSeam_Clear();
     PopupSeam_AnswerFile(other.c_str());
     click(REC_BTN_FILE);
-    EXPECT_EQ(std::string(rec_fname), other);
+    EXPECT_EQ(std::string(recorderFile().rec_fname), other);
 }
 
 // A header or a row that cannot be written is never counted nor reported as recorded: the run
 // ends in the file error state.
 TEST_F(RecordingRun, HeaderCannotBeWritten_NoRequest_EndsInTheFileErrorState) {
     const QByteArray missing = projectPath("missing/RECORD.DAT").toLatin1();
-    qstrncpy(rec_fname, missing.constData(), sizeof rec_fname);
+    qstrncpy(recorderFile().rec_fname, missing.constData(), sizeof recorderFile().rec_fname);
     setPlan(3, 0.5, 0);
     sim_->clearReceived();
     click(REC_BTN_START);
 
     EXPECT_TRUE(recorderRequests().empty()) << wire();
-    EXPECT_EQ(shown(pRec, REC_NUM_SAMPLE_COUNT), 0);
+    EXPECT_EQ(shown(panelHandles().pRec, REC_NUM_SAMPLE_COUNT), 0);
     EXPECT_FALSE(contains(mainStatusHistory(), "Data-Recorder completed successfully!"));
-    EXPECT_EQ(stop_flag, 4);
+    EXPECT_EQ(acquisition().stop_flag, 4);
     expectEndView(FILE_ERROR);
 }
 
 TEST_F(RecordingRun, RowCannotBeWritten_IsNotCounted_AndEndsInTheFileErrorState) {
     setPlan(3, 0.5, 0);
-    const QString file = QString::fromLatin1(rec_fname);
+    const QString file = QString::fromLatin1(recorderFile().rec_fname);
     // After the first row the file turns into a folder of the same name, so appending fails.
-    whenInsideRun([] { return shown(pRec, REC_NUM_SAMPLE_COUNT) == 1; },
+    whenInsideRun([] { return shown(panelHandles().pRec, REC_NUM_SAMPLE_COUNT) == 1; },
                   [file] {
                       QFile::remove(file);
                       QDir().mkdir(file);
@@ -406,10 +413,10 @@ TEST_F(RecordingRun, RowCannotBeWritten_IsNotCounted_AndEndsInTheFileErrorState)
     ASSERT_FALSE(gaveUp());
 
     EXPECT_EQ(recorderRequests().size(), 2u) << wire();
-    EXPECT_EQ(shown(pRec, REC_NUM_SAMPLE_COUNT), 1);
+    EXPECT_EQ(shown(panelHandles().pRec, REC_NUM_SAMPLE_COUNT), 1);
     EXPECT_TRUE(contains(mainStatusHistory(), "Data-Recorder active!   Sample: 1"));
     EXPECT_FALSE(contains(mainStatusHistory(), "Data-Recorder active!   Sample: 2"));
-    EXPECT_EQ(stop_flag, 4);
+    EXPECT_EQ(acquisition().stop_flag, 4);
     expectEndView(FILE_ERROR);
 }
 

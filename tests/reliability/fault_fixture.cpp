@@ -35,7 +35,7 @@ void FaultTest::whenInsideLoop(std::function<bool()> condition, std::function<vo
 }
 
 std::vector<std::string> FaultTest::statusHistory() {
-    return Inspect_TextHistory(pHandle, MAIN_STATUS);
+    return Inspect_TextHistory(panelHandles().pHandle, MAIN_STATUS);
 }
 
 std::string FaultTest::lastStatus() {
@@ -44,7 +44,7 @@ std::string FaultTest::lastStatus() {
 }
 
 void FaultTest::clearStatusHistory() {
-    Inspect_ClearTextHistory(pHandle, MAIN_STATUS);
+    Inspect_ClearTextHistory(panelHandles().pHandle, MAIN_STATUS);
 }
 
 int FaultTest::dimmed(int panel, int control) {
@@ -60,10 +60,14 @@ std::string FaultTest::dimmedButtons() {
         const char* name;
     };
     const Button buttons[] = {
-        {pHandle, MAIN_BTN_RUN, "RUN"},     {pHandle, MAIN_BTN_VIDEO, "VIDEO"},
-        {pHandle, MAIN_BTN_DATA, "DATA"},   {pHandle, MAIN_BTN_GET, "GET"},
-        {pHandle, MAIN_BTN_SEND, "SEND"},   {pHandle, MAIN_BTN_TEACH, "TEACH"},
-        {pHandle, MAIN_BTN_RESET, "RESET"}, {pRec, REC_BTN_START, "REC-START"},
+        {panelHandles().pHandle, MAIN_BTN_RUN, "RUN"},
+        {panelHandles().pHandle, MAIN_BTN_VIDEO, "VIDEO"},
+        {panelHandles().pHandle, MAIN_BTN_DATA, "DATA"},
+        {panelHandles().pHandle, MAIN_BTN_GET, "GET"},
+        {panelHandles().pHandle, MAIN_BTN_SEND, "SEND"},
+        {panelHandles().pHandle, MAIN_BTN_TEACH, "TEACH"},
+        {panelHandles().pHandle, MAIN_BTN_RESET, "RESET"},
+        {panelHandles().pRec, REC_BTN_START, "REC-START"},
     };
     std::string names;
     for (const Button& b : buttons)
@@ -73,9 +77,9 @@ std::string FaultTest::dimmedButtons() {
 }
 
 void FaultTest::loadCalibrationTable(int fileButton, const char* name, int multiplier) {
-    DisplayPanel(pCalib);
+    DisplayPanel(panelHandles().pCalib);
     // The lookup buttons are shown in the service state only.
-    CC_TBOXinfo(pCalib, CALIB_INFO, EVENT_RIGHT_DOUBLE_CLICK, nullptr, 0, 0);
+    CC_TBOXinfo(panelHandles().pCalib, CALIB_INFO, EVENT_RIGHT_DOUBLE_CLICK, nullptr, 0, 0);
     QByteArray text = "[HEADER]\r\nHW-Type\t40550\r\nHeader-Value\t300\r\nRange\t74565\r\n"
                       "Offset\t703710\r\nMode\t1\r\nCount\t1024\r\n[XFLASH]\r\n";
     for (int i = 0; i < 1024; ++i)
@@ -86,7 +90,7 @@ void FaultTest::loadCalibrationTable(int fileButton, const char* name, int multi
     file.write(text);
     file.close();
     PopupSeam_AnswerFile(path.c_str());
-    click(pCalib, fileButton);
+    click(panelHandles().pCalib, fileButton);
 }
 
 std::string FaultTest::wire() const {
@@ -99,8 +103,8 @@ bool FaultTest::replug() {
         return false;
     if (SetComPortDevice(1, replugged_->devicePath().c_str()) != 0)
         return false;
-    CloseCom(rs232port);
-    return InitRS232(rs232port, rs232baudrate) == 0;
+    CloseCom(sensorLink().rs232port);
+    return InitRS232(sensorLink().rs232port, sensorLink().rs232baudrate) == 0;
 }
 
 bool wellFormedRecorderRows(const std::string& bytes, std::size_t& rows, std::string& bad) {

@@ -32,35 +32,35 @@ TEST_F(DeviceUnplug, SensorDrivenRecording_EndsAtOnce_WithTheDeviceNamed_AndKeep
         e.setRamBlock(0, common);
         return 0;
     });
-    SetCtrlVal(pRec, REC_NUM_SAMPLES, 1000);
-    SetCtrlVal(pRec, REC_RS232_MODE, 1);
+    SetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLES, 1000);
+    SetCtrlVal(panelHandles().pRec, REC_RS232_MODE, 1);
     char device[MAX_PATHNAME_LEN] = "";
-    ComPortDevice(rs232port, device, sizeof device);
+    ComPortDevice(sensorLink().rs232port, device, sizeof device);
     double unpluggedAt = 0;
     whenInsideLoop(
         [] {
             int rows = 0;
-            GetCtrlVal(pRec, REC_NUM_SAMPLE_COUNT, &rows);
+            GetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLE_COUNT, &rows);
             return rows >= 2;
         },
         [&] {
             unpluggedAt = Timer();
             sim_->unplug();
         },
-        10, [] { click(pRec, REC_BTN_STOP); });
+        10, [] { click(panelHandles().pRec, REC_BTN_STOP); });
     clearStatusHistory();
 
-    click(pRec, REC_BTN_START);
+    click(panelHandles().pRec, REC_BTN_START);
     const double endedAt = Timer();
 
     ASSERT_GT(unpluggedAt, 0) << "no rows came before the unplug";
     EXPECT_LT(endedAt - unpluggedAt, 1.0);
     EXPECT_EQ(lastStatus(), std::string("Serial port closed: device removed (") + device + ")");
-    EXPECT_EQ(stop_flag, 3);
+    EXPECT_EQ(acquisition().stop_flag, 3);
     EXPECT_EQ(dimmedButtons(), "");
     std::size_t rows = 0;
     std::string bad;
-    EXPECT_TRUE(wellFormedRecorderRows(fileBytes(rec_fname), rows, bad)) << bad;
+    EXPECT_TRUE(wellFormedRecorderRows(fileBytes(recorderFile().rec_fname), rows, bad)) << bad;
     EXPECT_GE(rows, 2u);
 }
 
@@ -69,12 +69,12 @@ TEST_F(DeviceUnplug, SensorDrivenRecording_EndsAtOnce_WithTheDeviceNamed_AndKeep
 // would name the default device of COM1 instead.
 TEST_F(DeviceUnplug, DeviceRemovedText_NamesTheDeviceThatWasOpen_AfterItsMapEntryWent) {
     char device[MAX_PATHNAME_LEN] = "";
-    ASSERT_EQ(ComPortDevice(rs232port, device, sizeof device), 0);
+    ASSERT_EQ(ComPortDevice(sensorLink().rs232port, device, sizeof device), 0);
     sim_->unplug();
-    ASSERT_EQ(SetComPortDevice(rs232port, nullptr), 0);
+    ASSERT_EQ(SetComPortDevice(sensorLink().rs232port, nullptr), 0);
     clearStatusHistory();
 
-    click(pHandle, MAIN_BTN_TEACH);
+    click(panelHandles().pHandle, MAIN_BTN_TEACH);
 
     EXPECT_EQ(lastStatus(), std::string("Serial port closed: device removed (") + device + ")");
 }

@@ -16,12 +16,12 @@
 #include "device/parameters/parameter_transfer.h"
 #include "device/status_line.h"
 #include "fault_fixture.h"
-#include "ui/parameters/parameter_file.h"
 #include "platform/com_port_map.h"
 #include "platform/popup_seam.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
 #include "protocol/commands.h"
+#include "ui/parameters/parameter_file.h"
 #include "ui/recorder/recorder_setup.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/calib_service_state.h"
@@ -77,8 +77,8 @@ class FaultMatrix : public FaultTest,
   public:
     void stopLoopAfterFrames(std::size_t frames) {
         whenInsideLoop([this, frames] { return sim_->receivedFrames().size() >= frames; },
-                       [] { click(pHandle, MAIN_BTN_STOP); }, 12,
-                       [] { click(pHandle, MAIN_BTN_STOP); });
+                       [] { click(panelHandles().pHandle, MAIN_BTN_STOP); }, 12,
+                       [] { click(panelHandles().pHandle, MAIN_BTN_STOP); });
     }
     std::string projectFile(const char* name) const { return projectPath(name).toStdString(); }
     kvorsim::PtySimulator& controller() { return *sim_; }
@@ -103,14 +103,14 @@ void loadCalibrationFileA(FaultMatrix& t) {
 }
 
 void planThreeSamples(FaultMatrix&) {
-    SetCtrlVal(pRec, REC_NUM_SAMPLES, 3);
-    SetCtrlVal(pRec, REC_NUM_INCTIME, 0.3);
-    SetCtrlVal(pRec, REC_RS232_MODE, 0);
+    SetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLES, 3);
+    SetCtrlVal(panelHandles().pRec, REC_NUM_INCTIME, 0.3);
+    SetCtrlVal(panelHandles().pRec, REC_RS232_MODE, 0);
 }
 
 const Exchange EXCHANGES[] = {
     {"Identification", kvor::CMD_FIRMWARE, 1, 1, nothingToPrepare,
-     [](FaultMatrix&) { InitRS232DataExchange(rs232port); },
+     [](FaultMatrix&) { InitRS232DataExchange(sensorLink().rs232port); },
      "K-VOR-QX-55-DU  V3.11  virtual controller", "Error reading firmware-info!", "fofogfofu",
      false},
     {"Get", kvor::CMD_READ_RAM, 1, 0, markSensorBlock0,
@@ -120,32 +120,32 @@ const Exchange EXCHANGES[] = {
      [](FaultMatrix&) { PushSEND(TARGET_RAM, 0); }, "Transmission successful - Line Ok!",
      "Timeout-RS-232...", "foffofofu", false},
     {"Teach", kvor::CMD_TEACH, 1, 0, nothingToPrepare,
-     [](FaultMatrix&) { FaultTest::click(pHandle, MAIN_BTN_TEACH); },
+     [](FaultMatrix&) { FaultTest::click(panelHandles().pHandle, MAIN_BTN_TEACH); },
      "Parameter-frame received! - Line Ok!", "Timeout RS232-Line!", "foffofofu", true},
     {"Reset", kvor::CMD_RESET_MAXMIN, 1, 0, nothingToPrepare,
-     [](FaultMatrix&) { FaultTest::click(pHandle, MAIN_BTN_RESET); }, "Reset Max/Min OK!",
-     "Timeout-RS-232...", "foffofofu", false},
+     [](FaultMatrix&) { FaultTest::click(panelHandles().pHandle, MAIN_BTN_RESET); },
+     "Reset Max/Min OK!", "Timeout-RS-232...", "foffofofu", false},
     {"Run", kvor::CMD_MEASURE, 3, 3, nothingToPrepare,
      [](FaultMatrix& t) {
          t.stopLoopAfterFrames(10);
-         FaultTest::click(pHandle, MAIN_BTN_RUN);
+         FaultTest::click(panelHandles().pHandle, MAIN_BTN_RUN);
      },
      "Data-Transfer Stopped!", "Timeout RS232 Line!", "foofffofu", true},
     {"Video", kvor::CMD_DATA64, 3, 7, nothingToPrepare,
      [](FaultMatrix& t) {
          t.stopLoopAfterFrames(16);
-         FaultTest::click(pHandle, MAIN_BTN_VIDEO);
+         FaultTest::click(panelHandles().pHandle, MAIN_BTN_VIDEO);
      },
      "Data-Transfer Stopped!", "Timeout RS232 Line!", "ooeoooofu", true},
     {"Data", kvor::CMD_DATA64, 2, 2, nothingToPrepare,
-     [](FaultMatrix&) { FaultTest::click(pHandle, MAIN_BTN_DATA); }, "Data[64] block received!",
-     "Timeout-RS-232 while reading 64 data-words!", "fofolflfu", true},
+     [](FaultMatrix&) { FaultTest::click(panelHandles().pHandle, MAIN_BTN_DATA); },
+     "Data[64] block received!", "Timeout-RS-232 while reading 64 data-words!", "fofolflfu", true},
     {"Recording", kvor::CMD_RECORD, 2, 1, planThreeSamples,
-     [](FaultMatrix&) { FaultTest::click(pRec, REC_BTN_START); },
+     [](FaultMatrix&) { FaultTest::click(panelHandles().pRec, REC_BTN_START); },
      "Data-Recorder completed successfully!", "Data-Recorder error - rs232 timeout!", "foffofofu",
      false},
     {"XFlashProgramming", kvor::CMD_XFLASH_WRITE, 5, 10, loadCalibrationFileA,
-     [](FaultMatrix&) { FaultTest::click(pCalib, CALIB_BTN_LOOKUP_A); },
+     [](FaultMatrix&) { FaultTest::click(panelHandles().pCalib, CALIB_BTN_LOOKUP_A); },
      "Writing X-FLASH-PAGE:  5 ... OK!", "X-FLASH table not completely programmed!", "foffofofu",
      false},
     {"CalibrationHeader", kvor::CMD_READ_CALIB, 1, 0, nothingToPrepare,
@@ -153,11 +153,12 @@ const Exchange EXCHANGES[] = {
      "Timeout-RS-232...", "foffmfofu", false},
     {"BaudRateChange", kvor::CMD_BAUDRATE, 1, 0,
      [](FaultMatrix&) {
-         DisplayPanel(pConn);
-         SetCtrlVal(pConn, CONN_RING_BAUDRATE, static_cast<int>(rs232baudrate));
+         DisplayPanel(panelHandles().pConn);
+         SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE,
+                    static_cast<int>(sensorLink().rs232baudrate));
      },
-     [](FaultMatrix&) { FaultTest::click(pConn, CONN_BTN_CHANGE_BAUD); }, "Baudrate-change OK!",
-     "Timeout: changing RS-232-baudrate...", "foffofofu", false},
+     [](FaultMatrix&) { FaultTest::click(panelHandles().pConn, CONN_BTN_CHANGE_BAUD); },
+     "Baudrate-change OK!", "Timeout: changing RS-232-baudrate...", "foffofofu", false},
 };
 constexpr int EXCHANGE_COUNT = static_cast<int>(std::size(EXCHANGES));
 
@@ -209,7 +210,7 @@ kvorsim::FaultSettings faultSettings(const Exchange& x, LineFault f) {
 
 std::string removedDeviceText() {
     char device[MAX_PATHNAME_LEN] = "";
-    ComPortDevice(rs232port, device, sizeof device);
+    ComPortDevice(sensorLink().rs232port, device, sizeof device);
     return std::string("Serial port closed: device removed (") + device + ")";
 }
 
@@ -220,8 +221,8 @@ struct ModelSnapshot {
 
 ModelSnapshot takeModel() {
     ModelSnapshot m;
-    std::memcpy(m.words, parameter, sizeof m.words);
-    m.calib = calibration;
+    std::memcpy(m.words, sensorModel().parameter, sizeof m.words);
+    m.calib = sensorModel().calibration;
     return m;
 }
 
@@ -281,7 +282,7 @@ TEST_P(FaultMatrix, EndsWithItsStatus_LoopsEnded_ButtonsBack_ModelKept_NextComma
     }
 
     // Loops ended and buttons usable.
-    EXPECT_NE(stop_flag, 0);
+    EXPECT_NE(acquisition().stop_flag, 0);
     EXPECT_EQ(dimmedButtons(), outcome == 'g' ? "RUN VIDEO GET SEND TEACH RESET" : "");
 
     // The model: a failed read keeps it; a good GET takes the sensor's block.
@@ -305,7 +306,7 @@ TEST_P(FaultMatrix, EndsWithItsStatus_LoopsEnded_ButtonsBack_ModelKept_NextComma
     if (std::string(x.name) == "Recording") {
         std::size_t rows = 0;
         std::string bad;
-        EXPECT_TRUE(wellFormedRecorderRows(fileBytes(rec_fname), rows, bad)) << bad;
+        EXPECT_TRUE(wellFormedRecorderRows(fileBytes(recorderFile().rec_fname), rows, bad)) << bad;
         EXPECT_LE(rows, 3u);
     }
 
@@ -314,13 +315,13 @@ TEST_P(FaultMatrix, EndsWithItsStatus_LoopsEnded_ButtonsBack_ModelKept_NextComma
     sim_->setFault(kvorsim::FaultSettings{});
     if (fault == LineFault::Unplug) {
         const double begin = Timer();
-        EXPECT_EQ(CheckComLine(rs232port), -1);
+        EXPECT_EQ(CheckComLine(sensorLink().rs232port), -1);
         EXPECT_LT(Timer() - begin, 0.5) << "waited for an answer on a closed port";
-        EXPECT_EQ(std::string(szStatus), removedText);
+        EXPECT_EQ(std::string(statusLine().szStatus), removedText);
         ASSERT_TRUE(replug());
     }
     sensor().clearReceived();
-    EXPECT_EQ(CheckComLine(rs232port), 1) << szStatus;
+    EXPECT_EQ(CheckComLine(sensorLink().rs232port), 1) << statusLine().szStatus;
     const auto next = wireFrames(sensor());
     ASSERT_EQ(next.size(), 1u) << wireText(next);
     EXPECT_EQ(next[0].command(), kvor::CMD_ECHO) << wireText(next);

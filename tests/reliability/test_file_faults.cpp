@@ -12,18 +12,18 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include "app/app_settings.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/parameter_model.h"
 #include "fault_fixture.h"
-#include "app/app_settings.h"
 #include "platform/popup_seam.h"
 #include "platform/ui.h"
 #include "ui/recorder/recorder_setup.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/calib_service_state.h"
 #include "ui/shell/panel_ids.h"
-#include "without_file_privileges.h"
 #include "ui/xflash/calibration_file.h"
+#include "without_file_privileges.h"
 
 namespace {
 
@@ -91,8 +91,8 @@ class FileFaults : public FaultTest, public ::testing::WithParamInterface<FileFa
     }
 
     static void showCalibrationPanel() {
-        DisplayPanel(pCalib);
-        CC_TBOXinfo(pCalib, CALIB_INFO, EVENT_RIGHT_DOUBLE_CLICK, nullptr, 0, 0);
+        DisplayPanel(panelHandles().pCalib);
+        CC_TBOXinfo(panelHandles().pCalib, CALIB_INFO, EVENT_RIGHT_DOUBLE_CLICK, nullptr, 0, 0);
     }
 
     // The superuser writes read-only files all the same, so the write is made with an ordinary
@@ -112,14 +112,14 @@ TEST_P(FileFaults, ParameterFileSave_SaysItFailed_AndLeavesTheFile) {
         ASSERT_TRUE(QFile::link(QString::fromStdString(path), link));
         path = link.toStdString();
     }
-    click(pHandle, MAIN_RBT_FILE);
+    click(panelHandles().pHandle, MAIN_RBT_FILE);
     PopupSeam_AnswerFile(path.c_str());
     PopupSeam_AnswerConfirm(1); // overwrite: yes
     clearStatusHistory();
     {
         std::optional<WithoutFilePrivileges> rights;
         asOrdinaryUser(rights);
-        click(pHandle, MAIN_BTN_SEND);
+        click(panelHandles().pHandle, MAIN_BTN_SEND);
     }
     EXPECT_EQ(lastStatus(), "Parameter saving to file failed!");
     expectLeftAlone(path);
@@ -131,7 +131,7 @@ TEST_P(FileFaults, SettingsFileWrite_Fails_AndLeavesTheFile) {
     {
         std::optional<WithoutFilePrivileges> rights;
         asOrdinaryUser(rights);
-        result = WriteAppVarToIniFile(parameter, path.c_str());
+        result = WriteAppVarToIniFile(sensorModel().parameter, path.c_str());
     }
     EXPECT_EQ(result, 0);
     expectLeftAlone(path);
@@ -144,22 +144,22 @@ using FolderFaults = FileFaults;
 
 TEST_P(FolderFaults, RecordingRun_RecordsNothing_AndSaysTheFileFailed) {
     const std::string path = faultyPath("RECORD.DAT");
-    qstrncpy(rec_fname, path.c_str(), sizeof rec_fname);
-    SetCtrlVal(pRec, REC_NUM_SAMPLES, 3);
-    SetCtrlVal(pRec, REC_NUM_INCTIME, 0.2);
-    SetCtrlVal(pRec, REC_RS232_MODE, 0);
+    qstrncpy(recorderFile().rec_fname, path.c_str(), sizeof recorderFile().rec_fname);
+    SetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLES, 3);
+    SetCtrlVal(panelHandles().pRec, REC_NUM_INCTIME, 0.2);
+    SetCtrlVal(panelHandles().pRec, REC_RS232_MODE, 0);
     PopupSeam_AnswerConfirm(1); // overwrite: yes
     clearStatusHistory();
-    click(pRec, REC_BTN_START);
+    click(panelHandles().pRec, REC_BTN_START);
     int samples = -1;
-    GetCtrlVal(pRec, REC_NUM_SAMPLE_COUNT, &samples);
+    GetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLE_COUNT, &samples);
     EXPECT_EQ(samples, 0);
     const auto history = statusHistory();
     for (const auto& text : history)
         EXPECT_EQ(text.find("Sample:"), std::string::npos) << text;
     ASSERT_FALSE(history.empty());
     EXPECT_EQ(history.back().rfind("Data-Recorder error - file not", 0), 0u) << history.back();
-    EXPECT_NE(stop_flag, 0);
+    EXPECT_NE(acquisition().stop_flag, 0);
     EXPECT_EQ(dimmedButtons(), "");
     expectLeftAlone(path);
 }
@@ -169,23 +169,23 @@ TEST_P(FolderFaults, CalibrationFileRead_FailsWithTheReason_AndNothingCanBeProgr
     showCalibrationPanel();
     PopupSeam_AnswerFile(path.c_str());
     clearStatusHistory();
-    click(pCalib, CALIB_BTN_FILE_A);
+    click(panelHandles().pCalib, CALIB_BTN_FILE_A);
     EXPECT_EQ(lastStatus(), "Calibration file not read: the file cannot be opened");
     // The channel has no table now, and its lookup button cannot program one.
-    EXPECT_EQ(dimmed(pCalib, CALIB_BTN_LOOKUP_A), 1);
+    EXPECT_EQ(dimmed(panelHandles().pCalib, CALIB_BTN_LOOKUP_A), 1);
     expectLeftAlone(path);
 }
 
 TEST_P(FolderFaults, ParameterFileLoad_SaysItFailed_AndKeepsTheModel) {
     const std::string path = faultyPath("K-VOR-PARA.ini");
     unsigned short before[48];
-    std::copy(parameter, parameter + 48, before);
-    click(pHandle, MAIN_RBT_FILE);
+    std::copy(sensorModel().parameter, sensorModel().parameter + 48, before);
+    click(panelHandles().pHandle, MAIN_RBT_FILE);
     PopupSeam_AnswerFile(path.c_str());
     clearStatusHistory();
-    click(pHandle, MAIN_BTN_GET);
+    click(panelHandles().pHandle, MAIN_BTN_GET);
     EXPECT_EQ(lastStatus(), "Parameter not read from file!");
-    EXPECT_TRUE(std::equal(before, before + 48, parameter));
+    EXPECT_TRUE(std::equal(before, before + 48, sensorModel().parameter));
     expectLeftAlone(path);
 }
 
@@ -208,22 +208,22 @@ class EndlessFiles : public FileFaults {};
 TEST_F(EndlessFiles, ParameterAndCalibrationFiles_FromADevice_AreNotRead) {
     ASSERT_TRUE(QFile::exists("/dev/zero"));
     unsigned short before[48];
-    std::copy(parameter, parameter + 48, before);
-    click(pHandle, MAIN_RBT_FILE);
+    std::copy(sensorModel().parameter, sensorModel().parameter + 48, before);
+    click(panelHandles().pHandle, MAIN_RBT_FILE);
     PopupSeam_AnswerFile("/dev/zero");
-    click(pHandle, MAIN_BTN_GET);
+    click(panelHandles().pHandle, MAIN_BTN_GET);
     EXPECT_EQ(lastStatus(), "Parameter not read from file!");
-    EXPECT_TRUE(std::equal(before, before + 48, parameter));
+    EXPECT_TRUE(std::equal(before, before + 48, sensorModel().parameter));
 
     showCalibrationPanel();
     PopupSeam_AnswerFile("/dev/zero");
-    click(pCalib, CALIB_BTN_FILE_A);
+    click(panelHandles().pCalib, CALIB_BTN_FILE_A);
     EXPECT_EQ(lastStatus().rfind("Calibration file not read: ", 0), 0u) << lastStatus();
 }
 
 TEST_F(EndlessFiles, SettingsFile_IsNeverWrittenOverADevice) {
     // The write must fail without replacing the device by a regular file.
-    EXPECT_EQ(WriteAppVarToIniFile(parameter, "/dev/full"), 0);
+    EXPECT_EQ(WriteAppVarToIniFile(sensorModel().parameter, "/dev/full"), 0);
     EXPECT_FALSE(QFileInfo("/dev/full").isFile());
 }
 

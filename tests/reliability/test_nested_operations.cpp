@@ -88,9 +88,9 @@ class NestedOperations : public FaultTest {
         return words;
     }
     void planPolledRecording(int samples, double increment) {
-        SetCtrlVal(pRec, REC_NUM_SAMPLES, samples);
-        SetCtrlVal(pRec, REC_NUM_INCTIME, increment);
-        SetCtrlVal(pRec, REC_RS232_MODE, 0);
+        SetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLES, samples);
+        SetCtrlVal(panelHandles().pRec, REC_NUM_INCTIME, increment);
+        SetCtrlVal(panelHandles().pRec, REC_RS232_MODE, 0);
         PopupSeam_AnswerConfirm(1);
     }
 };
@@ -115,7 +115,7 @@ TEST_F(PacedNestedOperations, GetDuringRun_TakesTheBlocks_KeepsTheTeachValues_Ru
     const unsigned short teachB = sensorTeachValue(2);
     clearStatusHistory();
     whenInsideLoop([this] { return countCommand(kvor::CMD_MEASURE) >= 5; },
-                   [] { click(pHandle, MAIN_BTN_GET); }, 10, {});
+                   [] { click(panelHandles().pHandle, MAIN_BTN_GET); }, 10, {});
     std::size_t measuresAfterGet = 0;
     whenInsideLoop([] { return contains(statusHistory(), GET_DONE); },
                    [&] { measuresAfterGet = countCommand(kvor::CMD_MEASURE); }, 15, {});
@@ -123,13 +123,15 @@ TEST_F(PacedNestedOperations, GetDuringRun_TakesTheBlocks_KeepsTheTeachValues_Ru
         [&] {
             return measuresAfterGet > 0 && countCommand(kvor::CMD_MEASURE) >= measuresAfterGet + 5;
         },
-        [] { click(pHandle, MAIN_BTN_STOP); }, 20, [] { click(pHandle, MAIN_BTN_STOP); });
-    click(pHandle, MAIN_BTN_RUN);
+        [] { click(panelHandles().pHandle, MAIN_BTN_STOP); }, 20,
+        [] { click(panelHandles().pHandle, MAIN_BTN_STOP); });
+    click(panelHandles().pHandle, MAIN_BTN_RUN);
     ASSERT_FALSE(loop_.gaveUp()) << joined(statusHistory()) << wire();
 
-    EXPECT_EQ(stop_flag, 1) << "RUN ended by STOP, not by a time-out\n" << joined(statusHistory());
-    EXPECT_EQ(parameter[PW_TEACH_VALUE_A], teachA);
-    EXPECT_EQ(parameter[PW_TEACH_VALUE_B], teachB);
+    EXPECT_EQ(acquisition().stop_flag, 1) << "RUN ended by STOP, not by a time-out\n"
+                                          << joined(statusHistory());
+    EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_A], teachA);
+    EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_B], teachB);
     EXPECT_EQ(countOf(statusHistory(), "Parameter-frame received! - Line Ok!"), 3)
         << joined(statusHistory());
     EXPECT_FALSE(anyContains(statusHistory(), "Timeout")) << joined(statusHistory());
@@ -168,18 +170,19 @@ TEST_F(PacedNestedOperations, CommandsDuringRun_EachGetsItsOwnAnswer) {
             }
             if (next < std::size(steps) && measures >= pressedAt + 3) {
                 waiting = true;
-                click(pHandle, steps[next].control);
+                click(panelHandles().pHandle, steps[next].control);
             }
             return next == std::size(steps) && measures >= pressedAt + 3;
         },
-        [] { click(pHandle, MAIN_BTN_STOP); }, 30, [] { click(pHandle, MAIN_BTN_STOP); });
-    click(pHandle, MAIN_BTN_RUN);
+        [] { click(panelHandles().pHandle, MAIN_BTN_STOP); }, 30,
+        [] { click(panelHandles().pHandle, MAIN_BTN_STOP); });
+    click(panelHandles().pHandle, MAIN_BTN_RUN);
 
     EXPECT_EQ(next, std::size(steps)) << "stuck at step " << next << "\n"
                                       << joined(statusHistory()) << wire();
-    EXPECT_EQ(stop_flag, 1) << joined(statusHistory());
+    EXPECT_EQ(acquisition().stop_flag, 1) << joined(statusHistory());
     int millimetres = -1;
-    GetCtrlVal(pHandle, MAIN_BINSW_PIXEL, &millimetres);
+    GetCtrlVal(panelHandles().pHandle, MAIN_BINSW_PIXEL, &millimetres);
     EXPECT_EQ(millimetres, 1);
 }
 
@@ -190,13 +193,13 @@ TEST_F(NestedOperations, MmSwitch_ValuesDoNotCome_SwitchAndChartBackToPixels) {
     silent.command = kvor::CMD_UM_TEACH;
     silent.occurrence = 1;
     sim_->setFault(silent);
-    click(pHandle, MAIN_BINSW_PIXEL);
+    click(panelHandles().pHandle, MAIN_BINSW_PIXEL);
     int millimetres = -1;
-    GetCtrlVal(pHandle, MAIN_BINSW_PIXEL, &millimetres);
+    GetCtrlVal(panelHandles().pHandle, MAIN_BINSW_PIXEL, &millimetres);
     EXPECT_EQ(millimetres, 0);
     // The pixel scale shows whole numbers, the mm scale two decimals.
     int decimals = -1;
-    GetCtrlAttribute(pHandle, MAIN_STRIPCHART, ATTR_YPRECISION, &decimals);
+    GetCtrlAttribute(panelHandles().pHandle, MAIN_STRIPCHART, ATTR_YPRECISION, &decimals);
     EXPECT_EQ(decimals, 0);
     EXPECT_EQ(lastStatus(), "Timeout-RS-232...");
 }
@@ -208,22 +211,23 @@ TEST_F(NestedOperations, GetAndSendDuringVideo_RunBetweenCycles_AndReportWhatHap
     clearStatusHistory();
     whenInsideLoop(
         [this] { return countCommand(kvor::CMD_DATA64) >= 6 && lastCommandIs(kvor::CMD_DATA64); },
-        [] { click(pHandle, MAIN_BTN_GET); }, 10, {});
+        [] { click(panelHandles().pHandle, MAIN_BTN_GET); }, 10, {});
     bool sent = false;
     whenInsideLoop([] { return contains(statusHistory(), GET_DONE); },
                    [this, &sent] {
                        whenInsideLoop([this] { return lastCommandIs(kvor::CMD_DATA64); },
                                       [&sent] {
                                           sent = true;
-                                          click(pHandle, MAIN_BTN_SEND);
+                                          click(panelHandles().pHandle, MAIN_BTN_SEND);
                                       },
                                       10, {});
                    },
                    15, {});
     whenInsideLoop(
         [&] { return sent && contains(statusHistory(), "Transmission successful - Line Ok!"); },
-        [] { click(pHandle, MAIN_BTN_STOP); }, 20, [] { click(pHandle, MAIN_BTN_STOP); });
-    click(pHandle, MAIN_BTN_VIDEO);
+        [] { click(panelHandles().pHandle, MAIN_BTN_STOP); }, 20,
+        [] { click(panelHandles().pHandle, MAIN_BTN_STOP); });
+    click(panelHandles().pHandle, MAIN_BTN_VIDEO);
     ASSERT_FALSE(loop_.gaveUp()) << joined(statusHistory()) << wire();
 
     EXPECT_FALSE(anyContains(statusHistory(), "Timeout")) << joined(statusHistory());
@@ -257,7 +261,7 @@ TEST_P(PressDuringProgramming, IsRefused_TheTableIsProgrammedOnce_ModelKept) {
     loadCalibrationTable(CALIB_BTN_FILE_A, "first.dat", 61);
     ASSERT_FALSE(HasFatalFailure());
     unsigned short modelBefore[48];
-    std::memcpy(modelBefore, parameter, sizeof modelBefore);
+    std::memcpy(modelBefore, sensorModel().parameter, sizeof modelBefore);
     sim_->clearReceived();
     clearStatusHistory();
     const bool again = GetParam().lookupAgain;
@@ -265,13 +269,13 @@ TEST_P(PressDuringProgramming, IsRefused_TheTableIsProgrammedOnce_ModelKept) {
                    [this, again] {
                        if (again) {
                            loadCalibrationTable(CALIB_BTN_FILE_A, "second.dat", 7);
-                           click(pCalib, CALIB_BTN_LOOKUP_A);
+                           click(panelHandles().pCalib, CALIB_BTN_LOOKUP_A);
                        } else {
-                           click(pHandle, MAIN_BTN_GET);
+                           click(panelHandles().pHandle, MAIN_BTN_GET);
                        }
                    },
                    20, {});
-    click(pCalib, CALIB_BTN_LOOKUP_A);
+    click(panelHandles().pCalib, CALIB_BTN_LOOKUP_A);
     ASSERT_FALSE(loop_.gaveUp()) << wire();
 
     EXPECT_EQ(countCommand(kvor::CMD_XFLASH_CLEAR), 4u);
@@ -281,7 +285,8 @@ TEST_P(PressDuringProgramming, IsRefused_TheTableIsProgrammedOnce_ModelKept) {
     EXPECT_EQ(lastStatus(), "Writing X-FLASH-PAGE:  5 ... OK!") << joined(statusHistory());
     EXPECT_TRUE(contains(statusHistory(), "X-FLASH programming running - please wait!"))
         << joined(statusHistory());
-    EXPECT_EQ(std::memcmp(parameter + 3, modelBefore + 3, 45 * sizeof(unsigned short)), 0);
+    EXPECT_EQ(
+        std::memcmp(sensorModel().parameter + 3, modelBefore + 3, 45 * sizeof(unsigned short)), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, PressDuringProgramming,
@@ -297,19 +302,19 @@ TEST_F(NestedOperations, DataDuringRecording_IsRefused_ButtonsStayDimmed_Recordi
     std::string dimmedAfterData;
     whenInsideLoop([this] { return countCommand(kvor::CMD_RECORD) >= 2; },
                    [&] {
-                       click(pHandle, MAIN_BTN_DATA);
+                       click(panelHandles().pHandle, MAIN_BTN_DATA);
                        dimmedAfterData = dimmedButtons();
                    },
                    10, {});
-    click(pRec, REC_BTN_START);
+    click(panelHandles().pRec, REC_BTN_START);
     ASSERT_FALSE(loop_.gaveUp()) << wire();
 
     EXPECT_EQ(dimmedAfterData, "RUN VIDEO TEACH RESET REC-START");
     EXPECT_EQ(countCommand(kvor::CMD_DATA64), 0u) << wire();
-    EXPECT_EQ(stop_flag, REC_COMPLETED) << joined(statusHistory());
+    EXPECT_EQ(acquisition().stop_flag, REC_COMPLETED) << joined(statusHistory());
     std::size_t rows = 0;
     std::string bad;
-    EXPECT_TRUE(wellFormedRecorderRows(fileBytes(rec_fname), rows, bad)) << bad;
+    EXPECT_TRUE(wellFormedRecorderRows(fileBytes(recorderFile().rec_fname), rows, bad)) << bad;
     EXPECT_EQ(rows, 5u);
     EXPECT_TRUE(contains(statusHistory(), "Data-Recorder running - stop it first!"));
 }
@@ -324,10 +329,10 @@ TEST_F(NestedOperations, CloseDuringProgramming_EndsItAtOnce_ReportedAsStopped) 
     whenInsideLoop([this] { return countCommand(kvor::CMD_XFLASH_WRITE) >= 10; },
                    [&] {
                        framesAtClose = received();
-                       Inspect_Panel(pHandle)->close();
+                       Inspect_Panel(panelHandles().pHandle)->close();
                    },
                    20, {});
-    click(pCalib, CALIB_BTN_LOOKUP_A);
+    click(panelHandles().pCalib, CALIB_BTN_LOOKUP_A);
     ASSERT_FALSE(loop_.gaveUp()) << wire();
     // The write under way at the close may still have gone out; nothing after it.
     EXPECT_LE(received(), framesAtClose + 1) << wire();
@@ -338,14 +343,14 @@ TEST_F(NestedOperations, CloseDuringPolledRecording_EndsAsStopped_RowsWhole) {
     planPolledRecording(50, 0.2);
     sim_->clearReceived();
     whenInsideLoop([this] { return countCommand(kvor::CMD_RECORD) >= 3; },
-                   [] { Inspect_Panel(pHandle)->close(); }, 10, {});
-    click(pRec, REC_BTN_START);
+                   [] { Inspect_Panel(panelHandles().pHandle)->close(); }, 10, {});
+    click(panelHandles().pRec, REC_BTN_START);
     ASSERT_FALSE(loop_.gaveUp()) << wire();
-    EXPECT_EQ(stop_flag, REC_STOPPED);
+    EXPECT_EQ(acquisition().stop_flag, REC_STOPPED);
     EXPECT_EQ(lastStatus(), "Data-Recorder stopped!");
     std::size_t rows = 0;
     std::string bad;
-    EXPECT_TRUE(wellFormedRecorderRows(fileBytes(rec_fname), rows, bad)) << bad;
+    EXPECT_TRUE(wellFormedRecorderRows(fileBytes(recorderFile().rec_fname), rows, bad)) << bad;
     EXPECT_GE(rows, 2u);
     EXPECT_LE(rows, 3u);
 }

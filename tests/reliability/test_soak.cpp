@@ -91,8 +91,8 @@ class Soak : public FaultTest {
     }
 
     long runFrames(long count) {
-        return countFramesDuring(kvor::CMD_MEASURE, count, pHandle, MAIN_BTN_STOP,
-                                 [] { click(pHandle, MAIN_BTN_RUN); });
+        return countFramesDuring(kvor::CMD_MEASURE, count, panelHandles().pHandle, MAIN_BTN_STOP,
+                                 [] { click(panelHandles().pHandle, MAIN_BTN_RUN); });
     }
 };
 
@@ -111,10 +111,10 @@ TEST_F(Soak, Run_100000Frames_AllAnswered_NoMemoryOrDescriptorGrowth) {
     for (const auto& text : history)
         ASSERT_EQ(text.find("Timeout"), std::string::npos) << text;
     EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
-    EXPECT_EQ(stop_flag, 1);
-    const auto trace = Inspect_StripTrace(pHandle, MAIN_STRIPCHART, 7);
+    EXPECT_EQ(acquisition().stop_flag, 1);
+    const auto trace = Inspect_StripTrace(panelHandles().pHandle, MAIN_STRIPCHART, 7);
     ASSERT_FALSE(trace.empty());
-    EXPECT_EQ(trace.back(), Aval);
+    EXPECT_EQ(trace.back(), sensorModel().Aval);
 
     const double grown = residentMiB() - residentBefore;
     RecordProperty("rss_growth_kib", static_cast<int>(grown * 1024));
@@ -127,19 +127,21 @@ TEST_F(Soak, Run_100000Frames_AllAnswered_NoMemoryOrDescriptorGrowth) {
 TEST_F(Soak, Recording_32000Samples_EveryRowWhole_NoMemoryOrDescriptorGrowth) {
     // The panel's smallest increment is 0.1 s; the test lets the run go as fast as the line
     // answers so that the full-length file is written in a minute.
-    auto* increment = qobject_cast<QDoubleSpinBox*>(Inspect_Control(pRec, REC_NUM_INCTIME));
+    auto* increment =
+        qobject_cast<QDoubleSpinBox*>(Inspect_Control(panelHandles().pRec, REC_NUM_INCTIME));
     ASSERT_NE(increment, nullptr);
     increment->setMinimum(0.0);
-    SetCtrlVal(pRec, REC_NUM_INCTIME, 0.0);
-    SetCtrlVal(pRec, REC_RS232_MODE, 0);
+    SetCtrlVal(panelHandles().pRec, REC_NUM_INCTIME, 0.0);
+    SetCtrlVal(panelHandles().pRec, REC_RS232_MODE, 0);
     PopupSeam_AnswerConfirm(1);
     // Returns the samples the run counted; the controller's record is emptied as it goes.
     auto record = [this](int samples) {
-        SetCtrlVal(pRec, REC_NUM_SAMPLES, samples);
+        SetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLES, samples);
         PopupSeam_AnswerConfirm(1); // overwrite the last run's file
-        countFramesDuring(kvor::CMD_RECORD, 1L << 30, pRec, -1, [] { click(pRec, REC_BTN_START); });
+        countFramesDuring(kvor::CMD_RECORD, 1L << 30, panelHandles().pRec, -1,
+                          [] { click(panelHandles().pRec, REC_BTN_START); });
         int counted = -1;
-        GetCtrlVal(pRec, REC_NUM_SAMPLE_COUNT, &counted);
+        GetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLE_COUNT, &counted);
         return counted;
     };
     ASSERT_EQ(record(500), 500);
@@ -149,7 +151,7 @@ TEST_F(Soak, Recording_32000Samples_EveryRowWhole_NoMemoryOrDescriptorGrowth) {
 
     const int counted = record(32000);
 
-    const std::string bytes = fileBytes(rec_fname);
+    const std::string bytes = fileBytes(recorderFile().rec_fname);
     std::size_t rows = 0;
     std::string bad;
     EXPECT_TRUE(wellFormedRecorderRows(bytes, rows, bad)) << bad;

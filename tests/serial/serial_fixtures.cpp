@@ -21,16 +21,16 @@ std::string lastText(int panel, int control) {
 } // namespace
 
 std::string SerialTest::mainStatus() {
-    return lastText(pHandle, MAIN_STATUS);
+    return lastText(panelHandles().pHandle, MAIN_STATUS);
 }
 
 std::string SerialTest::connectionStatus() {
-    return lastText(pConn, CONN_STATUS);
+    return lastText(panelHandles().pConn, CONN_STATUS);
 }
 
 void SerialTest::clearStatusHistories() {
-    Inspect_ClearTextHistory(pHandle, MAIN_STATUS);
-    Inspect_ClearTextHistory(pConn, CONN_STATUS);
+    Inspect_ClearTextHistory(panelHandles().pHandle, MAIN_STATUS);
+    Inspect_ClearTextHistory(panelHandles().pConn, CONN_STATUS);
 }
 
 std::vector<std::uint8_t> SerialTest::receivedFrameBytes() const {
@@ -48,12 +48,12 @@ void PeerTest::SetUp() {
     ASSERT_EQ(SetComPortDevice(PEER_PORT, peer_.slavePath().c_str()), 0);
     ASSERT_EQ(InitRS232(PEER_PORT, 1), 0);
     // As after the user chose another port on the connection panel.
-    rs232port = PEER_PORT;
+    sensorLink().rs232port = PEER_PORT;
 }
 
 void PeerTest::TearDown() {
     CloseCom(PEER_PORT);
-    rs232port = 1;
+    sensorLink().rs232port = 1;
     SerialTest::TearDown();
 }
 

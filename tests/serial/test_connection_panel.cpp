@@ -18,8 +18,8 @@
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "sensor_fixture.h"
-#include "ui/serial/connection_panel.h"
 #include "serial_fixtures.h"
+#include "ui/serial/connection_panel.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 
@@ -71,7 +71,7 @@ int framesWithCommand(const kvorsim::PtySimulator& sim, int command) {
 // the dummy frame is through, as after a hand's click. False when no dummy frame came.
 bool pressChangeBaudRate(kvorsim::PtySimulator& sim) {
     const std::size_t framesBefore = sim.receivedFrames().size();
-    QWidget* button = Inspect_Control(pConn, CONN_BTN_CHANGE_BAUD);
+    QWidget* button = Inspect_Control(panelHandles().pConn, CONN_BTN_CHANGE_BAUD);
     QTest::mousePress(button, Qt::LeftButton);
     const bool dummySeen = sim.waitForFrames(framesBefore + 1, std::chrono::seconds(5));
     QTest::mouseRelease(button, Qt::LeftButton);
@@ -79,63 +79,64 @@ bool pressChangeBaudRate(kvorsim::PtySimulator& sim) {
 }
 
 void openPanel() {
-    click(pHandle, MAIN_TOGGLE_CONNECT);
-    ASSERT_TRUE(panelShown(pConn));
+    click(panelHandles().pHandle, MAIN_TOGGLE_CONNECT);
+    ASSERT_TRUE(panelShown(panelHandles().pConn));
 }
 
 TEST_F(ConnectionPanel, ToggleCannotBeSwitchedOffByHand) {
     openPanel();
-    EXPECT_EQ(value(pHandle, MAIN_TOGGLE_CONNECT), 1);
-    EXPECT_EQ(dimmed(pConn, CONN_BTN_ACCEPT), 1);
-    click(pHandle, MAIN_TOGGLE_CONNECT);
-    EXPECT_EQ(value(pHandle, MAIN_TOGGLE_CONNECT), 1);
-    EXPECT_TRUE(panelShown(pConn));
+    EXPECT_EQ(value(panelHandles().pHandle, MAIN_TOGGLE_CONNECT), 1);
+    EXPECT_EQ(dimmed(panelHandles().pConn, CONN_BTN_ACCEPT), 1);
+    click(panelHandles().pHandle, MAIN_TOGGLE_CONNECT);
+    EXPECT_EQ(value(panelHandles().pHandle, MAIN_TOGGLE_CONNECT), 1);
+    EXPECT_TRUE(panelShown(panelHandles().pConn));
 }
 
 TEST_F(ConnectionPanel, DiscardAtOnceChangesNothingAndClosesThePanel) {
     openPanel();
-    click(pConn, CONN_BTN_DISCARD);
-    EXPECT_FALSE(panelShown(pConn));
-    EXPECT_EQ(value(pHandle, MAIN_TOGGLE_CONNECT), 0);
-    EXPECT_EQ(rs232port, 1);
-    EXPECT_EQ(rs232baudrate, 1);
+    click(panelHandles().pConn, CONN_BTN_DISCARD);
+    EXPECT_FALSE(panelShown(panelHandles().pConn));
+    EXPECT_EQ(value(panelHandles().pHandle, MAIN_TOGGLE_CONNECT), 0);
+    EXPECT_EQ(sensorLink().rs232port, 1);
+    EXPECT_EQ(sensorLink().rs232baudrate, 1);
     EXPECT_GE(GetInQLen(1), 0) << "the port in use stays open";
 }
 
 TEST_F(ConnectionPanel, TryWithMissingDeviceClosesThePortAndDiscardRestoresTheNumbers) {
     ASSERT_EQ(SetComPortDevice(9, "/dev/kvor-no-such-device"), 0);
     openPanel();
-    const int typeBefore = value(pConn, CONN_RING_COMTYPE);
-    SetCtrlVal(pConn, CONN_NUM_COMPORT, 9);
-    SetCtrlVal(pConn, CONN_RING_BAUDRATE, 4);
-    SetCtrlVal(pConn, CONN_RING_COMTYPE, typeBefore == 0 ? 1 : 0);
-    click(pConn, CONN_BTN_TRY);
-    EXPECT_EQ(rs232baudrate, 4) << "the try takes the ring's baud rate";
-    EXPECT_EQ(lastText(pHandle, MAIN_STATUS), "No serial port found");
-    EXPECT_EQ(lastText(pConn, CONN_STATUS), "No serial port found");
-    EXPECT_EQ(dimmed(pConn, CONN_BTN_ACCEPT), 1);
+    const int typeBefore = value(panelHandles().pConn, CONN_RING_COMTYPE);
+    SetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, 9);
+    SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, 4);
+    SetCtrlVal(panelHandles().pConn, CONN_RING_COMTYPE, typeBefore == 0 ? 1 : 0);
+    click(panelHandles().pConn, CONN_BTN_TRY);
+    EXPECT_EQ(sensorLink().rs232baudrate, 4) << "the try takes the ring's baud rate";
+    EXPECT_EQ(lastText(panelHandles().pHandle, MAIN_STATUS), "No serial port found");
+    EXPECT_EQ(lastText(panelHandles().pConn, CONN_STATUS), "No serial port found");
+    EXPECT_EQ(dimmed(panelHandles().pConn, CONN_BTN_ACCEPT), 1);
     EXPECT_EQ(GetInQLen(1), RS232_PORT_NOT_OPEN) << "the previous port was closed";
 
-    click(pConn, CONN_BTN_DISCARD);
-    EXPECT_EQ(rs232port, 1);
-    EXPECT_EQ(rs232baudrate, 1);
-    EXPECT_EQ(comtype, typeBefore);
-    EXPECT_EQ(value(pConn, CONN_NUM_COMPORT), 1);
-    EXPECT_EQ(value(pConn, CONN_RING_BAUDRATE), 1);
-    EXPECT_EQ(value(pConn, CONN_RING_COMTYPE), typeBefore);
+    click(panelHandles().pConn, CONN_BTN_DISCARD);
+    EXPECT_EQ(sensorLink().rs232port, 1);
+    EXPECT_EQ(sensorLink().rs232baudrate, 1);
+    EXPECT_EQ(connectionChoice().comtype, typeBefore);
+    EXPECT_EQ(value(panelHandles().pConn, CONN_NUM_COMPORT), 1);
+    EXPECT_EQ(value(panelHandles().pConn, CONN_RING_BAUDRATE), 1);
+    EXPECT_EQ(value(panelHandles().pConn, CONN_RING_COMTYPE), typeBefore);
     EXPECT_EQ(GetInQLen(1), RS232_PORT_NOT_OPEN) << "Discard does not reopen the port";
 }
 
 TEST_F(ConnectionPanel, AcceptKeepsThePanelValues) {
     openPanel();
-    SetCtrlVal(pConn, CONN_RING_COMTYPE, 1);
-    click(pConn, CONN_BTN_TRY);
-    ASSERT_EQ(dimmed(pConn, CONN_BTN_ACCEPT), 0) << lastText(pHandle, MAIN_STATUS);
-    click(pConn, CONN_BTN_ACCEPT);
-    EXPECT_EQ(comtype, 1);
-    EXPECT_EQ(rs232port, 1);
-    EXPECT_FALSE(panelShown(pConn));
-    EXPECT_EQ(value(pHandle, MAIN_TOGGLE_CONNECT), 0);
+    SetCtrlVal(panelHandles().pConn, CONN_RING_COMTYPE, 1);
+    click(panelHandles().pConn, CONN_BTN_TRY);
+    ASSERT_EQ(dimmed(panelHandles().pConn, CONN_BTN_ACCEPT), 0)
+        << lastText(panelHandles().pHandle, MAIN_STATUS);
+    click(panelHandles().pConn, CONN_BTN_ACCEPT);
+    EXPECT_EQ(connectionChoice().comtype, 1);
+    EXPECT_EQ(sensorLink().rs232port, 1);
+    EXPECT_FALSE(panelShown(panelHandles().pConn));
+    EXPECT_EQ(value(panelHandles().pHandle, MAIN_TOGGLE_CONNECT), 0);
 }
 
 TEST_F(ConnectionPanel, BaudRateChangeTellsTheSensorAndReopensAtTheNewSpeed) {
@@ -147,17 +148,17 @@ TEST_F(ConnectionPanel, BaudRateChangeTellsTheSensorAndReopensAtTheNewSpeed) {
     for (const Case& c : {Case{4}, Case{4}}) {
         SCOPED_TRACE(testing::Message() << "change " << ++round);
         sim_->clearReceived();
-        SetCtrlVal(pConn, CONN_RING_BAUDRATE, c.index);
+        SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, c.index);
         ASSERT_TRUE(pressChangeBaudRate(*sim_)) << "no dummy frame";
         ASSERT_EQ(framesWithCommand(*sim_, 0), 1) << hexBytes(receivedFrameBytes());
         ASSERT_EQ(framesWithCommand(*sim_, 190), 1) << hexBytes(receivedFrameBytes());
         EXPECT_EQ(word(sim_->receivedFrames().back(), 4), c.index);
-        EXPECT_EQ(lastText(pHandle, MAIN_STATUS), "Baudrate-change OK!");
-        EXPECT_EQ(lastText(pConn, CONN_STATUS), "Baudrate-change OK!");
+        EXPECT_EQ(lastText(panelHandles().pHandle, MAIN_STATUS), "Baudrate-change OK!");
+        EXPECT_EQ(lastText(panelHandles().pConn, CONN_STATUS), "Baudrate-change OK!");
         EXPECT_EQ(sim_->engine([](kvorsim::Engine& e) { return e.baudIndex(); }), c.index);
-        EXPECT_EQ(rs232baudrate, c.index);
+        EXPECT_EQ(sensorLink().rs232baudrate, c.index);
         // The reopened port has its receive callback: an echo check passes.
-        EXPECT_EQ(CheckComLine(rs232port), 1);
+        EXPECT_EQ(CheckComLine(sensorLink().rs232port), 1);
     }
 }
 
@@ -165,19 +166,19 @@ TEST_F(ConnectionPanel, BaudRateChangeTellsTheSensorAndReopensAtTheNewSpeed) {
 // panel and in rs232baudrate, and the settings file saved at close holds it for the next start.
 TEST_F(ConnectionPanel, DiscardAfterABaudRateChange_KeepsTheNewSpeedAndTheSettingsFileSavesIt) {
     openPanel();
-    SetCtrlVal(pConn, CONN_RING_BAUDRATE, 4);
+    SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, 4);
     ASSERT_TRUE(pressChangeBaudRate(*sim_)) << "no dummy frame";
-    ASSERT_EQ(lastText(pConn, CONN_STATUS), "Baudrate-change OK!");
+    ASSERT_EQ(lastText(panelHandles().pConn, CONN_STATUS), "Baudrate-change OK!");
     ASSERT_EQ(sim_->engine([](kvorsim::Engine& e) { return e.baudIndex(); }), 4);
 
-    click(pConn, CONN_BTN_DISCARD);
-    EXPECT_FALSE(panelShown(pConn));
-    EXPECT_EQ(value(pConn, CONN_RING_BAUDRATE), 4);
-    EXPECT_EQ(rs232baudrate, 4);
-    EXPECT_EQ(rs232port, 1);
-    EXPECT_EQ(CheckComLine(rs232port), 1) << "the port stays open at the new speed";
+    click(panelHandles().pConn, CONN_BTN_DISCARD);
+    EXPECT_FALSE(panelShown(panelHandles().pConn));
+    EXPECT_EQ(value(panelHandles().pConn, CONN_RING_BAUDRATE), 4);
+    EXPECT_EQ(sensorLink().rs232baudrate, 4);
+    EXPECT_EQ(sensorLink().rs232port, 1);
+    EXPECT_EQ(CheckComLine(sensorLink().rs232port), 1) << "the port stays open at the new speed";
 
-    Inspect_Panel(pHandle)->close();
+    Inspect_Panel(panelHandles().pHandle)->close();
     QFile file(projectPath("QX-DU-Zirir.ini"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const std::string saved = file.readAll().toStdString();
@@ -189,24 +190,26 @@ TEST_F(ConnectionPanel, BaudRateChangeWithoutAnswerKeepsThePortAtTheOldSpeed) {
     fault.kind = kvorsim::Fault::Silence;
     fault.command = 190;
     sim_->setFault(fault);
-    SetCtrlVal(pConn, CONN_RING_BAUDRATE, 3);
-    click(pConn, CONN_BTN_CHANGE_BAUD);
-    EXPECT_EQ(lastText(pHandle, MAIN_STATUS), "Timeout: changing RS-232-baudrate...");
-    EXPECT_EQ(rs232baudrate, 3) << "the index is taken although the sensor did not answer";
+    SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, 3);
+    click(panelHandles().pConn, CONN_BTN_CHANGE_BAUD);
+    EXPECT_EQ(lastText(panelHandles().pHandle, MAIN_STATUS),
+              "Timeout: changing RS-232-baudrate...");
+    EXPECT_EQ(sensorLink().rs232baudrate, 3)
+        << "the index is taken although the sensor did not answer";
     sim_->setFault(kvorsim::FaultSettings{});
-    EXPECT_EQ(CheckComLine(rs232port), 1) << "the port stays open";
+    EXPECT_EQ(CheckComLine(sensorLink().rs232port), 1) << "the port stays open";
 }
 
 TEST_F(ConnectionPanel, LeftClickOnItsButtonsStopsARunningLoop) {
     for (int control : {CONN_BTN_TRY, CONN_BTN_ACCEPT, CONN_BTN_DISCARD, CONN_BTN_CHANGE_BAUD}) {
-        stop_flag = 0;
-        QTest::mousePress(Inspect_Control(pConn, control), Qt::LeftButton);
-        EXPECT_EQ(stop_flag, 1) << "control " << control;
-        QTest::mouseRelease(Inspect_Control(pConn, control), Qt::LeftButton);
+        acquisition().stop_flag = 0;
+        QTest::mousePress(Inspect_Control(panelHandles().pConn, control), Qt::LeftButton);
+        EXPECT_EQ(acquisition().stop_flag, 1) << "control " << control;
+        QTest::mouseRelease(Inspect_Control(panelHandles().pConn, control), Qt::LeftButton);
     }
-    stop_flag = 0;
-    QTest::mousePress(Inspect_Control(pHandle, MAIN_TOGGLE_CONNECT), Qt::LeftButton);
-    EXPECT_EQ(stop_flag, 1);
+    acquisition().stop_flag = 0;
+    QTest::mousePress(Inspect_Control(panelHandles().pHandle, MAIN_TOGGLE_CONNECT), Qt::LeftButton);
+    EXPECT_EQ(acquisition().stop_flag, 1);
 }
 
 // The program started against a sensor that answers nothing: the echo check fails and the
@@ -224,7 +227,7 @@ class SilentSensorAtStart : public SerialTest {
 // neither.
 int panelInFront(int first, int second) {
     const QRect overlap = Inspect_Panel(first)->geometry() & Inspect_Panel(second)->geometry();
-    const QWidget* seen = Inspect_Panel(pHandle)->childAt(overlap.center());
+    const QWidget* seen = Inspect_Panel(panelHandles().pHandle)->childAt(overlap.center());
     for (int panel : {first, second}) {
         const QWidget* w = Inspect_Panel(panel);
         if (seen == w || w->isAncestorOf(seen))
@@ -250,22 +253,23 @@ void clickUncoveredPart(int panel, int other) {
 }
 
 TEST_F(SilentSensorAtStart, ConnectionPanelOfferedAtStartIsInFrontOfPara0) {
-    ASSERT_TRUE(panelShown(pConn));
-    ASSERT_TRUE(panelShown(pPara0));
-    EXPECT_EQ(panelInFront(pConn, pPara0), pConn) << "PARA0 hides the connection panel";
+    ASSERT_TRUE(panelShown(panelHandles().pConn));
+    ASSERT_TRUE(panelShown(panelHandles().pPara0));
+    EXPECT_EQ(panelInFront(panelHandles().pConn, panelHandles().pPara0), panelHandles().pConn)
+        << "PARA0 hides the connection panel";
 }
 
 TEST_F(ConnectionPanel, AChildPanelPressedComesInFrontOfTheOthers) {
     openPanel();
-    ASSERT_TRUE(panelShown(pPara0));
-    ASSERT_EQ(panelInFront(pConn, pPara0), pConn);
-    clickUncoveredPart(pPara0, pConn);
-    EXPECT_EQ(panelInFront(pConn, pPara0), pPara0);
-    clickUncoveredPart(pConn, pPara0);
-    EXPECT_EQ(panelInFront(pConn, pPara0), pConn);
+    ASSERT_TRUE(panelShown(panelHandles().pPara0));
+    ASSERT_EQ(panelInFront(panelHandles().pConn, panelHandles().pPara0), panelHandles().pConn);
+    clickUncoveredPart(panelHandles().pPara0, panelHandles().pConn);
+    EXPECT_EQ(panelInFront(panelHandles().pConn, panelHandles().pPara0), panelHandles().pPara0);
+    clickUncoveredPart(panelHandles().pConn, panelHandles().pPara0);
+    EXPECT_EQ(panelInFront(panelHandles().pConn, panelHandles().pPara0), panelHandles().pConn);
     // A press on one of its controls brings a panel forward too.
-    click(pPara0, PARA0_AVERAGE);
-    EXPECT_EQ(panelInFront(pConn, pPara0), pPara0);
+    click(panelHandles().pPara0, PARA0_AVERAGE);
+    EXPECT_EQ(panelInFront(panelHandles().pConn, panelHandles().pPara0), panelHandles().pPara0);
 }
 
 } // namespace

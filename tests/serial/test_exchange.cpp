@@ -46,8 +46,8 @@ std::vector<std::uint8_t> frameBytes(unsigned short command, unsigned short argu
 
 TEST_F(Exchange, DummyFrame_Is0x00_0x55AndThirtyFourZeros) {
     sim_->clearReceived();
-    pp[3] = 0x1234;
-    parameter[PW_COMMAND] = 7;
+    sensorModel().pp[3] = 0x1234;
+    sensorModel().parameter[PW_COMMAND] = 7;
     clearStatusHistories();
     EXPECT_EQ(WriteDummyFrame(1), 1);
     ASSERT_TRUE(sim_->waitForFrames(1, 2s));
@@ -56,9 +56,9 @@ TEST_F(Exchange, DummyFrame_Is0x00_0x55AndThirtyFourZeros) {
     expected[1] = 0x55;
     EXPECT_EQ(sim_->receivedBytes(), expected)
         << "wire:     " << hexBytes(sim_->receivedBytes()) << "\nexpected: " << hexBytes(expected);
-    EXPECT_EQ(parameter[PW_COMMAND], 0);
-    EXPECT_EQ(parameter[PW_ARGUMENT], 0);
-    EXPECT_EQ(pp[3], 0);
+    EXPECT_EQ(sensorModel().parameter[PW_COMMAND], 0);
+    EXPECT_EQ(sensorModel().parameter[PW_ARGUMENT], 0);
+    EXPECT_EQ(sensorModel().pp[3], 0);
     EXPECT_EQ(mainStatus(), "Writing RS-232 dummy frame ok!");
 }
 
@@ -69,32 +69,32 @@ TEST_F(Exchange, DummyFrame_OnAClosedPort_ReportsTheTransmitError) {
 }
 
 TEST_F(Exchange, EchoCheck_SendsThePara0BlockAndPassesOnTheControllersAnswer) {
-    parameter[PW_AVERAGE] = 0x0123;
-    parameter[PW_UPPER_TOLERANCE] = 0xBEEF;
+    sensorModel().parameter[PW_AVERAGE] = 0x0123;
+    sensorModel().parameter[PW_UPPER_TOLERANCE] = 0xBEEF;
     sim_->clearReceived();
     clearStatusHistories();
     EXPECT_EQ(CheckComLine(1), 1);
 
-    const auto expected = frameBytes(kvor::CMD_ECHO, 0, &parameter[PW_EVAL_MODE]);
+    const auto expected = frameBytes(kvor::CMD_ECHO, 0, &sensorModel().parameter[PW_EVAL_MODE]);
     EXPECT_EQ(receivedFrameBytes(), expected)
         << "wire:     " << hexBytes(receivedFrameBytes()) << "\nexpected: " << hexBytes(expected);
-    EXPECT_EQ(parameter[PW_COMMAND], kvor::CMD_ECHO);
-    EXPECT_EQ(rx_flag, 1);
-    EXPECT_EQ(pp[0], 0x00AA);
+    EXPECT_EQ(sensorModel().parameter[PW_COMMAND], kvor::CMD_ECHO);
+    EXPECT_EQ(sensorLink().rx_flag, 1);
+    EXPECT_EQ(sensorModel().pp[0], 0x00AA);
     EXPECT_EQ(mainStatus(), "Echo Check - Line Ok!");
     EXPECT_EQ(connectionStatus(), "Echo Check - Line Ok!");
 }
 
 TEST_F(Exchange, CommandFrame_NeverSendsPpWord15) {
     for (int i = 0; i < PP_WORDS; ++i)
-        pp[i] = static_cast<unsigned short>(0x1111 * (i % 15) + i);
-    pp[15] = 0xBEEF;
+        sensorModel().pp[i] = static_cast<unsigned short>(0x1111 * (i % 15) + i);
+    sensorModel().pp[15] = 0xBEEF;
     sim_->clearReceived();
-    rx_flag = 0;
+    sensorLink().rx_flag = 0;
     ASSERT_EQ(writeCommandFrame(1, kvor::CMD_ECHO, 0), 36);
     ASSERT_EQ(waitForAnswer(1), 1);
 
-    const auto expected = frameBytes(kvor::CMD_ECHO, 0, pp);
+    const auto expected = frameBytes(kvor::CMD_ECHO, 0, sensorModel().pp);
     EXPECT_EQ(sim_->receivedBytes(), expected)
         << "wire:     " << hexBytes(sim_->receivedBytes()) << "\nexpected: " << hexBytes(expected);
 }
@@ -107,7 +107,7 @@ TEST_F(Exchange, EchoCheck_NoAnswer_TimesOutAfterOneAndAHalfSecondsInBothStatusL
     const double elapsed = Timer() - start;
     EXPECT_GE(elapsed, TIMEOUT);
     EXPECT_LT(elapsed, TIMEOUT + 0.5);
-    EXPECT_EQ(rx_flag, 0) << "the echo check leaves rx_flag alone on a time-out";
+    EXPECT_EQ(sensorLink().rx_flag, 0) << "the echo check leaves rx_flag alone on a time-out";
     EXPECT_EQ(mainStatus(), "Timeout-RS-232...");
     EXPECT_EQ(connectionStatus(), "Timeout-RS-232...");
 }
@@ -118,43 +118,43 @@ TEST_F(Exchange, EchoCheck_MeasurementCodeAnswer_FailsAndLeavesTheStatusLine) {
     sim_->setFault(fault);
     SetStatus("before the check");
     EXPECT_EQ(CheckComLine(1), 0);
-    EXPECT_EQ(rx_flag, 8);
-    EXPECT_STREQ(szStatus, "before the check");
+    EXPECT_EQ(sensorLink().rx_flag, 8);
+    EXPECT_STREQ(statusLine().szStatus, "before the check");
     EXPECT_EQ(connectionStatus(), "before the check");
 }
 
 TEST_F(Exchange, WaitRxFull_NoAnswer_SetsMinusOneAndTheTimeoutText) {
     sim_->setFault(echoFault(Fault::Silence));
     writeCommandFrame(1, kvor::CMD_ECHO, 0);
-    rx_flag = 0;
+    sensorLink().rx_flag = 0;
     EXPECT_EQ(WaitRxFull(), -1);
-    EXPECT_EQ(rx_flag, -1);
-    EXPECT_STREQ(szStatus, "Timeout-RS-232...");
+    EXPECT_EQ(sensorLink().rx_flag, -1);
+    EXPECT_STREQ(statusLine().szStatus, "Timeout-RS-232...");
 }
 
 TEST_F(Exchange, WaitRxFull_ReturnsTheFlagOfTheAnswer) {
     writeCommandFrame(1, kvor::CMD_MEASURE, 0);
-    rx_flag = 0;
+    sensorLink().rx_flag = 0;
     EXPECT_EQ(WaitRxFull(), 8);
 }
 
 TEST_F(Exchange, WaitForAnswer_IgnoresOtherFlagsUntilTheAwaitedOne) {
     // A measurement answer (8) does not end a wait for an ordinary answer (1).
     writeCommandFrame(1, kvor::CMD_MEASURE, 0);
-    rx_flag = 0;
+    sensorLink().rx_flag = 0;
     EXPECT_EQ(waitForAnswer(1, 0.3), -1);
-    EXPECT_EQ(rx_flag, 8);
+    EXPECT_EQ(sensorLink().rx_flag, 8);
 }
 
 // Two frames that arrive together raise the flags once; the second is dropped by the flush.
 TEST_F(Exchange, TwoFramesArrivingTogether_RaiseTheFlagsOnce) {
     sim_->setFault(echoFault(Fault::Double));
     EXPECT_EQ(CheckComLine(1), 1);
-    rx_flag = 0;
-    graph_flag = 0;
+    sensorLink().rx_flag = 0;
+    sensorLink().graph_flag = 0;
     pumpEventsFor(0.3);
-    EXPECT_EQ(rx_flag, 0);
-    EXPECT_EQ(graph_flag, 0);
+    EXPECT_EQ(sensorLink().rx_flag, 0);
+    EXPECT_EQ(sensorLink().graph_flag, 0);
     EXPECT_EQ(GetInQLen(1), 0);
 }
 
@@ -189,15 +189,15 @@ TEST_F(Exchange, LateAnswer_ArrivesAfterTheTimeoutAndIsFlushedByTheNextCommand) 
     sim_->setFault(fault);
     EXPECT_EQ(CheckComLine(1), -1);
     // With no command outstanding the late frame still raises the flags.
-    EXPECT_TRUE(pumpEventsUntil([] { return rx_flag != 0; }, 1.0));
+    EXPECT_TRUE(pumpEventsUntil([] { return sensorLink().rx_flag != 0; }, 1.0));
     EXPECT_EQ(CheckComLine(1), 1);
 }
 
 TEST_F(ExchangeWithPeer, EchoCheck_SecondWord0xAAWithAnyFirstWord_Passes) {
     answerSoon(answerFrame(0x1234, 0x00AA));
     EXPECT_EQ(CheckComLine(PEER_PORT), 1);
-    EXPECT_EQ(pp[0], 0x1234);
-    EXPECT_EQ(pp[1], 0x00AA);
+    EXPECT_EQ(sensorModel().pp[0], 0x1234);
+    EXPECT_EQ(sensorModel().pp[1], 0x00AA);
     EXPECT_EQ(mainStatus(), "Echo Check - Line Ok!");
     EXPECT_EQ(connectionStatus(), "Echo Check - Line Ok!");
     const std::string request = peer_.receive(36, 1000);

@@ -13,33 +13,34 @@ namespace {
 // pp word i = 0x0101 * (i + 1) + 0x1000: every byte of a packet tells where it came from.
 void fillPacketWithMarkers() {
     for (int i = 0; i < PP_WORDS; ++i)
-        pp[i] = static_cast<unsigned short>(0x1000 + 0x0101 * (i + 1));
+        sensorModel().pp[i] = static_cast<unsigned short>(0x1000 + 0x0101 * (i + 1));
 }
 
 // An answer in szReadBuf: sync 0x00AA, the code, then words 0x0A00 + i from byte 4 to 35.
 void receiveAnswer(unsigned short code) {
-    std::memset(szReadBuf, 0, sizeof szReadBuf);
-    PutFrameWord(szReadBuf, 0, 0x00AA);
-    PutFrameWord(szReadBuf, 2, code);
+    std::memset(sensorLink().szReadBuf, 0, sizeof sensorLink().szReadBuf);
+    PutFrameWord(sensorLink().szReadBuf, 0, 0x00AA);
+    PutFrameWord(sensorLink().szReadBuf, 2, code);
     for (int i = 0; i < 16; ++i)
-        PutFrameWord(szReadBuf, 4 + 2 * i, static_cast<unsigned short>(0x0A00 + i));
+        PutFrameWord(sensorLink().szReadBuf, 4 + 2 * i, static_cast<unsigned short>(0x0A00 + i));
 }
 
 } // namespace
 
 TEST(Frames, FillTxBuf_SyncCommandArgumentThenWords0To14HighByteFirst) {
     fillPacketWithMarkers();
-    std::memset(szWriteBuf, 0xEE, sizeof szWriteBuf);
-    FillTxBuf(0x0102, 0xA0B1, pp);
+    std::memset(sensorLink().szWriteBuf, 0xEE, sizeof sensorLink().szWriteBuf);
+    FillTxBuf(0x0102, 0xA0B1, sensorModel().pp);
 
     const unsigned char head[] = {0x00, 0x55, 0x01, 0x02, 0xA0, 0xB1};
     for (int b = 0; b < 6; ++b)
-        EXPECT_EQ(szWriteBuf[b], head[b]) << "byte " << b;
+        EXPECT_EQ(sensorLink().szWriteBuf[b], head[b]) << "byte " << b;
     for (int i = 0; i < 15; ++i)
-        EXPECT_EQ(FrameWordAt(szWriteBuf, 6 + 2 * i), pp[i]) << "data word " << i;
+        EXPECT_EQ(FrameWordAt(sensorLink().szWriteBuf, 6 + 2 * i), sensorModel().pp[i])
+            << "data word " << i;
     // pp word 15 has no place in the frame; the buffer beyond byte 35 is left alone.
-    EXPECT_EQ(szWriteBuf[36], 0xEE);
-    EXPECT_EQ(szWriteBuf[37], 0xEE);
+    EXPECT_EQ(sensorLink().szWriteBuf[36], 0xEE);
+    EXPECT_EQ(sensorLink().szWriteBuf[37], 0xEE);
 }
 
 TEST(Frames, GetRxBuf_DecodesByAnswerCode) {
@@ -55,17 +56,17 @@ TEST(Frames, GetRxBuf_DecodesByAnswerCode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "answer code " << c.code);
-        for (unsigned short& word : pp)
+        for (unsigned short& word : sensorModel().pp)
             word = 0x5A5A;
         receiveAnswer(c.code);
         EXPECT_EQ(GetRxBuf(), c.expectedFlag);
         if (c.wide) {
             for (int i = 0; i < 16; ++i)
-                EXPECT_EQ(pp[i], 0x0A00 + i) << "pp word " << i;
+                EXPECT_EQ(sensorModel().pp[i], 0x0A00 + i) << "pp word " << i;
         } else {
             for (int i = 0; i < 15; ++i)
-                EXPECT_EQ(pp[i], 0x0A01 + i) << "pp word " << i;
-            EXPECT_EQ(pp[15], 0x5A5A) << "pp word 15 must keep its value";
+                EXPECT_EQ(sensorModel().pp[i], 0x0A01 + i) << "pp word " << i;
+            EXPECT_EQ(sensorModel().pp[15], 0x5A5A) << "pp word 15 must keep its value";
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <gtest/gtest.h>
 
+#include "app/program.h"
 #include "device/link/com232.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/identification.h"
@@ -17,7 +18,6 @@
 #include "platform/ui_inspect.h"
 #include "protocol/commands.h"
 #include "serial_fixtures.h"
-#include "app/program.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 
@@ -54,7 +54,7 @@ class Identification : public SerialTest {
         PopupSeam_Clear();
         clearStatusHistories();
         sim_->clearReceived();
-        return InitRS232DataExchange(rs232port);
+        return InitRS232DataExchange(sensorLink().rs232port);
     }
 
     std::vector<int> commands() const {
@@ -79,11 +79,12 @@ class Identification : public SerialTest {
     }
 
     static void expectDataModeControls(const DataModeControls& want) {
-        EXPECT_EQ(visible(pHandle, MAIN_BTN_DATA), want.dataShown);
-        EXPECT_EQ(visible(pHandle, MAIN_BINSW_DATAHOLD), want.dataShown);
-        EXPECT_EQ(dimmed(pPara1, PARA_TRIGG_THRESHOLD), want.thresholdsDimmed);
-        EXPECT_EQ(dimmed(pPara2, PARA_TRIGG_THRESHOLD), want.thresholdsDimmed);
-        auto* ring = qobject_cast<QComboBox*>(Inspect_Control(pPara0, PARA0_TRIGGER_MODE));
+        EXPECT_EQ(visible(panelHandles().pHandle, MAIN_BTN_DATA), want.dataShown);
+        EXPECT_EQ(visible(panelHandles().pHandle, MAIN_BINSW_DATAHOLD), want.dataShown);
+        EXPECT_EQ(dimmed(panelHandles().pPara1, PARA_TRIGG_THRESHOLD), want.thresholdsDimmed);
+        EXPECT_EQ(dimmed(panelHandles().pPara2, PARA_TRIGG_THRESHOLD), want.thresholdsDimmed);
+        auto* ring =
+            qobject_cast<QComboBox*>(Inspect_Control(panelHandles().pPara0, PARA0_TRIGGER_MODE));
         ASSERT_NE(ring, nullptr);
         EXPECT_EQ(ring->itemText(3).toStdString(), want.triggerMode3);
         EXPECT_EQ(ring->itemData(3).toInt(), want.triggerMode3Value);
@@ -91,12 +92,12 @@ class Identification : public SerialTest {
 
     static void expectSensorButtonsDimmed(int state) {
         for (int button : kSensorButtons)
-            EXPECT_EQ(dimmed(pHandle, button), state) << "button " << button;
+            EXPECT_EQ(dimmed(panelHandles().pHandle, button), state) << "button " << button;
     }
 
     static std::vector<std::string> infoLines() {
         char text[512] = {};
-        GetCtrlString(pCalib, CALIB_INFO, text, sizeof text);
+        GetCtrlString(panelHandles().pCalib, CALIB_INFO, text, sizeof text);
         std::vector<std::string> lines;
         std::string line;
         for (const char* c = text; *c; ++c) {
@@ -145,17 +146,17 @@ TEST_F(Identification, StartUp_ServedController_ReadsItsSettingsOntoThePanels) {
     EXPECT_EQ(f[8][5], 1) << "MASTER header first\n" << wire();
     EXPECT_EQ(f[9][5], 0) << wire();
 
-    EXPECT_STREQ(szVersion, "K-VOR-QX-55-DU  V3.11  virtual controller");
-    EXPECT_EQ(mainStatus(), szVersion);
-    EXPECT_EQ(connectionStatus(), szVersion);
+    EXPECT_STREQ(sensorModel().szVersion, "K-VOR-QX-55-DU  V3.11  virtual controller");
+    EXPECT_EQ(mainStatus(), sensorModel().szVersion);
+    EXPECT_EQ(connectionStatus(), sensorModel().szVersion);
     EXPECT_TRUE(PopupSeam_Records().empty());
     expectSensorButtonsDimmed(0);
-    EXPECT_EQ(parameter[PW_TEACH_VALUE_A], 1234);
+    EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_A], 1234);
     int shown = 0;
-    GetCtrlVal(pPara1, PARA_TEACH_VALUE, &shown);
+    GetCtrlVal(panelHandles().pPara1, PARA_TEACH_VALUE, &shown);
     EXPECT_EQ(shown, 1234);
     unsigned int range = 0;
-    GetCtrlVal(pCalib, CALIB_RANGE_A, &range);
+    GetCtrlVal(panelHandles().pCalib, CALIB_RANGE_A, &range);
     const auto header = sim_->engine([](kvorsim::Engine& e) { return e.calibrationHeader(1); });
     EXPECT_EQ(range, (header[12] << 16) | header[11]);
 }
@@ -235,7 +236,7 @@ TEST_F(Identification, HardwareAnswerWithWrongCode_FailsAndKeepsTheScales) {
     EXPECT_EQ(mainStatus(), "Error reading HARDWARE-info!");
     EXPECT_EQ(connectionStatus(), "Error reading HARDWARE-info!");
     // The words of a frame with another code are not taken for a description.
-    EXPECT_EQ(ccdvirtpixel, 4096);
+    EXPECT_EQ(sensorModel().ccdvirtpixel, 4096);
     EXPECT_EQ(commands().back(), kvor::CMD_HARDWARE) << wire();
 }
 
@@ -286,10 +287,10 @@ TEST_F(Identification, NoEcho_OpensTheConnectionPanelAndDimsTheButtons) {
     EXPECT_EQ(identifyAs(Variant{}, fault), -1);
     expectSensorButtonsDimmed(1);
     int toggle = 0, shown = 0;
-    GetCtrlVal(pHandle, MAIN_TOGGLE_CONNECT, &toggle);
+    GetCtrlVal(panelHandles().pHandle, MAIN_TOGGLE_CONNECT, &toggle);
     EXPECT_EQ(toggle, 1);
-    EXPECT_EQ(dimmed(pConn, CONN_BTN_ACCEPT), 1);
-    GetPanelAttribute(pConn, ATTR_PANEL_VISIBLE, &shown);
+    EXPECT_EQ(dimmed(panelHandles().pConn, CONN_BTN_ACCEPT), 1);
+    GetPanelAttribute(panelHandles().pConn, ATTR_PANEL_VISIBLE, &shown);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(connectionStatus(), "Timeout-RS-232...");
     EXPECT_EQ(commands().size(), 2u) << wire();
@@ -303,19 +304,19 @@ TEST_F(Identification, UnknownLineLength_FallsBackTo2048WithTheAxisAtTheReported
         o.variant = odd;
         return o;
     }());
-    ASSERT_EQ(GetHARDWAREInfo(rs232port), 1);
-    EXPECT_EQ(ccdvirtpixel, 2048);
-    EXPECT_EQ(YAXISMAX, 2048);
+    ASSERT_EQ(GetHARDWAREInfo(sensorLink().rs232port), 1);
+    EXPECT_EQ(sensorModel().ccdvirtpixel, 2048);
+    EXPECT_EQ(sensorModel().YAXISMAX, 2048);
     for (int graph : {MAIN_GRAPH_VIDEO_A, MAIN_GRAPH_VIDEO_B}) {
         AxisScaling mode = VAL_AUTOSCALE;
         double low = 0, high = 0;
-        GetAxisScalingMode(pHandle, graph, VAL_XAXIS, &mode, &low, &high);
+        GetAxisScalingMode(panelHandles().pHandle, graph, VAL_XAXIS, &mode, &low, &high);
         EXPECT_EQ(mode, VAL_MANUAL);
         EXPECT_EQ(low, 1.0);
         EXPECT_EQ(high, 3000.0);
     }
     for (int i = 0; i < MAXPOINT; ++i)
-        ASSERT_EQ(xArray128[i], 16.0 * i) << i;
+        ASSERT_EQ(acquisition().xArray128[i], 16.0 * i) << i;
 }
 
 TEST_F(Identification, KnownLineLengths_SpaceTheVideoSamplesEvenly) {
@@ -325,9 +326,9 @@ TEST_F(Identification, KnownLineLengths_SpaceTheVideoSamplesEvenly) {
         kvorsim::Options o = sim_->options();
         o.variant = v;
         sim_->setOptions(o);
-        ASSERT_EQ(GetHARDWAREInfo(rs232port), 1);
-        EXPECT_EQ(ccdvirtpixel, length);
-        EXPECT_EQ(xArray128[127], 127.0 * length / 128) << length;
+        ASSERT_EQ(GetHARDWAREInfo(sensorLink().rs232port), 1);
+        EXPECT_EQ(sensorModel().ccdvirtpixel, length);
+        EXPECT_EQ(acquisition().xArray128[127], 127.0 * length / 128) << length;
     }
 }
 
@@ -389,17 +390,17 @@ TEST_F(Identification, CcdTypes_SetTheirTextsAndScales) {
         kvorsim::Options o = sim_->options();
         o.variant = v;
         sim_->setOptions(o);
-        ASSERT_EQ(GetHARDWAREInfo(rs232port), 1);
+        ASSERT_EQ(GetHARDWAREInfo(sensorLink().rs232port), 1);
         EXPECT_EQ(infoLines(), c.lines);
-        for (int panel : {pPara1, pPara2}) {
+        for (int panel : {panelHandles().pPara1, panelHandles().pPara2}) {
             auto* ring = qobject_cast<QComboBox*>(Inspect_Control(panel, PARA_GAIN));
             ASSERT_NE(ring, nullptr);
             EXPECT_EQ(ring->itemText(0).toStdString(), c.gainLow);
             EXPECT_EQ(ring->itemText(1).toStdString(), c.gainHigh);
         }
-        EXPECT_EQ(ADCMAX, c.adcScale);
-        EXPECT_EQ(YAXISMAX, c.yAxisMax);
-        EXPECT_EQ(hwtype, c.hwType);
+        EXPECT_EQ(sensorModel().ADCMAX, c.adcScale);
+        EXPECT_EQ(sensorModel().YAXISMAX, c.yAxisMax);
+        EXPECT_EQ(sensorModel().hwtype, c.hwType);
     }
 }
 
@@ -409,7 +410,7 @@ TEST_F(Identification, PixelHead_HidesDataModeAndTriggerThresholds) {
     o.variant.hwType = 10037;
     sim_->setOptions(o);
     expectDataModeControls(kSubpixelHeadControls);
-    ASSERT_EQ(GetHARDWAREInfo(rs232port), 1);
+    ASSERT_EQ(GetHARDWAREInfo(sensorLink().rs232port), 1);
     expectDataModeControls(kPixelHeadControls);
 }
 
@@ -419,10 +420,10 @@ TEST_F(Identification, SubpixelHeadAfterPixelHead_ShowsDataModeAndTriggerControl
     o.variant.ccdType = 1;
     o.variant.hwType = 10037;
     sim_->setOptions(o);
-    ASSERT_EQ(GetHARDWAREInfo(rs232port), 1);
+    ASSERT_EQ(GetHARDWAREInfo(sensorLink().rs232port), 1);
     o.variant.ccdType = 4;
     sim_->setOptions(o);
-    ASSERT_EQ(GetHARDWAREInfo(rs232port), 1);
+    ASSERT_EQ(GetHARDWAREInfo(sensorLink().rs232port), 1);
     expectDataModeControls(kSubpixelHeadControls);
 }
 
@@ -434,13 +435,13 @@ TEST_F(Identification, OtherCcdType_SaysNoInfoAndTakesFullScales) {
     kvorsim::Options o = sim_->options();
     o.variant = v;
     sim_->setOptions(o);
-    ASSERT_EQ(GetHARDWAREInfo(rs232port), 1);
+    ASSERT_EQ(GetHARDWAREInfo(sensorLink().rs232port), 1);
     EXPECT_EQ(infoLines(),
               (std::vector<std::string>{"CCD-SENSOR: No Info Avialable!", std::string(32, ' '),
                                         std::string(32, ' '), std::string(32, ' ')}));
-    EXPECT_EQ(ADCMAX, 1024);
-    EXPECT_EQ(YAXISMAX, 4096);
-    EXPECT_EQ(visible(pHandle, MAIN_BTN_DATA), 1);
+    EXPECT_EQ(sensorModel().ADCMAX, 1024);
+    EXPECT_EQ(sensorModel().YAXISMAX, 4096);
+    EXPECT_EQ(visible(panelHandles().pHandle, MAIN_BTN_DATA), 1);
 }
 
 } // namespace

@@ -29,13 +29,13 @@ using PortFinder = ProgramTest;
 
 std::string deviceField() {
     char text[300] = "";
-    GetCtrlString(pConn, CONN_DEVICE, text, sizeof text);
+    GetCtrlString(panelHandles().pConn, CONN_DEVICE, text, sizeof text);
     return text;
 }
 
 // Types a COM number into the numeric as a user would, ending with Enter.
 void chooseComPort(int port) {
-    auto* box = qobject_cast<QSpinBox*>(Inspect_Control(pConn, CONN_NUM_COMPORT));
+    auto* box = qobject_cast<QSpinBox*>(Inspect_Control(panelHandles().pConn, CONN_NUM_COMPORT));
     ASSERT_NE(box, nullptr);
     box->selectAll();
     QTest::keyClicks(box, QString::number(port));
@@ -67,7 +67,7 @@ TEST_F(PortFinder, PanelStartsWithTheDeviceOfTheStartPort) {
     ASSERT_EQ(ComPortDevice(1, device, sizeof device), 0);
     EXPECT_EQ(deviceField(), std::string("COM1 = ") + device);
     char list[64] = "";
-    GetCtrlString(pConn, CONN_PORT_LIST, list, sizeof list);
+    GetCtrlString(panelHandles().pConn, CONN_PORT_LIST, list, sizeof list);
     EXPECT_NE(std::string(list), "");
 }
 
@@ -97,7 +97,7 @@ class DetectedPorts : public ProgramTest {
 };
 
 QComboBox* portList() {
-    return qobject_cast<QComboBox*>(Inspect_Control(pConn, CONN_PORT_LIST));
+    return qobject_cast<QComboBox*>(Inspect_Control(panelHandles().pConn, CONN_PORT_LIST));
 }
 
 int itemStartingWith(const std::string& prefix) {
@@ -166,7 +166,7 @@ TEST_F(DetectedPorts, MapFileCannotBeWritten_StatusSaysSo_MappingUnchanged) {
     const int item = itemStartingWith(stableName);
     ASSERT_GE(item, 0) << listed();
     chooseInList(item);
-    EXPECT_EQ(std::string(szStatus), "Cannot write the port map for COM40!");
+    EXPECT_EQ(std::string(statusLine().szStatus), "Cannot write the port map for COM40!");
     EXPECT_EQ(deviceField(), "COM40 = /dev/ttyUSB7");
 }
 
@@ -181,13 +181,14 @@ class PortAccess : public ProgramTest {
         // The port map must stay readable for the user the open runs as.
         ASSERT_EQ(::chmod(projectDir_->path().toLatin1().constData(), 0755), 0);
         ASSERT_EQ(SetComPortDevice(PORT, device.slavePath().c_str()), 0);
-        QTest::mouseClick(Inspect_Control(pHandle, MAIN_TOGGLE_CONNECT), Qt::LeftButton);
+        QTest::mouseClick(Inspect_Control(panelHandles().pHandle, MAIN_TOGGLE_CONNECT),
+                          Qt::LeftButton);
         chooseComPort(PORT);
     }
 
     static void tryToConnect() {
         WithoutFilePrivileges asUser;
-        QTest::mouseClick(Inspect_Control(pConn, CONN_BTN_TRY), Qt::LeftButton);
+        QTest::mouseClick(Inspect_Control(panelHandles().pConn, CONN_BTN_TRY), Qt::LeftButton);
     }
 
     static constexpr int PORT = 5;
@@ -207,27 +208,28 @@ bool visible(int panel, int control) {
 }
 
 TEST_F(PortAccess, NoPermission_StatusKeepsItsText_HintNamesDeviceAndDialout) {
-    EXPECT_FALSE(visible(pConn, CONN_ACCESS_HINT));
+    EXPECT_FALSE(visible(panelHandles().pConn, CONN_ACCESS_HINT));
     tryToConnect();
-    EXPECT_EQ(textOf(pHandle, MAIN_STATUS), "Cannot open port");
-    EXPECT_EQ(textOf(pConn, CONN_STATUS), "Cannot open port");
-    EXPECT_TRUE(visible(pConn, CONN_ACCESS_HINT));
-    EXPECT_EQ(textOf(pConn, CONN_ACCESS_HINT),
+    EXPECT_EQ(textOf(panelHandles().pHandle, MAIN_STATUS), "Cannot open port");
+    EXPECT_EQ(textOf(panelHandles().pConn, CONN_STATUS), "Cannot open port");
+    EXPECT_TRUE(visible(panelHandles().pConn, CONN_ACCESS_HINT));
+    EXPECT_EQ(textOf(panelHandles().pConn, CONN_ACCESS_HINT),
               "No permission to open " + device.slavePath() +
                   ":\nadd your user to the dialout group\n"
                   "(sudo usermod -aG dialout $USER), then log in again.");
-    EXPECT_EQ(Inspect_Control(pConn, CONN_ACCESS_HINT)->accessibleName().toStdString(),
-              "Port access");
+    EXPECT_EQ(
+        Inspect_Control(panelHandles().pConn, CONN_ACCESS_HINT)->accessibleName().toStdString(),
+        "Port access");
 }
 
 TEST_F(PortAccess, OtherFailureAfterwards_HidesTheHint) {
     tryToConnect();
-    ASSERT_TRUE(visible(pConn, CONN_ACCESS_HINT));
+    ASSERT_TRUE(visible(panelHandles().pConn, CONN_ACCESS_HINT));
     ASSERT_EQ(SetComPortDevice(PORT, projectPath("no-such-device").toLatin1().constData()), 0);
     tryToConnect();
-    EXPECT_EQ(textOf(pConn, CONN_STATUS), "No serial port found");
-    EXPECT_FALSE(visible(pConn, CONN_ACCESS_HINT));
-    EXPECT_EQ(textOf(pConn, CONN_ACCESS_HINT), "");
+    EXPECT_EQ(textOf(panelHandles().pConn, CONN_STATUS), "No serial port found");
+    EXPECT_FALSE(visible(panelHandles().pConn, CONN_ACCESS_HINT));
+    EXPECT_EQ(textOf(panelHandles().pConn, CONN_ACCESS_HINT), "");
 }
 
 } // namespace

@@ -25,7 +25,7 @@ namespace {
 
 int comPortField() {
     int value = -1;
-    GetCtrlVal(pHandle, MAIN_NUM_COMPORT, &value);
+    GetCtrlVal(panelHandles().pHandle, MAIN_NUM_COMPORT, &value);
     return value;
 }
 
@@ -34,8 +34,8 @@ int comPortField() {
 TEST_F(PortSetup, StartUp_OpensTheSimulatorAndSaysSoInBothStatusLines) {
     EXPECT_EQ(comPortField(), 1);
     // The identification follows at once and leaves its own text last.
-    for (const auto& history :
-         {Inspect_TextHistory(pHandle, MAIN_STATUS), Inspect_TextHistory(pConn, CONN_STATUS)})
+    for (const auto& history : {Inspect_TextHistory(panelHandles().pHandle, MAIN_STATUS),
+                                Inspect_TextHistory(panelHandles().pConn, CONN_STATUS)})
         EXPECT_NE(std::find(history.begin(), history.end(), "RS232-Init successful!"),
                   history.end());
     // The receive callback is in place: an echo check gets its answer.

@@ -20,15 +20,15 @@
 using ReceivePath = PeerTest;
 
 TEST_F(ReceivePath, EventsOtherThanReceive_AreIgnored) {
-    rx_flag = 0;
-    graph_flag = 0;
-    std::memset(szReadBuf, 0x77, kvor::FRAME_SIZE);
+    sensorLink().rx_flag = 0;
+    sensorLink().graph_flag = 0;
+    std::memset(sensorLink().szReadBuf, 0x77, kvor::FRAME_SIZE);
     const double start = Timer();
     RX_Receive_Function(PEER_PORT, LWRS_ERR | LWRS_TXEMPTY, nullptr);
     EXPECT_LT(Timer() - start, 0.5) << "no read may wait for bytes";
-    EXPECT_EQ(rx_flag, 0);
-    EXPECT_EQ(graph_flag, 0);
-    EXPECT_EQ(szReadBuf[0], 0x77);
+    EXPECT_EQ(sensorLink().rx_flag, 0);
+    EXPECT_EQ(sensorLink().graph_flag, 0);
+    EXPECT_EQ(sensorLink().szReadBuf[0], 0x77);
 }
 
 TEST_F(ReceivePath, FrameFromTheLine_RaisesBothFlags) {
@@ -36,23 +36,23 @@ TEST_F(ReceivePath, FrameFromTheLine_RaisesBothFlags) {
     std::string frame = answerFrame(0x00AA, kvor::CMD_MEASURE);
     frame[4] = 0x02; // Aval = 0x0203
     frame[5] = 0x03;
-    rx_flag = 0;
-    graph_flag = 0;
+    sensorLink().rx_flag = 0;
+    sensorLink().graph_flag = 0;
     ASSERT_TRUE(peer_.send(frame));
-    ASSERT_TRUE(pumpEventsUntil([] { return rx_flag != 0; }, 1.0));
-    EXPECT_EQ(rx_flag, 8);
-    EXPECT_EQ(graph_flag, 1);
-    EXPECT_EQ(pp[0], 0x0203);
+    ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().rx_flag != 0; }, 1.0));
+    EXPECT_EQ(sensorLink().rx_flag, 8);
+    EXPECT_EQ(sensorLink().graph_flag, 1);
+    EXPECT_EQ(sensorModel().pp[0], 0x0203);
 }
 
 TEST_F(ReceivePath, FewerBytesThanAFrame_StayQueuedUntilTheNextCommandFlushes) {
-    rx_flag = 0;
-    graph_flag = 0;
+    sensorLink().rx_flag = 0;
+    sensorLink().graph_flag = 0;
     ASSERT_TRUE(peer_.send(std::string(10, '\x5A')));
     EXPECT_TRUE(pumpEventsUntil([] { return GetInQLen(PEER_PORT) == 10; }, 1.0));
     pumpEventsFor(0.2);
-    EXPECT_EQ(rx_flag, 0);
-    EXPECT_EQ(graph_flag, 0);
+    EXPECT_EQ(sensorLink().rx_flag, 0);
+    EXPECT_EQ(sensorLink().graph_flag, 0);
 
     ASSERT_EQ(writeCommandFrame(PEER_PORT, kvor::CMD_ECHO, 0), kvor::FRAME_SIZE);
     EXPECT_EQ(GetInQLen(PEER_PORT), 0);
@@ -64,10 +64,10 @@ TEST_F(ReceivePath, FloodOfJunk_IsReadAFrameAtATimeAndFlushed) {
     for (char& byte : junk)
         byte = static_cast<char>(random() & 0xFF);
     AwaitAnswerTo(kvor::CMD_MEASURE);
-    rx_flag = 0;
+    sensorLink().rx_flag = 0;
     ASSERT_TRUE(peer_.send(junk));
     pumpEventsFor(0.5);
-    EXPECT_NE(rx_flag, 0);
+    EXPECT_NE(sensorLink().rx_flag, 0);
     EXPECT_LT(GetInQLen(PEER_PORT), kvor::FRAME_SIZE);
 
     // The line is usable again at once.
@@ -79,17 +79,17 @@ TEST_F(ReceivePath, FloodOfJunk_IsReadAFrameAtATimeAndFlushed) {
 // the awaited answer behind it is taken, not cut by a flush.
 TEST_F(ReceivePath, StrayFrameBeforeTheAnswer_IsDroppedWhole_AndTheAnswerIsTaken) {
     AwaitAnswerTo(kvor::CMD_TEACH);
-    rx_flag = 0;
-    graph_flag = 0;
+    sensorLink().rx_flag = 0;
+    sensorLink().graph_flag = 0;
     const unsigned long strayBefore = StrayFramesDropped();
     std::string teachAnswer = answerFrame(0x00AA, kvor::CMD_TEACH);
     teachAnswer[6] = 0x12; // data word 0 = 0x1234
     teachAnswer[7] = 0x34;
     ASSERT_TRUE(peer_.send(answerFrame(0x00AA, kvor::CMD_MEASURE) + teachAnswer));
-    ASSERT_TRUE(pumpEventsUntil([] { return rx_flag != 0; }, 1.0));
-    EXPECT_EQ(rx_flag, 1);
-    EXPECT_EQ(graph_flag, 1);
-    EXPECT_EQ(pp[0], 0x1234);
+    ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().rx_flag != 0; }, 1.0));
+    EXPECT_EQ(sensorLink().rx_flag, 1);
+    EXPECT_EQ(sensorLink().graph_flag, 1);
+    EXPECT_EQ(sensorModel().pp[0], 0x1234);
     EXPECT_EQ(StrayFramesDropped(), strayBefore + 1);
 }
 
@@ -118,10 +118,10 @@ TEST_F(ReceivePath, OnlyTheAwaitedAnswerIsTaken) {
     };
     for (const MatchCase& c : cases) {
         AwaitAnswerTo(c.request);
-        rx_flag = 0;
+        sensorLink().rx_flag = 0;
         ASSERT_TRUE(peer_.send(answerFrame(c.firstWord, c.answerCode)));
-        pumpEventsUntil([] { return rx_flag != 0; }, c.taken ? 1.0 : 0.2);
-        EXPECT_EQ(rx_flag != 0, c.taken)
+        pumpEventsUntil([] { return sensorLink().rx_flag != 0; }, c.taken ? 1.0 : 0.2);
+        EXPECT_EQ(sensorLink().rx_flag != 0, c.taken)
             << "request " << c.request << ", answer code " << c.answerCode;
         FlushInQ(PEER_PORT);
     }
@@ -132,8 +132,8 @@ TEST_F(ReceivePath, OnlyTheAwaitedAnswerIsTaken) {
 TEST_F(ReceivePath, DummyFrame_KeepsTheAwaitedAnswer) {
     AwaitAnswerTo(kvor::CMD_RECORD);
     ASSERT_EQ(WriteDummyFrame(PEER_PORT), 1);
-    rx_flag = 0;
+    sensorLink().rx_flag = 0;
     ASSERT_TRUE(peer_.send(answerFrame(0x00AA, kvor::CMD_RECORD)));
-    ASSERT_TRUE(pumpEventsUntil([] { return rx_flag != 0; }, 1.0));
-    EXPECT_EQ(rx_flag, 18);
+    ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().rx_flag != 0; }, 1.0));
+    EXPECT_EQ(sensorLink().rx_flag, 18);
 }

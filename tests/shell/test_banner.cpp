@@ -16,7 +16,8 @@ namespace {
 using Banner = ProgramTest;
 
 QLabel* bannerText(const char* text) {
-    for (QLabel* l : Inspect_Panel(pHandle)->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    for (QLabel* l :
+         Inspect_Panel(panelHandles().pHandle)->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
         if (l->text() == QString::fromLatin1(text))
             return l;
     return nullptr;
@@ -24,7 +25,7 @@ QLabel* bannerText(const char* text) {
 
 TEST_F(Banner, LogoComesFromTheProgramsDirectoryWhateverTheWorkingDirectory) {
     // Tests run in their build folder, not in the program's directory.
-    auto* logo = qobject_cast<QLabel*>(Inspect_Control(pHandle, MAIN_LOGO));
+    auto* logo = qobject_cast<QLabel*>(Inspect_Control(panelHandles().pHandle, MAIN_LOGO));
     ASSERT_NE(logo, nullptr);
     const QPixmap pixmap = logo->pixmap();
     ASSERT_FALSE(pixmap.isNull());
@@ -33,8 +34,9 @@ TEST_F(Banner, LogoComesFromTheProgramsDirectoryWhateverTheWorkingDirectory) {
 }
 
 TEST_F(Banner, TextsShowWholeAndKeepClearOfEachOtherAndTheLogo) {
-    const char* const texts[] = {"Velmark GmbH", szSoftName, szSoftVersion};
-    QList<QRect> areas{Inspect_Control(pHandle, MAIN_LOGO)->geometry()};
+    const char* const texts[] = {"Velmark GmbH", programFiles().szSoftName,
+                                 programFiles().szSoftVersion};
+    QList<QRect> areas{Inspect_Control(panelHandles().pHandle, MAIN_LOGO)->geometry()};
     for (const char* t : texts) {
         QLabel* label = bannerText(t);
         ASSERT_NE(label, nullptr) << t;
@@ -53,7 +55,7 @@ TEST_F(Banner, TextsShowWholeAndKeepClearOfEachOtherAndTheLogo) {
 TEST_F(Banner, TextsTakeTheirPlacesSizesAndColoursOnTheBlueBand) {
     constexpr int BLUE = 0x0080FF;
     int band = -1;
-    GetCtrlAttribute(pHandle, MAIN_DECORATION, ATTR_FRAME_COLOR, &band);
+    GetCtrlAttribute(panelHandles().pHandle, MAIN_DECORATION, ATTR_FRAME_COLOR, &band);
     EXPECT_EQ(band, BLUE);
     const struct {
         const char* text;
@@ -61,8 +63,8 @@ TEST_F(Banner, TextsTakeTheirPlacesSizesAndColoursOnTheBlueBand) {
     } rows[] = {{"Velmark GmbH", 15, 9, 11},
                 {"Phone +49 (0) 0000 0000-0", 15, 24, 11},
                 {"www.velmark.example", 15, 39, 11},
-                {szSoftName, 300, 32, 18},
-                {szSoftVersion, 480, 38, 11}};
+                {programFiles().szSoftName, 300, 32, 18},
+                {programFiles().szSoftVersion, 480, 38, 11}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text);
         QLabel* label = bannerText(r.text);

@@ -17,19 +17,20 @@ using CalibServiceState = ProgramTest;
 
 bool visible(int control) {
     int v = -1;
-    GetCtrlAttribute(pCalib, control, ATTR_VISIBLE, &v);
+    GetCtrlAttribute(panelHandles().pCalib, control, ATTR_VISIBLE, &v);
     return v != 0;
 }
 
 bool dimmed(int control) {
     int v = -1;
-    GetCtrlAttribute(pCalib, control, ATTR_DIMMED, &v);
+    GetCtrlAttribute(panelHandles().pCalib, control, ATTR_DIMMED, &v);
     return v != 0;
 }
 
 // Text boxes take the mouse on their viewport.
 QWidget* viewport(int control) {
-    return qobject_cast<QAbstractScrollArea*>(Inspect_Control(pCalib, control))->viewport();
+    return qobject_cast<QAbstractScrollArea*>(Inspect_Control(panelHandles().pCalib, control))
+        ->viewport();
 }
 
 // The ten inputs that the service state undims and the six buttons it shows.
@@ -57,7 +58,7 @@ void expectState(bool service, const char* when) {
 }
 
 TEST_F(CalibServiceState, RightDoubleClickOnInfoSwitchesOnAndOff) {
-    DisplayPanel(pCalib);
+    DisplayPanel(panelHandles().pCalib);
     expectState(false, "at start");
     rightDoubleClick(CALIB_INFO);
     expectState(true, "after the first double-click");
@@ -66,14 +67,14 @@ TEST_F(CalibServiceState, RightDoubleClickOnInfoSwitchesOnAndOff) {
 }
 
 TEST_F(CalibServiceState, OtherClicksOnInfoChangeNothing) {
-    DisplayPanel(pCalib);
+    DisplayPanel(panelHandles().pCalib);
     QTest::mouseDClick(viewport(CALIB_INFO), Qt::LeftButton);
     QTest::mouseClick(viewport(CALIB_INFO), Qt::RightButton);
     expectState(false, "after a left double-click and a right click");
 }
 
 TEST_F(CalibServiceState, RightDoubleClickOnNotesShowsOnlyTheRoleButtons) {
-    DisplayPanel(pCalib);
+    DisplayPanel(panelHandles().pCalib);
     rightDoubleClick(CALIB_NOTES);
     for (int c : kRoleButtons)
         EXPECT_TRUE(visible(c));
@@ -84,9 +85,10 @@ TEST_F(CalibServiceState, RightDoubleClickOnNotesShowsOnlyTheRoleButtons) {
 }
 
 TEST_F(CalibServiceState, AfterTheRecordFieldsWereUnlockedTheGestureLeaves) {
-    DisplayPanel(pCalib);
+    DisplayPanel(panelHandles().pCalib);
     // The recorder's unlock value undims the six record fields and nothing else.
-    qobject_cast<QDoubleSpinBox*>(Inspect_Control(pRec, REC_NUM_INCTIME))->setValue(4817.0);
+    qobject_cast<QDoubleSpinBox*>(Inspect_Control(panelHandles().pRec, REC_NUM_INCTIME))
+        ->setValue(4817.0);
     for (int c : kRecordFields)
         ASSERT_FALSE(dimmed(c)) << "record field " << c;
     rightDoubleClick(CALIB_NOTES);

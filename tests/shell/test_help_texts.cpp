@@ -23,9 +23,9 @@ struct Box {
     const int* panel;
     int control;
 };
-const Box kBox1{&pHandle, MAIN_HELPTEXT1};
-const Box kBox2{&pHandle, MAIN_HELPTEXT2};
-const Box kBox3{&pConn, CONN_HELPTEXT3};
+const Box kBox1{&panelHandles().pHandle, MAIN_HELPTEXT1};
+const Box kBox2{&panelHandles().pHandle, MAIN_HELPTEXT2};
+const Box kBox3{&panelHandles().pConn, CONN_HELPTEXT3};
 
 bool visible(int panel, int control) {
     int v = -1;
@@ -77,57 +77,57 @@ struct Row {
 // Every row of the help table: the three boxes, both anchors, both parameter panels and the
 // texts with blanks before line breaks, a double blank, an empty line and a closing line break.
 const Row kRows[] = {
-    {&pHandle, MAIN_BTN_RUN, kBox1, RIGHT_EDGE, 10, -20, kRunText},
-    {&pHandle, MAIN_BTN_VIDEO, kBox1, RIGHT_EDGE, 10, -20, kVideoText},
-    {&pHandle, MAIN_BTN_DATA, kBox1, RIGHT_EDGE, 10, -20,
+    {&panelHandles().pHandle, MAIN_BTN_RUN, kBox1, RIGHT_EDGE, 10, -20, kRunText},
+    {&panelHandles().pHandle, MAIN_BTN_VIDEO, kBox1, RIGHT_EDGE, 10, -20, kVideoText},
+    {&panelHandles().pHandle, MAIN_BTN_DATA, kBox1, RIGHT_EDGE, 10, -20,
      "DATA-BUTTON:\nTransfer measurement-curve\nof MASTER and SLAVE via RS-232 to PC."},
-    {&pHandle, MAIN_BTN_STOP, kBox1, RIGHT_EDGE, 10, -20,
+    {&panelHandles().pHandle, MAIN_BTN_STOP, kBox1, RIGHT_EDGE, 10, -20,
      "STOP-BUTTON:\nStops the serial RS232-data-\ntransfer between PC and\nK-VOR sensor."},
-    {&pHandle, MAIN_BTN_SEND, kBox1, RIGHT_EDGE, 20, -25,
+    {&panelHandles().pHandle, MAIN_BTN_SEND, kBox1, RIGHT_EDGE, 20, -25,
      "SEND-BUTTON:\nSend parameter-frame to EEPROM-\nor RAM-memory of the K-VOR-sensor!"},
-    {&pHandle, MAIN_BTN_TEACH, kBox1, LEFT, -200, -20,
+    {&panelHandles().pHandle, MAIN_BTN_TEACH, kBox1, LEFT, -200, -20,
      "TEACH-BUTTON:\nStart teach procedure at K-VOR-\nsensor. The actual pixel-position ==\nnew "
      "teach value!"},
-    {&pHandle, MAIN_BTN_RESET, kBox1, RIGHT_EDGE, 10, -60,
+    {&panelHandles().pHandle, MAIN_BTN_RESET, kBox1, RIGHT_EDGE, 10, -60,
      "RESET-BUTTON:\nReset the actual maxima und minima\nvalues at the K-VOR-hardware.\nNo "
      "software/hardware reset is done !"},
-    {&pHandle, MAIN_BTN_GET, kBox1, RIGHT_EDGE, 20, -25,
+    {&panelHandles().pHandle, MAIN_BTN_GET, kBox1, RIGHT_EDGE, 20, -25,
      "GET-BUTTON:\nGet parameter-frame of K-VOR-\nsensor from EEPROM-memory\nor RAM-memory ..."},
-    {&pHandle, MAIN_TOGGLE_CONNECT, kBox1, RIGHT_EDGE, 10, -60,
+    {&panelHandles().pHandle, MAIN_TOGGLE_CONNECT, kBox1, RIGHT_EDGE, 10, -60,
      "CONNECT-BUTTON:\nOpens a popup-window to preset some\nsettings for the serial rs232 "
      "data-transfer"},
-    {&pPara0, PARA0_TOL_UP, kBox1, RIGHT_EDGE, 20, -10,
+    {&panelHandles().pPara0, PARA0_TOL_UP, kBox1, RIGHT_EDGE, 20, -10,
      "TOLERANCE-UP:\nNumerical input field to preset \nthe upper tolerance limit in [pixel] \nat "
      "the sensor-hardware."},
-    {&pPara0, PARA0_TOL_LO, kBox1, RIGHT_EDGE, 20, -10,
+    {&panelHandles().pPara0, PARA0_TOL_LO, kBox1, RIGHT_EDGE, 20, -10,
      "TOLERANCE-LO:\nNumerical input field to preset \nthe lower tolerance limit in [pixel] \nat "
      "the sensor-hardware."},
-    {&pPara0, PARA0_EVAL_MODE, kBox1, RIGHT_EDGE, 20, -10,
+    {&panelHandles().pPara0, PARA0_EVAL_MODE, kBox1, RIGHT_EDGE, 20, -10,
      "EVALUATION-MODE:\nDrop-down element to select an\nevaluation mode at the K-VOR-sensor."},
-    {&pPara1, PARA_TRIGG_THRESHOLD, kBox1, RIGHT_EDGE, 30, -10, kTriggerText},
-    {&pPara2, PARA_TRIGG_THRESHOLD, kBox1, RIGHT_EDGE, 30, -10, kTriggerText},
-    {&pHandle, MAIN_GRAPH_VIDEO_B, kBox2, LEFT, 60, 30,
+    {&panelHandles().pPara1, PARA_TRIGG_THRESHOLD, kBox1, RIGHT_EDGE, 30, -10, kTriggerText},
+    {&panelHandles().pPara2, PARA_TRIGG_THRESHOLD, kBox1, RIGHT_EDGE, 30, -10, kTriggerText},
+    {&panelHandles().pHandle, MAIN_GRAPH_VIDEO_B, kBox2, LEFT, 60, 30,
      "VIDEO-GRAPH-SLAVE:\nVisualizes the actual video signal\nof the SLAVE-sensor. The "
      "video\nsignal represents the analog-value\nof each pixel over the CCD-line.\nBecause of the "
      "limited baudrate via\nthe serial RS232 interface, the\nvideo graph is refreshed slowly !"},
-    {&pHandle, MAIN_GRAPH_VIDEO_A, kBox2, LEFT, 40, 30,
+    {&panelHandles().pHandle, MAIN_GRAPH_VIDEO_A, kBox2, LEFT, 40, 30,
      "VIDEO-GRAPH-MASTER:\nVisualizes the actual video signal\nof the MASTER-sensor. The "
      "video\nsignal represents the analog-value\nof each pixel over the CCD-line.\nBecause of the "
      "limited baudrate via\nthe serial RS232 interface, the\nvideo graph is refreshed slowly !"},
-    {&pHandle, MAIN_GRAPH_DATA_NORM, kBox2, LEFT, 40, 30,
+    {&panelHandles().pHandle, MAIN_GRAPH_DATA_NORM, kBox2, LEFT, 40, 30,
      "DATA-GRAPH-NORM:\nVisualizes the actual measurement-\nvalue-buffer of the sensor.\nThis "
      "buffer is 256-scans long,\n"},
-    {&pHandle, MAIN_GRAPH_DATA_RAW, kBox2, LEFT, 40, 30,
+    {&panelHandles().pHandle, MAIN_GRAPH_DATA_RAW, kBox2, LEFT, 40, 30,
      "DATA-GRAPH-SLAVE:\nVisualizes the actual raw-data- \nvalue-buffer of the sensor.\nThis "
      "buffer is 256-scans long.\n\ngreen curve := master-raw-data \nblue curve  := "
      "slave-raw-data."},
-    {&pConn, CONN_BTN_TRY, kBox3, LEFT, 15, -65,
+    {&panelHandles().pConn, CONN_BTN_TRY, kBox3, LEFT, 15, -65,
      "TRY TO CONNECT BUTTON:\nOutputs a serial data-frame to sensor and\nwaiting for an echo! The "
      "data-frame is sent\nwith the preset baudrate and rs232port port number."},
-    {&pConn, CONN_BTN_ACCEPT, kBox3, LEFT, 10, -65,
+    {&panelHandles().pConn, CONN_BTN_ACCEPT, kBox3, LEFT, 10, -65,
      "ACCEPT COM SETTINGS BUTTON:\nExit the CONNECT-popup-window !\nStore actual settings for "
      "baudrate and rs232port port number."},
-    {&pConn, CONN_BTN_DISCARD, kBox3, LEFT, -200, -65,
+    {&panelHandles().pConn, CONN_BTN_DISCARD, kBox3, LEFT, -200, -65,
      "DISCARD BUTTON:\nExit the CONNECT-popup-window !\nUse old settings for baudrate and "
      "rs232port port number."},
 };
@@ -135,7 +135,8 @@ const Row kRows[] = {
 QPoint expectedPlace(const Row& r) {
     int top = 0, left = 0, height = 0, width = 0;
     GetCtrlBoundingRect(*r.panel, r.control, &top, &left, &height, &width);
-    if (*r.panel == pPara0 || *r.panel == pPara1 || *r.panel == pPara2) {
+    if (*r.panel == panelHandles().pPara0 || *r.panel == panelHandles().pPara1 ||
+        *r.panel == panelHandles().pPara2) {
         int panelLeft = 0, panelTop = 0;
         GetPanelAttribute(*r.panel, ATTR_PANEL_LEFT, &panelLeft);
         GetPanelAttribute(*r.panel, ATTR_PANEL_TOP, &panelTop);
@@ -160,23 +161,23 @@ TEST_F(HelpTexts, EachRowPlacesItsBoxBesideTheControlInsideThePanelWithItsExactT
 }
 
 TEST_F(HelpTexts, RightClickTwiceShowsThenHidesWithTheSameText) {
-    ShowHelpText(pHandle, MAIN_BTN_RUN);
+    ShowHelpText(panelHandles().pHandle, MAIN_BTN_RUN);
     EXPECT_TRUE(visible(kBox1));
     EXPECT_EQ(text(kBox1), kRunText);
-    ShowHelpText(pHandle, MAIN_BTN_RUN);
+    ShowHelpText(panelHandles().pHandle, MAIN_BTN_RUN);
     EXPECT_FALSE(visible(kBox1));
     EXPECT_EQ(text(kBox1), kRunText);
 }
 
 TEST_F(HelpTexts, AnotherControlMovesTheBoxAndTogglesIt) {
-    ShowHelpText(pHandle, MAIN_BTN_RUN);
+    ShowHelpText(panelHandles().pHandle, MAIN_BTN_RUN);
     const QPoint besideRun = place(kBox1);
-    ShowHelpText(pHandle, MAIN_BTN_VIDEO);
+    ShowHelpText(panelHandles().pHandle, MAIN_BTN_VIDEO);
     EXPECT_FALSE(visible(kBox1));
     EXPECT_EQ(text(kBox1), kVideoText);
     // VIDEO sits 86 px right of RUN on the same row.
     EXPECT_EQ(place(kBox1), besideRun + QPoint(86, 0));
-    ShowHelpText(pHandle, MAIN_BTN_RUN);
+    ShowHelpText(panelHandles().pHandle, MAIN_BTN_RUN);
     EXPECT_TRUE(visible(kBox1));
     EXPECT_EQ(place(kBox1), besideRun);
     EXPECT_EQ(text(kBox1), kRunText);
@@ -185,56 +186,56 @@ TEST_F(HelpTexts, AnotherControlMovesTheBoxAndTogglesIt) {
 TEST_F(HelpTexts, ParameterPanelPlaceIsAddedAsThePanelStandsNow) {
     // The lower tolerance field with its caption spans left 100, top 50; the caption may be
     // wider than the field, so the width is the rectangle's.
-    SetCtrlAttribute(pPara0, PARA0_TOL_LO, ATTR_LEFT, 100);
-    SetCtrlAttribute(pPara0, PARA0_TOL_LO, ATTR_TOP, 65);
+    SetCtrlAttribute(panelHandles().pPara0, PARA0_TOL_LO, ATTR_LEFT, 100);
+    SetCtrlAttribute(panelHandles().pPara0, PARA0_TOL_LO, ATTR_TOP, 65);
     int top = 0, left = 0, height = 0, width = 0;
-    GetCtrlBoundingRect(pPara0, PARA0_TOL_LO, &top, &left, &height, &width);
+    GetCtrlBoundingRect(panelHandles().pPara0, PARA0_TOL_LO, &top, &left, &height, &width);
     ASSERT_EQ(QPoint(left, top), QPoint(100, 50));
-    ShowHelpText(pPara0, PARA0_TOL_LO);
+    ShowHelpText(panelHandles().pPara0, PARA0_TOL_LO);
     EXPECT_EQ(place(kBox1), QPoint(8 + 100 + width + 20, 98 + 50 - 10));
     EXPECT_EQ(text(kBox1), "TOLERANCE-LO:\nNumerical input field to preset \nthe lower tolerance "
                            "limit in [pixel] \nat the sensor-hardware.");
 
-    SetPanelPos(pPara0, 120, 20);
-    ShowHelpText(pPara0, PARA0_TOL_LO);
-    ShowHelpText(pPara0, PARA0_TOL_LO);
+    SetPanelPos(panelHandles().pPara0, 120, 20);
+    ShowHelpText(panelHandles().pPara0, PARA0_TOL_LO);
+    ShowHelpText(panelHandles().pPara0, PARA0_TOL_LO);
     EXPECT_TRUE(visible(kBox1));
     EXPECT_EQ(place(kBox1), QPoint(20 + 100 + width + 20, 120 + 50 - 10));
 }
 
 TEST_F(HelpTexts, BoxesAreIndependent) {
-    ShowHelpText(pHandle, MAIN_BTN_RUN);
-    ShowHelpText(pHandle, MAIN_GRAPH_VIDEO_A);
-    ShowHelpText(pConn, CONN_BTN_TRY);
+    ShowHelpText(panelHandles().pHandle, MAIN_BTN_RUN);
+    ShowHelpText(panelHandles().pHandle, MAIN_GRAPH_VIDEO_A);
+    ShowHelpText(panelHandles().pConn, CONN_BTN_TRY);
     EXPECT_TRUE(visible(kBox1));
     EXPECT_TRUE(visible(kBox2));
     EXPECT_TRUE(visible(kBox3));
     EXPECT_EQ(text(kBox1), kRunText);
 
-    ShowHelpText(pHandle, MAIN_GRAPH_VIDEO_A);
+    ShowHelpText(panelHandles().pHandle, MAIN_GRAPH_VIDEO_A);
     EXPECT_FALSE(visible(kBox2));
     EXPECT_TRUE(visible(kBox1));
     EXPECT_TRUE(visible(kBox3));
 }
 
 TEST_F(HelpTexts, ControlWithoutHelpChangesNoBox) {
-    ShowHelpText(pHandle, MAIN_BTN_RUN);
-    ShowHelpText(pHandle, MAIN_TOGGLE_ZOOM);
-    ShowHelpText(pPara1, PARA_POWER);
+    ShowHelpText(panelHandles().pHandle, MAIN_BTN_RUN);
+    ShowHelpText(panelHandles().pHandle, MAIN_TOGGLE_ZOOM);
+    ShowHelpText(panelHandles().pPara1, PARA_POWER);
     EXPECT_TRUE(visible(kBox1));
     EXPECT_FALSE(visible(kBox2));
     EXPECT_EQ(text(kBox1), kRunText);
 }
 
 TEST_F(HelpTexts, LeftOrRightClickOnABoxHidesIt) {
-    DisplayPanel(pConn);
+    DisplayPanel(panelHandles().pConn);
     const struct {
         Box box;
         const int* panel;
         int control; // a control that opens the box
-    } cases[] = {{kBox1, &pHandle, MAIN_BTN_STOP},
-                 {kBox2, &pHandle, MAIN_GRAPH_DATA_RAW},
-                 {kBox3, &pConn, CONN_BTN_TRY}};
+    } cases[] = {{kBox1, &panelHandles().pHandle, MAIN_BTN_STOP},
+                 {kBox2, &panelHandles().pHandle, MAIN_GRAPH_DATA_RAW},
+                 {kBox3, &panelHandles().pConn, CONN_BTN_TRY}};
     for (const auto& c : cases) {
         for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
             SCOPED_TRACE(testing::Message() << "box " << c.box.control << " button " << button);
@@ -286,9 +287,9 @@ TEST_F(HelpTexts, RightClickOnModeButtonsAndGraphsShowsTheirHelp) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heading);
-        SetCtrlAttribute(pHandle, c.control, ATTR_VISIBLE, 1);
-        QWidget* target =
-            c.scrolling ? viewport(pHandle, c.control) : Inspect_Control(pHandle, c.control);
+        SetCtrlAttribute(panelHandles().pHandle, c.control, ATTR_VISIBLE, 1);
+        QWidget* target = c.scrolling ? viewport(panelHandles().pHandle, c.control)
+                                      : Inspect_Control(panelHandles().pHandle, c.control);
         QTest::mouseClick(target, Qt::RightButton);
         EXPECT_TRUE(visible(c.box));
         EXPECT_EQ(text(c.box).rfind(c.heading, 0), 0u) << text(c.box);

@@ -18,12 +18,12 @@ const int kToggleIds[] = {MAIN_TOGGLE_PARA0, MAIN_TOGGLE_PARA1, MAIN_TOGGLE_PARA
                           MAIN_TOGGLE_CALIB};
 
 void click(int control) {
-    QTest::mouseClick(Inspect_Control(pHandle, control), Qt::LeftButton);
+    QTest::mouseClick(Inspect_Control(panelHandles().pHandle, control), Qt::LeftButton);
 }
 
 int toggleValue(int control) {
     int v = -1;
-    GetCtrlVal(pHandle, control, &v);
+    GetCtrlVal(panelHandles().pHandle, control, &v);
     return v;
 }
 
@@ -35,7 +35,8 @@ bool shown(int panel) {
 
 // Exactly one of the five child panels is shown, and it is `expected`.
 void expectOnlyShown(int expected) {
-    for (int panel : {pPara0, pPara1, pPara2, pRec, pCalib})
+    for (int panel : {panelHandles().pPara0, panelHandles().pPara1, panelHandles().pPara2,
+                      panelHandles().pRec, panelHandles().pCalib})
         EXPECT_EQ(shown(panel), panel == expected) << "panel " << panel;
 }
 
@@ -43,11 +44,11 @@ TEST_F(PanelToggles, EachToggleShowsItsPanelAndReleasesTheOthers) {
     const struct {
         int toggle;
         const int* panel;
-    } cases[] = {{MAIN_TOGGLE_REC, &pRec},
-                 {MAIN_TOGGLE_PARA1, &pPara1},
-                 {MAIN_TOGGLE_CALIB, &pCalib},
-                 {MAIN_TOGGLE_PARA2, &pPara2},
-                 {MAIN_TOGGLE_PARA0, &pPara0}};
+    } cases[] = {{MAIN_TOGGLE_REC, &panelHandles().pRec},
+                 {MAIN_TOGGLE_PARA1, &panelHandles().pPara1},
+                 {MAIN_TOGGLE_CALIB, &panelHandles().pCalib},
+                 {MAIN_TOGGLE_PARA2, &panelHandles().pPara2},
+                 {MAIN_TOGGLE_PARA0, &panelHandles().pPara0}};
     for (const auto& c : cases) {
         click(c.toggle);
         for (int t : kToggleIds)
@@ -61,25 +62,25 @@ TEST_F(PanelToggles, SecondClickReleasesAllFiveAndKeepsThePanelShown) {
     click(MAIN_TOGGLE_CALIB);
     for (int t : kToggleIds)
         EXPECT_EQ(toggleValue(t), 0);
-    expectOnlyShown(pCalib);
+    expectOnlyShown(panelHandles().pCalib);
 }
 
 TEST_F(PanelToggles, TriggerAndConnectionPanelsAreNotTouched) {
-    DisplayPanel(pConn);
-    DisplayPanel(pTrigg);
+    DisplayPanel(panelHandles().pConn);
+    DisplayPanel(panelHandles().pTrigg);
     click(MAIN_TOGGLE_PARA1);
-    EXPECT_TRUE(shown(pConn));
-    EXPECT_TRUE(shown(pTrigg));
-    HidePanel(pConn);
+    EXPECT_TRUE(shown(panelHandles().pConn));
+    EXPECT_TRUE(shown(panelHandles().pTrigg));
+    HidePanel(panelHandles().pConn);
     click(MAIN_TOGGLE_PARA2);
-    EXPECT_FALSE(shown(pConn));
+    EXPECT_FALSE(shown(panelHandles().pConn));
 }
 
 TEST_F(PanelToggles, ZoomToggleOnlyChangesItsValue) {
     EXPECT_EQ(toggleValue(MAIN_TOGGLE_ZOOM), 0);
     click(MAIN_TOGGLE_ZOOM);
     EXPECT_EQ(toggleValue(MAIN_TOGGLE_ZOOM), 1);
-    expectOnlyShown(pPara0);
+    expectOnlyShown(panelHandles().pPara0);
 }
 
 } // namespace

@@ -63,10 +63,11 @@ using Panels = ProgramTest;
 const struct {
     const int* handle;
     const PanelDecl* decl;
-} kLoaded[] = {{&pHandle, &kMainPanelDecl}, {&pPara0, &kPara0PanelDecl},
-               {&pPara1, &kPara1PanelDecl}, {&pPara2, &kPara2PanelDecl},
-               {&pRec, &kRecPanelDecl},     {&pCalib, &kCalibPanelDecl},
-               {&pTrigg, &kTriggPanelDecl}, {&pConn, &kConnPanelDecl}};
+} kLoaded[] = {
+    {&panelHandles().pHandle, &kMainPanelDecl}, {&panelHandles().pPara0, &kPara0PanelDecl},
+    {&panelHandles().pPara1, &kPara1PanelDecl}, {&panelHandles().pPara2, &kPara2PanelDecl},
+    {&panelHandles().pRec, &kRecPanelDecl},     {&panelHandles().pCalib, &kCalibPanelDecl},
+    {&panelHandles().pTrigg, &kTriggPanelDecl}, {&panelHandles().pConn, &kConnPanelDecl}};
 
 TEST_F(Panels, EveryLabelledControlCarriesItsLabelAsAccessibleName) {
     for (const auto& panel : kLoaded) {
@@ -84,7 +85,7 @@ TEST_F(Panels, EveryLabelledControlCarriesItsLabelAsAccessibleName) {
 }
 
 TEST_F(Panels, MainPanelFitsTheScreenAndControlsFitTheirPanels) {
-    QWidget* main = Inspect_Panel(pHandle);
+    QWidget* main = Inspect_Panel(panelHandles().pHandle);
     // 1366 x 768, less a window frame and a task bar.
     EXPECT_LE(main->width(), 1366 - 16);
     EXPECT_LE(main->height(), 768 - 60);
@@ -96,7 +97,7 @@ TEST_F(Panels, MainPanelFitsTheScreenAndControlsFitTheirPanels) {
             EXPECT_TRUE(area.contains(w->geometry()))
                 << panel.decl->controls[i].label << " on " << panel.decl->title;
         }
-        if (*panel.handle != pHandle) {
+        if (*panel.handle != panelHandles().pHandle) {
             EXPECT_TRUE(QRect(0, 0, main->width(), main->height()).contains(p->geometry()))
                 << panel.decl->title;
         }
@@ -110,18 +111,30 @@ TEST_F(Panels, ParameterControlsStartWithTheDefaultsOfTheirWords) {
         int expected;
     };
     const Case cases[] = {
-        {&pPara0, PARA0_EVAL_MODE, 1},       {&pPara0, PARA0_TRIGGER_MODE, 0},
-        {&pPara0, PARA0_ANALOG_OUT_MODE, 0}, {&pPara0, PARA0_ANALOG_ZOOM, 1},
-        {&pPara0, PARA0_HARDWARE_MODE, 1},   {&pPara0, PARA0_AVERAGE, 2},
-        {&pPara0, PARA0_POLARITY, 1},        {&pPara0, PARA0_TOL_UP, 100},
-        {&pPara0, PARA0_TOL_LO, 100},        {&pRec, REC_RS232_MODE, 0},
-        {&pConn, CONN_RING_BAUDRATE, 1},     {&pConn, CONN_NUM_COMPORT, 1},
-        {&pPara1, PARA_POWER, 500},          {&pPara1, PARA_POWER_MODE, 1},
-        {&pPara1, PARA_VIDEO_THD, 50},       {&pPara1, PARA_TEACH_VALUE, 512},
-        {&pPara1, PARA_EVAL_BEGIN, 1},       {&pPara1, PARA_EVAL_END, 2048},
-        {&pPara2, PARA_POWER, 500},          {&pPara2, PARA_POWER_MODE, 1},
-        {&pPara2, PARA_VIDEO_THD, 50},       {&pPara2, PARA_TEACH_VALUE, 512},
-        {&pPara2, PARA_EVAL_BEGIN, 1},       {&pPara2, PARA_EVAL_END, 2048},
+        {&panelHandles().pPara0, PARA0_EVAL_MODE, 1},
+        {&panelHandles().pPara0, PARA0_TRIGGER_MODE, 0},
+        {&panelHandles().pPara0, PARA0_ANALOG_OUT_MODE, 0},
+        {&panelHandles().pPara0, PARA0_ANALOG_ZOOM, 1},
+        {&panelHandles().pPara0, PARA0_HARDWARE_MODE, 1},
+        {&panelHandles().pPara0, PARA0_AVERAGE, 2},
+        {&panelHandles().pPara0, PARA0_POLARITY, 1},
+        {&panelHandles().pPara0, PARA0_TOL_UP, 100},
+        {&panelHandles().pPara0, PARA0_TOL_LO, 100},
+        {&panelHandles().pRec, REC_RS232_MODE, 0},
+        {&panelHandles().pConn, CONN_RING_BAUDRATE, 1},
+        {&panelHandles().pConn, CONN_NUM_COMPORT, 1},
+        {&panelHandles().pPara1, PARA_POWER, 500},
+        {&panelHandles().pPara1, PARA_POWER_MODE, 1},
+        {&panelHandles().pPara1, PARA_VIDEO_THD, 50},
+        {&panelHandles().pPara1, PARA_TEACH_VALUE, 512},
+        {&panelHandles().pPara1, PARA_EVAL_BEGIN, 1},
+        {&panelHandles().pPara1, PARA_EVAL_END, 2048},
+        {&panelHandles().pPara2, PARA_POWER, 500},
+        {&panelHandles().pPara2, PARA_POWER_MODE, 1},
+        {&panelHandles().pPara2, PARA_VIDEO_THD, 50},
+        {&panelHandles().pPara2, PARA_TEACH_VALUE, 512},
+        {&panelHandles().pPara2, PARA_EVAL_BEGIN, 1},
+        {&panelHandles().pPara2, PARA_EVAL_END, 2048},
     };
     for (const Case& c : cases) {
         int value = -1;

@@ -9,13 +9,12 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "app/program.h"
 #include "device/link/com232.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/identification.h"
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
-#include "ui/parameters/parameter_file.h"
-#include "ui/parameters/parameter_panels.h"
 #include "platform/com_port_map.h"
 #include "platform/files.h"
 #include "platform/panel_decl.h"
@@ -23,7 +22,8 @@
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "program_fixture.h"
-#include "app/program.h"
+#include "ui/parameters/parameter_file.h"
+#include "ui/parameters/parameter_panels.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_decls.h"
 #include "ui/shell/panel_ids.h"
@@ -42,61 +42,63 @@ using StartUp = ProgramTest;
 
 TEST_F(StartUp, WithoutSettingsFile_RunsOnTheDefaults) {
     for (int w = 0; w < 48; ++w)
-        EXPECT_EQ(parameter[w], kDefaultWords[w]) << "parameter word " << w;
-    EXPECT_EQ(rs232port, 1);
-    EXPECT_EQ(rs232baudrate, 1);
-    EXPECT_EQ(target, TARGET_RAM);
-    EXPECT_EQ(stop_flag, 1);
-    EXPECT_EQ(ccdvirtpixel, 4096);
-    EXPECT_EQ(YAXISMAX, 2048);
-    EXPECT_EQ(ADCMAX, 256);
-    for (const CalibrationChannel* c : {&calibration.master, &calibration.slave}) {
+        EXPECT_EQ(sensorModel().parameter[w], kDefaultWords[w]) << "parameter word " << w;
+    EXPECT_EQ(sensorLink().rs232port, 1);
+    EXPECT_EQ(sensorLink().rs232baudrate, 1);
+    EXPECT_EQ(parameterTarget().target, TARGET_RAM);
+    EXPECT_EQ(acquisition().stop_flag, 1);
+    EXPECT_EQ(sensorModel().ccdvirtpixel, 4096);
+    EXPECT_EQ(sensorModel().YAXISMAX, 2048);
+    EXPECT_EQ(sensorModel().ADCMAX, 256);
+    for (const CalibrationChannel* c :
+         {&sensorModel().calibration.master, &sensorModel().calibration.slave}) {
         EXPECT_EQ(c->header[0], 0x9E66);
         EXPECT_EQ(c->header[2], 1);
         EXPECT_EQ(c->header[3], 1024);
         EXPECT_EQ(c->range, 0u);
     }
-    EXPECT_STREQ(szSoftName, "K-VOR-QX-DU-Zirir");
-    EXPECT_STREQ(szSoftVersion, "Version 3.11");
+    EXPECT_STREQ(programFiles().szSoftName, "K-VOR-QX-DU-Zirir");
+    EXPECT_STREQ(programFiles().szSoftVersion, "Version 3.11");
 }
 
 TEST_F(StartUp, StatusLineShowsInitVarsFirst) {
-    const auto history = Inspect_TextHistory(pHandle, MAIN_STATUS);
+    const auto history = Inspect_TextHistory(panelHandles().pHandle, MAIN_STATUS);
     ASSERT_FALSE(history.empty());
     EXPECT_EQ(history.front(), "InitVars");
 }
 
 TEST_F(StartUp, ArraysAndDisplayLinesHoldTheirStartValues) {
     for (int i = 0; i < 256; ++i) {
-        ASSERT_EQ(xArrayMVAL[i], i);
-        ASSERT_EQ(refTHD[i], 512);
-        ASSERT_EQ(trgBUFA[i], 100);
-        ASSERT_EQ(trgBUFB[i], 100);
+        ASSERT_EQ(acquisition().xArrayMVAL[i], i);
+        ASSERT_EQ(displayCurves().refTHD[i], 512);
+        ASSERT_EQ(acquisition().trgBUFA[i], 100);
+        ASSERT_EQ(acquisition().trgBUFB[i], 100);
     }
     for (int i = 0; i < 128; ++i) {
-        ASSERT_EQ(thdArrayA[i], 50);
-        ASSERT_EQ(thdArrayB[i], 50);
+        ASSERT_EQ(displayCurves().thdArrayA[i], 50);
+        ASSERT_EQ(displayCurves().thdArrayB[i], 50);
     }
 }
 
 TEST_F(StartUp, RecorderPanelShowsDefaultFileAndToday) {
     char text[300];
-    GetCtrlString(pRec, REC_FILE_NAME, text, sizeof text);
+    GetCtrlString(panelHandles().pRec, REC_FILE_NAME, text, sizeof text);
     EXPECT_EQ(QString::fromLatin1(text), projectPath("RECORD.DAT"));
-    GetCtrlString(pRec, REC_DATE, text, sizeof text);
+    GetCtrlString(panelHandles().pRec, REC_DATE, text, sizeof text);
     EXPECT_STREQ(text, DateStr());
-    EXPECT_EQ(QString::fromLatin1(appini_pathname), projectPath("QX-DU-Zirir.ini"));
+    EXPECT_EQ(QString::fromLatin1(programFiles().appini_pathname), projectPath("QX-DU-Zirir.ini"));
 }
 
 TEST_F(StartUp, Para0PanelShownAndStopHasTheFocus) {
     int visible = 0;
-    GetPanelAttribute(pPara0, ATTR_PANEL_VISIBLE, &visible);
+    GetPanelAttribute(panelHandles().pPara0, ATTR_PANEL_VISIBLE, &visible);
     EXPECT_EQ(visible, 1);
-    for (int panel : {pPara1, pPara2, pRec, pCalib, pTrigg, pConn}) {
+    for (int panel : {panelHandles().pPara1, panelHandles().pPara2, panelHandles().pRec,
+                      panelHandles().pCalib, panelHandles().pTrigg, panelHandles().pConn}) {
         GetPanelAttribute(panel, ATTR_PANEL_VISIBLE, &visible);
         EXPECT_EQ(visible, 0) << "panel " << panel;
     }
-    EXPECT_EQ(GetActiveCtrl(pHandle), MAIN_BTN_STOP);
+    EXPECT_EQ(GetActiveCtrl(panelHandles().pHandle), MAIN_BTN_STOP);
 }
 
 TEST_F(StartUp, ChildPanelsAndHelpBoxesAreArranged) {
@@ -104,8 +106,10 @@ TEST_F(StartUp, ChildPanelsAndHelpBoxesAreArranged) {
         int panel, top, left;
     };
     for (const Place& p :
-         {Place{pPara0, 98, 8}, Place{pPara1, 98, 8}, Place{pPara2, 98, 8}, Place{pRec, 98, 8},
-          Place{pCalib, 98, 8}, Place{pTrigg, 70, 590}, Place{pConn, 278, 290}}) {
+         {Place{panelHandles().pPara0, 98, 8}, Place{panelHandles().pPara1, 98, 8},
+          Place{panelHandles().pPara2, 98, 8}, Place{panelHandles().pRec, 98, 8},
+          Place{panelHandles().pCalib, 98, 8}, Place{panelHandles().pTrigg, 70, 590},
+          Place{panelHandles().pConn, 278, 290}}) {
         int top = 0, left = 0;
         GetPanelAttribute(p.panel, ATTR_PANEL_TOP, &top);
         GetPanelAttribute(p.panel, ATTR_PANEL_LEFT, &left);
@@ -116,9 +120,9 @@ TEST_F(StartUp, ChildPanelsAndHelpBoxesAreArranged) {
         int panel, control;
         const char* text;
     };
-    for (const Box& b :
-         {Box{pHandle, MAIN_HELPTEXT1, "HELPTEXT1"}, Box{pHandle, MAIN_HELPTEXT2, "HELPTEXT2"},
-          Box{pConn, CONN_HELPTEXT3, "HELPTEXT3"}}) {
+    for (const Box& b : {Box{panelHandles().pHandle, MAIN_HELPTEXT1, "HELPTEXT1"},
+                         Box{panelHandles().pHandle, MAIN_HELPTEXT2, "HELPTEXT2"},
+                         Box{panelHandles().pConn, CONN_HELPTEXT3, "HELPTEXT3"}}) {
         int shown = 1;
         GetCtrlAttribute(b.panel, b.control, ATTR_VISIBLE, &shown);
         EXPECT_EQ(shown, 0);
@@ -127,8 +131,8 @@ TEST_F(StartUp, ChildPanelsAndHelpBoxesAreArranged) {
         EXPECT_STREQ(text, b.text);
     }
     int left = 0, top = 0;
-    GetCtrlAttribute(pHandle, MAIN_HELPTEXT1, ATTR_LEFT, &left);
-    GetCtrlAttribute(pHandle, MAIN_HELPTEXT1, ATTR_TOP, &top);
+    GetCtrlAttribute(panelHandles().pHandle, MAIN_HELPTEXT1, ATTR_LEFT, &left);
+    GetCtrlAttribute(panelHandles().pHandle, MAIN_HELPTEXT1, ATTR_TOP, &top);
     EXPECT_EQ(left, 3);
     EXPECT_EQ(top, 110);
 }
@@ -146,19 +150,19 @@ TEST_F(StartUp, InitGUIFollowsTheModes) {
         {1, 3, 0, 1, 1, 0},
     };
     for (const Case& c : cases) {
-        parameter[PW_POWER_MODE_A] = c.powerModeA;
-        parameter[PW_HARDWARE_MODE] = c.hardwareMode;
-        parameter[PW_ANALOG_OUT_MODE] = c.analogMode;
+        sensorModel().parameter[PW_POWER_MODE_A] = c.powerModeA;
+        sensorModel().parameter[PW_HARDWARE_MODE] = c.hardwareMode;
+        sensorModel().parameter[PW_ANALOG_OUT_MODE] = c.analogMode;
         InitGUI();
         int dimmed = -1, shown = -1;
-        GetCtrlAttribute(pPara1, PARA_POWER, ATTR_DIMMED, &dimmed);
+        GetCtrlAttribute(panelHandles().pPara1, PARA_POWER, ATTR_DIMMED, &dimmed);
         EXPECT_EQ(dimmed, c.powerDimmed);
         for (int tol : {PARA0_TOL_UP, PARA0_TOL_LO}) {
-            GetCtrlAttribute(pPara0, tol, ATTR_DIMMED, &dimmed);
+            GetCtrlAttribute(panelHandles().pPara0, tol, ATTR_DIMMED, &dimmed);
             EXPECT_EQ(dimmed, c.tolerancesDimmed) << "hardware mode " << c.hardwareMode;
         }
         for (int control : {MAIN_NUM_ANA_MAX, MAIN_NUM_ANA_MIN, MAIN_BTN_RESET}) {
-            GetCtrlAttribute(pHandle, control, ATTR_VISIBLE, &shown);
+            GetCtrlAttribute(panelHandles().pHandle, control, ATTR_VISIBLE, &shown);
             EXPECT_EQ(shown, c.analogShown) << "analog mode " << c.analogMode;
         }
     }
@@ -167,11 +171,11 @@ TEST_F(StartUp, InitGUIFollowsTheModes) {
 TEST_F(StartUp, BarGraphsStartWithCursorOneAtTheOriginAndNoMarkerOnCursorTwo) {
     for (int graph : {MAIN_GRAPH_BAR_A, MAIN_GRAPH_BAR_B}) {
         double x = -1, y = -1;
-        GetGraphCursor(pHandle, graph, 1, &x, &y);
+        GetGraphCursor(panelHandles().pHandle, graph, 1, &x, &y);
         EXPECT_EQ(x, 0.0);
         EXPECT_EQ(y, 1.0);
         int style = -1;
-        GetCursorAttribute(pHandle, graph, 2, ATTR_CURSOR_POINT_STYLE, &style);
+        GetCursorAttribute(panelHandles().pHandle, graph, 2, ATTR_CURSOR_POINT_STYLE, &style);
         EXPECT_EQ(style, VAL_NO_POINT);
     }
 }
@@ -194,7 +198,7 @@ class WinMainTest : public ::testing::Test {
         SetProjectDirOverride(nullptr);
     }
     static void closeMainWindowSoon(int ms) {
-        QTimer::singleShot(ms, [] { Inspect_Panel(pHandle)->close(); });
+        QTimer::singleShot(ms, [] { Inspect_Panel(panelHandles().pHandle)->close(); });
     }
     QTemporaryDir dir_;
 };
@@ -208,7 +212,7 @@ TEST_F(WinMainTest, ClosingTheMainWindowEndsWithZeroAndFreesThePanels) {
 // The window can be closed while start-up still waits for the sensor, before the loop runs.
 TEST_F(WinMainTest, ClosingBeforeTheLoopRunsEndsTheLoopAtOnce) {
     ASSERT_EQ(StartProgram(), 0);
-    Inspect_Panel(pHandle)->close();
+    Inspect_Panel(panelHandles().pHandle)->close();
     bool gaveUp = false;
     QTimer guard;
     guard.setSingleShot(true);
@@ -226,15 +230,15 @@ TEST_F(WinMainTest, ClosingBeforeTheLoopRunsEndsTheLoopAtOnce) {
 TEST_F(WinMainTest, ClosingWhileALongLoopRunsEndsTheLoopAndTheProgram) {
     bool loopEnded = false;
     QTimer::singleShot(0, [&] {
-        stop_flag = 0;
+        acquisition().stop_flag = 0;
         closeMainWindowSoon(100);
-        while (stop_flag == 0)
+        while (acquisition().stop_flag == 0)
             ProcessSystemEvents();
         loopEnded = true;
     });
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
     EXPECT_TRUE(loopEnded);
-    EXPECT_EQ(stop_flag, 1);
+    EXPECT_EQ(acquisition().stop_flag, 1);
     // The settings are saved on the way out as after any other close.
     QFile settings(dir_.filePath("QX-DU-Zirir.ini"));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
@@ -279,7 +283,7 @@ TEST_F(WinMainTest, IdleProgramUsesLittleCpu) {
     QTimer::singleShot(300, [&] { getrusage(RUSAGE_SELF, &before); });
     QTimer::singleShot(2300, [&] {
         getrusage(RUSAGE_SELF, &after);
-        Inspect_Panel(pHandle)->close();
+        Inspect_Panel(panelHandles().pHandle)->close();
     });
     ASSERT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
     auto seconds = [](const rusage& r) {
@@ -298,7 +302,7 @@ TEST_F(StartUp, BarGraphsSpanTheWholeLineBeforeTheFirstFrame) {
     for (int graph : {MAIN_GRAPH_BAR_A, MAIN_GRAPH_BAR_B}) {
         AxisScaling mode = VAL_AUTOSCALE;
         double minimum = -1, maximum = -1;
-        GetAxisScalingMode(pHandle, graph, VAL_XAXIS, &mode, &minimum, &maximum);
+        GetAxisScalingMode(panelHandles().pHandle, graph, VAL_XAXIS, &mode, &minimum, &maximum);
         EXPECT_EQ(mode, VAL_MANUAL);
         EXPECT_EQ(minimum, 0.0);
         EXPECT_EQ(maximum, 4096.0);

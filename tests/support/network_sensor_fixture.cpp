@@ -57,7 +57,7 @@ void NetworkSensorTest::click(int panel, int control) {
 }
 
 void NetworkSensorTest::stopAfterFrames(std::size_t frames) {
-    const auto stop = [] { click(pHandle, MAIN_BTN_STOP); };
+    const auto stop = [] { click(panelHandles().pHandle, MAIN_BTN_STOP); };
     loop_.whenInsideLoop([this, frames] { return sim_->receivedFrames().size() >= frames; }, stop,
                          10, stop);
 }
@@ -74,7 +74,7 @@ std::string NetworkSensorTest::wire() const {
 }
 
 std::string NetworkSensorTest::lastStatus() {
-    const auto history = Inspect_TextHistory(pHandle, MAIN_STATUS);
+    const auto history = Inspect_TextHistory(panelHandles().pHandle, MAIN_STATUS);
     return history.empty() ? std::string() : history.back();
 }
 

@@ -23,13 +23,13 @@ const char* const kHeaderNames[] = {"HW-Type", "Header-Value", "Range", "Offset"
 
 void CalibrationTest::SetUp() {
     SensorTest::SetUp();
-    std::memset(linArrayA, 0, sizeof linArrayA);
-    std::memset(linArrayB, 0, sizeof linArrayB);
-    DisplayPanel(pCalib);
+    std::memset(sensorModel().linArrayA, 0, sizeof sensorModel().linArrayA);
+    std::memset(sensorModel().linArrayB, 0, sizeof sensorModel().linArrayB);
+    DisplayPanel(panelHandles().pCalib);
     // The write and role buttons are shown in the service state only.
-    CC_TBOXinfo(pCalib, CALIB_INFO, EVENT_RIGHT_DOUBLE_CLICK, nullptr, 0, 0);
+    CC_TBOXinfo(panelHandles().pCalib, CALIB_INFO, EVENT_RIGHT_DOUBLE_CLICK, nullptr, 0, 0);
     sim_->clearReceived();
-    Inspect_ClearTextHistory(pHandle, MAIN_STATUS);
+    Inspect_ClearTextHistory(panelHandles().pHandle, MAIN_STATUS);
 }
 
 QByteArray CalibrationTest::calibText(const CalibFile& file) {
@@ -64,7 +64,7 @@ void CalibrationTest::readFile(int fileButton, const std::string& path) {
 }
 
 void CalibrationTest::click(int control) {
-    QTest::mouseClick(Inspect_Control(pCalib, control), Qt::LeftButton);
+    QTest::mouseClick(Inspect_Control(panelHandles().pCalib, control), Qt::LeftButton);
 }
 
 std::vector<CalibrationTest::Frame> CalibrationTest::frames() const {
@@ -76,7 +76,7 @@ std::string CalibrationTest::wire() const {
 }
 
 std::vector<std::string> CalibrationTest::statusHistory() {
-    return Inspect_TextHistory(pHandle, MAIN_STATUS);
+    return Inspect_TextHistory(panelHandles().pHandle, MAIN_STATUS);
 }
 
 std::string CalibrationTest::lastStatus() {
@@ -86,12 +86,12 @@ std::string CalibrationTest::lastStatus() {
 
 bool CalibrationTest::dimmed(int control) {
     int value = -1;
-    GetCtrlAttribute(pCalib, control, ATTR_DIMMED, &value);
+    GetCtrlAttribute(panelHandles().pCalib, control, ATTR_DIMMED, &value);
     return value != 0;
 }
 
 std::string CalibrationTest::textBox(int control) {
     char text[512] = "";
-    GetCtrlString(pCalib, control, text, sizeof text);
+    GetCtrlString(panelHandles().pCalib, control, text, sizeof text);
     return text;
 }

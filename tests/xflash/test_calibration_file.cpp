@@ -44,8 +44,8 @@ const Channel kMaster = {"MASTER",
                          CALIB_HEADER1_A,
                          CALIB_RANGE_A,
                          CALIB_OFFSET_A,
-                         linArrayA,
-                         linArrayB,
+                         sensorModel().linArrayA,
+                         sensorModel().linArrayB,
                          &CalibrationRecord::master,
                          &CalibrationRecord::slave,
                          CALIB_BTN_LOOKUP_B,
@@ -58,8 +58,8 @@ const Channel kSlave = {"SLAVE",
                         CALIB_HEADER1_B,
                         CALIB_RANGE_B,
                         CALIB_OFFSET_B,
-                        linArrayB,
-                        linArrayA,
+                        sensorModel().linArrayB,
+                        sensorModel().linArrayA,
                         &CalibrationRecord::slave,
                         &CalibrationRecord::master,
                         CALIB_BTN_LOOKUP_A,
@@ -72,7 +72,7 @@ void PrintTo(const Channel& c, std::ostream* os) {
 
 double fieldValue(int control) {
     double value = -1;
-    GetCtrlVal(pCalib, control, &value);
+    GetCtrlVal(panelHandles().pCalib, control, &value);
     return value;
 }
 
@@ -92,17 +92,17 @@ class ReadByChannel : public CalibrationTest, public ::testing::WithParamInterfa
 TEST_P(ReadByChannel, StoresTableAndHeader_ShowsThem_UndimsOnlyThisChannelsWriteButtons) {
     const Channel& c = GetParam();
     std::fill(c.otherTable, c.otherTable + LIN_ARRAY_WORDS, SENTINEL);
-    CalibrationChannel& other = calibration.*c.otherBlock;
+    CalibrationChannel& other = sensorModel().calibration.*c.otherBlock;
     std::fill(std::begin(other.header), std::end(other.header), SENTINEL);
     other.range = other.offset = 0xDEADBEEF;
     const CalibrationChannel otherBefore = other;
 
-    const CalibFile file = sampleFile(c.table == linArrayA ? 1 : 2);
+    const CalibFile file = sampleFile(c.table == sensorModel().linArrayA ? 1 : 2);
     const std::string path = writeFile("lin.dat", calibText(file));
     readFile(c.fileButton, path);
 
     EXPECT_EQ(tableOf(c.table), expectedTable(file));
-    const CalibrationChannel& block = calibration.*c.block;
+    const CalibrationChannel& block = sensorModel().calibration.*c.block;
     EXPECT_EQ(block.header[0], file.header[0]);
     EXPECT_EQ(block.header[1], file.header[1]);
     EXPECT_EQ(block.range, file.header[2]);
@@ -206,14 +206,15 @@ TEST_F(CalibrationFile, FileCases_AcceptOrFailCleanly) {
     const std::vector<unsigned short> sampleTable = expectedTable(sampleFile(5));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::fill(linArrayA, linArrayA + LIN_ARRAY_WORDS, SENTINEL);
+        std::fill(sensorModel().linArrayA, sensorModel().linArrayA + LIN_ARRAY_WORDS, SENTINEL);
         readFile(CALIB_BTN_FILE_A, writeFile("case.dat", c.content));
         if (c.failure == nullptr) {
-            EXPECT_EQ(tableOf(linArrayA), sampleTable);
+            EXPECT_EQ(tableOf(sensorModel().linArrayA), sampleTable);
             EXPECT_FALSE(dimmed(CALIB_BTN_LOOKUP_A));
             EXPECT_EQ(lastStatus(), "Calibration-Data-File read for MASTER!");
         } else {
-            EXPECT_EQ(tableOf(linArrayA), std::vector<unsigned short>(LIN_ARRAY_WORDS, 0));
+            EXPECT_EQ(tableOf(sensorModel().linArrayA),
+                      std::vector<unsigned short>(LIN_ARRAY_WORDS, 0));
             EXPECT_EQ(textBox(CALIB_FILE_NAME_A), NO_FILE_TEXT);
             EXPECT_TRUE(dimmed(CALIB_BTN_LOOKUP_A));
             EXPECT_TRUE(dimmed(CALIB_BTN_HEADER_A));
@@ -228,12 +229,12 @@ TEST_F(CalibrationFile, ValuesAreStoredInTheirWidths_SixteenBitsCut_ThirtyTwoBit
     file.table[0] = 70000;
     file.table[1] = -2;
     readFile(CALIB_BTN_FILE_A, writeFile("wide.dat", calibText(file)));
-    EXPECT_EQ(linArrayA[0], 70000 - 65536);
-    EXPECT_EQ(linArrayA[1], 0xFFFE);
-    EXPECT_EQ(calibration.master.header[0], 0xFFFF);
-    EXPECT_EQ(calibration.master.header[1], 1);
-    EXPECT_EQ(calibration.master.range, 4294967295u);
-    EXPECT_EQ(calibration.master.offset, 65536u);
+    EXPECT_EQ(sensorModel().linArrayA[0], 70000 - 65536);
+    EXPECT_EQ(sensorModel().linArrayA[1], 0xFFFE);
+    EXPECT_EQ(sensorModel().calibration.master.header[0], 0xFFFF);
+    EXPECT_EQ(sensorModel().calibration.master.header[1], 1);
+    EXPECT_EQ(sensorModel().calibration.master.range, 4294967295u);
+    EXPECT_EQ(sensorModel().calibration.master.offset, 65536u);
     EXPECT_EQ(fieldValue(CALIB_RANGE_A), 4294967295.0);
 }
 
@@ -269,11 +270,12 @@ TEST_F(CalibrationFile,
     shortTable.table.pop_back();
     readFile(CALIB_BTN_FILE_A, writeFile("short.dat", calibText(shortTable)));
 
-    EXPECT_EQ(tableOf(linArrayA), std::vector<unsigned short>(LIN_ARRAY_WORDS, 0));
+    EXPECT_EQ(tableOf(sensorModel().linArrayA), std::vector<unsigned short>(LIN_ARRAY_WORDS, 0));
     EXPECT_TRUE(dimmed(CALIB_BTN_LOOKUP_A));
     EXPECT_TRUE(dimmed(CALIB_BTN_HEADER_A));
     // The header read before the table failed stays in the record but is not shown.
-    EXPECT_EQ(calibration.master.range, static_cast<std::uint32_t>(shortTable.header[2]));
+    EXPECT_EQ(sensorModel().calibration.master.range,
+              static_cast<std::uint32_t>(shortTable.header[2]));
     EXPECT_EQ(fieldValue(CALIB_RANGE_A), good.header[2]);
 
     sim_->clearReceived();

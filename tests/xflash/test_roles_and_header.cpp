@@ -78,8 +78,8 @@ TEST_P(RoleButtons, SendsTheRoleWithWhateverPpHolds_TheControllerTakesIt) {
     sim_->clearReceived();
     std::vector<unsigned short> held;
     for (int k = 0; k < PP_WORDS; ++k) {
-        pp[k] = static_cast<unsigned short>(0x1100 + k);
-        held.push_back(pp[k]);
+        sensorModel().pp[k] = static_cast<unsigned short>(0x1100 + k);
+        held.push_back(sensorModel().pp[k]);
     }
     held.pop_back(); // word 15 is never sent
 
@@ -92,10 +92,10 @@ TEST_P(RoleButtons, SendsTheRoleWithWhateverPpHolds_TheControllerTakesIt) {
     EXPECT_EQ(dataWords(sent[0]), held) << wire();
     EXPECT_EQ(sim_->engine([](kvorsim::Engine& e) { return e.role(); }), b.argument);
     EXPECT_EQ(statusHistory(), (std::vector<std::string>{b.waiting, b.success}));
-    EXPECT_EQ(parameter[PW_COMMAND], b.command);
-    EXPECT_EQ(parameter[PW_ARGUMENT], b.argument);
+    EXPECT_EQ(sensorModel().parameter[PW_COMMAND], b.command);
+    EXPECT_EQ(sensorModel().parameter[PW_ARGUMENT], b.argument);
     // No acquisition runs, so the answer's flag stays.
-    EXPECT_EQ(rx_flag, 1);
+    EXPECT_EQ(sensorLink().rx_flag, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, RoleButtons, ::testing::Values(kSetMaster, kSetSlave),
@@ -114,7 +114,7 @@ void PrintTo(const HeaderCase& c, std::ostream* os) {
 class HeaderButtons : public CalibrationTest, public ::testing::WithParamInterface<HeaderCase> {
   protected:
     void TearDown() override {
-        hwtype = 0;
+        sensorModel().hwtype = 0;
         CalibrationTest::TearDown();
     }
 };
@@ -124,16 +124,16 @@ TEST_P(HeaderButtons, SendTheEditedPanelValues_RangeAbove16BitsInTwoHalves) {
     readFile(h.fileButton, writeFile("lin.dat", calibText(sampleFile(2))));
     ASSERT_FALSE(dimmed(h.button.control));
     // Words 4 to 10 are carried as they are; word 11 never goes out on its own.
-    CalibrationChannel& block = calibration.*h.block;
+    CalibrationChannel& block = sensorModel().calibration.*h.block;
     for (int k = 4; k < 12; ++k)
         block.header[k] = static_cast<unsigned short>(0x0400 + k);
-    hwtype = 40551;
+    sensorModel().hwtype = 40551;
     // The user edits the three fields after the file was read.
-    SetCtrlVal(pCalib, h.header1Field, 4321);
-    SetCtrlVal(pCalib, h.rangeField, static_cast<double>(0x0002A5F0)); // 173552 um
-    SetCtrlVal(pCalib, h.offsetField, static_cast<double>(0x89ABCDEFu));
+    SetCtrlVal(panelHandles().pCalib, h.header1Field, 4321);
+    SetCtrlVal(panelHandles().pCalib, h.rangeField, static_cast<double>(0x0002A5F0)); // 173552 um
+    SetCtrlVal(panelHandles().pCalib, h.offsetField, static_cast<double>(0x89ABCDEFu));
     sim_->clearReceived();
-    Inspect_ClearTextHistory(pHandle, MAIN_STATUS);
+    Inspect_ClearTextHistory(panelHandles().pHandle, MAIN_STATUS);
 
     click(h.button.control);
 
@@ -166,21 +166,21 @@ TEST_F(RolesAndHeader, NoAnswer_ShowsTheTimeout_AndChangesNothingElse) {
     fault.kind = kvorsim::Fault::Silence;
     fault.command = kvor::CMD_SET_ROLE;
     sim_->setFault(fault);
-    const CalibrationRecord before = calibration;
+    const CalibrationRecord before = sensorModel().calibration;
 
     click(CALIB_BTN_SET_SLAVE);
 
     EXPECT_EQ(frames().size(), 1u) << wire();
     EXPECT_EQ(statusHistory(), (std::vector<std::string>{kSetSlave.waiting, "Timeout-RS-232..."}));
-    EXPECT_EQ(rx_flag, 0);
-    EXPECT_EQ(std::memcmp(&calibration, &before, sizeof before), 0);
+    EXPECT_EQ(sensorLink().rx_flag, 0);
+    EXPECT_EQ(std::memcmp(&sensorModel().calibration, &before, sizeof before), 0);
 }
 
 TEST_F(RolesAndHeader, DuringAnAcquisition_HandsTheLoopItsTurnWithFlagEight) {
-    stop_flag = 0;
+    acquisition().stop_flag = 0;
     click(CALIB_BTN_SET_MASTER);
-    const int flag = rx_flag;
-    stop_flag = 1;
+    const int flag = sensorLink().rx_flag;
+    acquisition().stop_flag = 1;
     EXPECT_EQ(flag, 8);
     EXPECT_EQ(lastStatus(), kSetMaster.success);
 }

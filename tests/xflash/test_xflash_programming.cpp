@@ -87,11 +87,11 @@ struct Channel {
 };
 
 const Channel kMaster = {
-    "MASTER", CALIB_BTN_FILE_A, CALIB_BTN_LOOKUP_A, MAIN_GRAPH_BAR_A,
-    0x1200,   0x1600,           linArrayA,          "Writing X-FLASH-PAGE:  5 ... OK!"};
+    "MASTER", CALIB_BTN_FILE_A, CALIB_BTN_LOOKUP_A,      MAIN_GRAPH_BAR_A,
+    0x1200,   0x1600,           sensorModel().linArrayA, "Writing X-FLASH-PAGE:  5 ... OK!"};
 const Channel kSlave = {
-    "SLAVE", CALIB_BTN_FILE_B, CALIB_BTN_LOOKUP_B, MAIN_GRAPH_BAR_B,
-    0x1600,  0x1200,           linArrayB,          "Writing X-FLASH-PAGE:  9 ... OK!"};
+    "SLAVE", CALIB_BTN_FILE_B, CALIB_BTN_LOOKUP_B,      MAIN_GRAPH_BAR_B,
+    0x1600,  0x1200,           sensorModel().linArrayB, "Writing X-FLASH-PAGE:  9 ... OK!"};
 
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const Channel& c, std::ostream* os) {
@@ -116,7 +116,7 @@ TEST_P(ProgramByChannel, LookupButton_ClearsAndWritesTheFilesTableIntoItsFourPag
     readFile(c.fileButton, writeFile("lin.dat", calibText(file)));
     ASSERT_FALSE(dimmed(c.lookupButton));
     sim_->clearReceived();
-    Inspect_ClearTextHistory(pHandle, MAIN_STATUS);
+    Inspect_ClearTextHistory(panelHandles().pHandle, MAIN_STATUS);
 
     click(c.lookupButton);
 
@@ -140,7 +140,7 @@ TEST_P(ProgramByChannel, LookupButton_ClearsAndWritesTheFilesTableIntoItsFourPag
     EXPECT_EQ(lastStatus(), c.lastPageText);
 
     // The bar shows the last page's chunks, each up to the words written so far.
-    const auto plots = Inspect_GraphPlots(pHandle, c.barGraph);
+    const auto plots = Inspect_GraphPlots(panelHandles().pHandle, c.barGraph);
     ASSERT_EQ(plots.size(), 32u);
     for (std::size_t i = 0; i < plots.size(); ++i) {
         SCOPED_TRACE(i);
@@ -153,14 +153,14 @@ TEST_P(ProgramByChannel, LookupButton_ClearsAndWritesTheFilesTableIntoItsFourPag
         EXPECT_EQ(plots[i].fillColour, VAL_GREEN);
     }
     double indicator = 0;
-    GetCtrlVal(pHandle, MAIN_NUM_MVALUE, &indicator);
+    GetCtrlVal(panelHandles().pHandle, MAIN_NUM_MVALUE, &indicator);
     EXPECT_EQ(indicator, 1024.0);
     AxisScaling mode = VAL_AUTOSCALE;
     double minimum = 0, maximum = 0;
-    GetAxisScalingMode(pHandle, c.barGraph, VAL_XAXIS, &mode, &minimum, &maximum);
+    GetAxisScalingMode(panelHandles().pHandle, c.barGraph, VAL_XAXIS, &mode, &minimum, &maximum);
     EXPECT_EQ(mode, VAL_MANUAL);
     EXPECT_EQ(minimum, 1.0);
-    EXPECT_EQ(maximum, static_cast<double>(ccdsubpixel));
+    EXPECT_EQ(maximum, static_cast<double>(sensorModel().ccdsubpixel));
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, ProgramByChannel, ::testing::Values(kMaster, kSlave),
@@ -168,18 +168,19 @@ INSTANTIATE_TEST_SUITE_P(Channels, ProgramByChannel, ::testing::Values(kMaster, 
 
 TEST_F(XFlashProgramming, FirstPage_ProgressIsTheEchoedChunkAddressPlusEightLessThePage) {
     for (int i = 0; i < 256; ++i)
-        linArrayA[i] = static_cast<unsigned short>(i);
-    const std::size_t slavePlots = Inspect_GraphPlots(pHandle, MAIN_GRAPH_BAR_B).size();
+        sensorModel().linArrayA[i] = static_cast<unsigned short>(i);
+    const std::size_t slavePlots =
+        Inspect_GraphPlots(panelHandles().pHandle, MAIN_GRAPH_BAR_B).size();
     ASSERT_EQ(ClearXFLASH(0x1200), 1);
-    ASSERT_EQ(WritePageToXFLASH(0x1200, linArrayA), 1);
-    const auto plots = Inspect_GraphPlots(pHandle, MAIN_GRAPH_BAR_A);
+    ASSERT_EQ(WritePageToXFLASH(0x1200, sensorModel().linArrayA), 1);
+    const auto plots = Inspect_GraphPlots(panelHandles().pHandle, MAIN_GRAPH_BAR_A);
     ASSERT_EQ(plots.size(), 32u);
     // The answer to the second chunk names 0x1208: 16 words are written.
     EXPECT_EQ(plots[1].x2, 16.0);
     for (std::size_t i = 0; i < plots.size(); ++i)
         EXPECT_EQ(plots[i].x2, 8.0 * static_cast<double>(i + 1)) << i;
     // A MASTER page leaves the SLAVE bar graph as it was.
-    EXPECT_EQ(Inspect_GraphPlots(pHandle, MAIN_GRAPH_BAR_B).size(), slavePlots);
+    EXPECT_EQ(Inspect_GraphPlots(panelHandles().pHandle, MAIN_GRAPH_BAR_B).size(), slavePlots);
 }
 
 TEST_F(XFlashProgramming, AddressRules_RefuseOutsideTheRangeWithoutAFrame) {
@@ -213,7 +214,7 @@ TEST_F(XFlashProgramming, AddressRules_RefuseOutsideTheRangeWithoutAFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sim_->clearReceived();
-        Inspect_ClearTextHistory(pHandle, MAIN_STATUS);
+        Inspect_ClearTextHistory(panelHandles().pHandle, MAIN_STATUS);
         const int result =
             c.clear ? ClearXFLASH(c.address) : WriteXFLASH(c.address, c.count, words);
         EXPECT_EQ(result, c.result);
@@ -226,7 +227,7 @@ TEST_F(XFlashProgramming, AddressRules_RefuseOutsideTheRangeWithoutAFrame) {
             EXPECT_TRUE(statusHistory().empty()) << statusHistory().back();
         }
         if (c.result == 1) {
-            EXPECT_EQ(parameter[PW_COMMAND], c.clear ? 180 : 182);
+            EXPECT_EQ(sensorModel().parameter[PW_COMMAND], c.clear ? 180 : 182);
         }
     }
 }
@@ -239,7 +240,7 @@ TEST_F(XFlashProgramming, ChunkTimeout_SkipsTheRestOfThatPage_WritesTheNext_Ends
     fault.occurrence = 5; // the chunk at 0x1220
     sim_->setFault(fault);
     sim_->clearReceived();
-    Inspect_ClearTextHistory(pHandle, MAIN_STATUS);
+    Inspect_ClearTextHistory(panelHandles().pHandle, MAIN_STATUS);
 
     click(CALIB_BTN_LOOKUP_A);
 
@@ -251,7 +252,7 @@ TEST_F(XFlashProgramming, ChunkTimeout_SkipsTheRestOfThatPage_WritesTheNext_Ends
     EXPECT_EQ(lastStatus(), INCOMPLETE_TEXT);
     const auto rest = xflashWords(*sim_, 0x1228, 0x1300 - 0x1228);
     EXPECT_EQ(sim_->engine([](kvorsim::Engine& e) { return e.xflashWord(0x15FF); }),
-              linArrayA[1023]);
+              sensorModel().linArrayA[1023]);
 }
 
 TEST_F(XFlashProgramming, ClearTimeout_WritesGoOn_EndsIncomplete) {
@@ -262,7 +263,7 @@ TEST_F(XFlashProgramming, ClearTimeout_WritesGoOn_EndsIncomplete) {
     fault.occurrence = 3; // page 8
     sim_->setFault(fault);
     sim_->clearReceived();
-    Inspect_ClearTextHistory(pHandle, MAIN_STATUS);
+    Inspect_ClearTextHistory(panelHandles().pHandle, MAIN_STATUS);
 
     click(CALIB_BTN_LOOKUP_B);
 
@@ -274,7 +275,8 @@ TEST_F(XFlashProgramming, ClearTimeout_WritesGoOn_EndsIncomplete) {
 
 TEST_F(XFlashProgramming, FileReadDuringTheRun_DoesNotChangeWhatIsProgrammed) {
     readFile(CALIB_BTN_FILE_A, writeFile("lin.dat", calibText(sampleFile(7))));
-    const std::vector<unsigned short> table(linArrayA, linArrayA + LIN_TABLE_WORDS);
+    const std::vector<unsigned short> table(sensorModel().linArrayA,
+                                            sensorModel().linArrayA + LIN_TABLE_WORDS);
     sim_->clearReceived();
     // In the middle of the second page the user cancels a file dialog, which zeroes the table.
     bool pressed = false;
@@ -292,7 +294,8 @@ TEST_F(XFlashProgramming, FileReadDuringTheRun_DoesNotChangeWhatIsProgrammed) {
     timer.stop();
 
     ASSERT_TRUE(pressed);
-    EXPECT_EQ(std::vector<unsigned short>(linArrayA, linArrayA + LIN_TABLE_WORDS),
+    EXPECT_EQ(std::vector<unsigned short>(sensorModel().linArrayA,
+                                          sensorModel().linArrayA + LIN_TABLE_WORDS),
               std::vector<unsigned short>(LIN_TABLE_WORDS, 0));
     EXPECT_EQ(xflashWords(*sim_, 0x1200, LIN_TABLE_WORDS), table);
     EXPECT_EQ(lastStatus(), "Writing X-FLASH-PAGE:  5 ... OK!");

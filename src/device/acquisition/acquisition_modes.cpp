@@ -35,17 +35,18 @@ struct BlockRequest {
 const BlockRequest kVideoBlocks[] = {{0, 0}, {64, 0}, {128, 1}, {192, 1}};
 
 void flushBothQueues() {
-    FlushInQ(rs232port);
-    FlushOutQ(rs232port);
+    FlushInQ(sensorLink().rs232port);
+    FlushOutQ(sensorLink().rs232port);
 }
 
 // While a block is read, its 128 raw bytes must stay in the queue for the block read alone.
 void removeReceiveCallback() {
-    InstallComCallback(rs232port, eventMask, kvor::FRAME_SIZE, EVENT_CHARACTER, nullptr, nullptr);
+    InstallComCallback(sensorLink().rs232port, eventMask, kvor::FRAME_SIZE, EVENT_CHARACTER,
+                       nullptr, nullptr);
 }
 
 void installReceiveCallback() {
-    InstallReceiveCallback(rs232port);
+    InstallReceiveCallback(sensorLink().rs232port);
 }
 
 // Reads the blocks in order while each one arrives; the result of the last read made.
@@ -68,16 +69,17 @@ int readScanBuffer(int selector) {
 // Later requests of RUN carry the PARA0 block.
 void requestNextFrame() {
     CopyVarsToPP(0);
-    writeCommandFrame(rs232port, kvor::CMD_MEASURE, 0);
-    rx_flag = 0;
+    writeCommandFrame(sensorLink().rs232port, kvor::CMD_MEASURE, 0);
+    sensorLink().rx_flag = 0;
 }
 
 // Only a measurement answer behind the sync word is a frame of RUN; anything else that raised
 // the flags (a misaligned frame, an answer to a command run in between) is neither drawn nor
 // taken into the model.
 bool measurementFrameArrived() {
-    return rx_flag == MEASUREMENT_ANSWER && FrameWordAt(szReadBuf, 0) == kvor::SYNC_IN &&
-           FrameWordAt(szReadBuf, kvor::CODE_OFFSET) == kvor::CMD_MEASURE;
+    return sensorLink().rx_flag == MEASUREMENT_ANSWER &&
+           FrameWordAt(sensorLink().szReadBuf, 0) == kvor::SYNC_IN &&
+           FrameWordAt(sensorLink().szReadBuf, kvor::CODE_OFFSET) == kvor::CMD_MEASURE;
 }
 
 // The next request goes out before the frame is drawn, so that the line carries the next
@@ -92,10 +94,10 @@ void takeRunFrame(double* requested) {
         CopyPPtoRAWVars();
         SetTargetAndTolerances();
     }
-    graph_flag = 0;
-    if (rx_flag == MEASUREMENT_ANSWER && stop_flag == 0)
+    sensorLink().graph_flag = 0;
+    if (sensorLink().rx_flag == MEASUREMENT_ANSWER && acquisition().stop_flag == 0)
         deviceEvents().betweenExchanges();
-    if (rx_flag == MEASUREMENT_ANSWER && stop_flag == 0) {
+    if (sensorLink().rx_flag == MEASUREMENT_ANSWER && acquisition().stop_flag == 0) {
         requestNextFrame();
         *requested = Timer();
     } else {
@@ -137,53 +139,53 @@ void fetchScanBuffers(bool normalised) {
 // Restores the idle line: receive callback in place, nothing left in either queue.
 void endExchange() {
     installReceiveCallback();
-    FlushOutQ(rs232port);
-    FlushInQ(rs232port);
+    FlushOutQ(sensorLink().rs232port);
+    FlushInQ(sensorLink().rs232port);
 }
 
 } // namespace
 
 void PushRUN() {
     deviceEvents().modeStarted(AcquisitionMode::Run);
-    stop_flag = 0;
-    graph_flag = 0;
-    rx_flag = 0;
+    acquisition().stop_flag = 0;
+    sensorLink().graph_flag = 0;
+    sensorLink().rx_flag = 0;
     double requested = Timer();
     // On a time-out this sets stop_flag, which ends the loop after one pass.
     PushGETRAW();
     do {
-        if (graph_flag == 1)
+        if (sensorLink().graph_flag == 1)
             takeRunFrame(&requested);
-        if (rx_flag == MEASUREMENT_ANSWER) {
+        if (sensorLink().rx_flag == MEASUREMENT_ANSWER) {
             requestNextFrame();
             requested = Timer();
         }
         if (comLineLost() || Timer() - requested > 2.0 * TIMEOUT) {
             ShowStatusText(lineFailureText("Timeout RS232-Line!"));
-            stop_flag = -1;
+            acquisition().stop_flag = -1;
             break;
         }
         ProcessSystemEvents();
-    } while (stop_flag == 0);
+    } while (acquisition().stop_flag == 0);
     PushSTOP();
-    rx_flag = 0;
-    graph_flag = 0;
+    sensorLink().rx_flag = 0;
+    sensorLink().graph_flag = 0;
     flushBothQueues();
 }
 
 void PushVIDEO() {
     deviceEvents().modeStarted(AcquisitionMode::Video);
-    stop_flag = 0;
+    acquisition().stop_flag = 0;
     do {
         if (PushGETRAW() != MEASUREMENT_ANSWER)
-            stop_flag = -1;
+            acquisition().stop_flag = -1;
         else
             fetchVideoProfiles();
         ProcessSystemEvents();
         // Commands pressed during the cycle run between two cycles, never inside a block read.
-        if (stop_flag == 0)
+        if (acquisition().stop_flag == 0)
             deviceEvents().betweenExchanges();
-    } while (stop_flag == 0);
+    } while (acquisition().stop_flag == 0);
     PushSTOP();
     deviceEvents().modeEnded(AcquisitionMode::Video);
     endExchange();
@@ -199,10 +201,10 @@ void PushDATA(int normalised) {
 
 void PushSTOP() {
     deviceEvents().modeStopped();
-    if (stop_flag == 0 || stop_flag == 1)
+    if (acquisition().stop_flag == 0 || acquisition().stop_flag == 1)
         ShowStatusText(lineFailureText("Data-Transfer Stopped!"));
-    else if (stop_flag == -1)
+    else if (acquisition().stop_flag == -1)
         ShowStatusText(lineFailureText("Timeout RS232 Line!"));
-    if (stop_flag == 0)
-        stop_flag = 1;
+    if (acquisition().stop_flag == 0)
+        acquisition().stop_flag = 1;
 }

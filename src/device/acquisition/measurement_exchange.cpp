@@ -31,15 +31,15 @@ struct Destination {
 Destination destinationOf(int start, int selector) {
     switch (selector) {
     case 0:
-        return start < 128 ? Destination{adcbufA, 256, start} : Destination{};
+        return start < 128 ? Destination{acquisition().adcbufA, 256, start} : Destination{};
     case 1:
-        return start >= 128 ? Destination{adcbufB, 256, start - 128} : Destination{};
+        return start >= 128 ? Destination{acquisition().adcbufB, 256, start - 128} : Destination{};
     case 2:
-        return {mvalBUFA, SCANS, start};
+        return {acquisition().mvalBUFA, SCANS, start};
     case 3:
-        return {mvalBUFB, SCANS, start};
+        return {acquisition().mvalBUFB, SCANS, start};
     case 4:
-        return {mvalBUFAB, SCANS, start};
+        return {acquisition().mvalBUFAB, SCANS, start};
     default:
         return {};
     }
@@ -51,16 +51,16 @@ void storeBlock(int start, int selector) {
     if (!d.buffer || d.offset < 0 || d.offset + BLOCK_WORDS > d.size)
         return;
     for (int i = 0; i < BLOCK_WORDS; ++i)
-        d.buffer[d.offset + i] = FrameWordAt(szReadBuf, 2 * i);
+        d.buffer[d.offset + i] = FrameWordAt(sensorLink().szReadBuf, 2 * i);
 }
 
 void writeBlockRequest(int start, int selector) {
-    std::memset(szWriteBuf, 0, kvor::FRAME_SIZE);
-    PutFrameWord(szWriteBuf, 0, parameter[PW_SYNC]);
-    PutFrameWord(szWriteBuf, 2, kvor::CMD_DATA64);
-    PutFrameWord(szWriteBuf, 4, static_cast<unsigned short>(start));
-    PutFrameWord(szWriteBuf, 6, static_cast<unsigned short>(selector));
-    writeBuiltFrame(rs232port);
+    std::memset(sensorLink().szWriteBuf, 0, kvor::FRAME_SIZE);
+    PutFrameWord(sensorLink().szWriteBuf, 0, sensorModel().parameter[PW_SYNC]);
+    PutFrameWord(sensorLink().szWriteBuf, 2, kvor::CMD_DATA64);
+    PutFrameWord(sensorLink().szWriteBuf, 4, static_cast<unsigned short>(start));
+    PutFrameWord(sensorLink().szWriteBuf, 6, static_cast<unsigned short>(selector));
+    writeBuiltFrame(sensorLink().rs232port);
 }
 
 const char* waitingText(int start) {
@@ -85,7 +85,7 @@ bool waitForBlock() {
     int queued = 0;
     do {
         ProcessSystemEvents();
-        queued = GetInQLen(rs232port);
+        queued = GetInQLen(sensorLink().rs232port);
         if (comLineLost() || UserInterfaceQuitPending() || Timer() - begin > TIMEOUT) {
             SetStatus(lineFailureText("Timeout-RS-232 while reading 64 data-words!"));
             return false;
@@ -98,9 +98,10 @@ bool waitForBlock() {
 // A block that came in time but at another length is no block either, and the status says so
 // instead of keeping the text of an earlier block.
 int takeBlock(int start, int selector, bool cameInTime) {
-    const int queued = std::min(GetInQLen(rs232port), COM_BUFFER_SIZE);
-    const int received =
-        queued > 0 ? ComRd(rs232port, reinterpret_cast<char*>(szReadBuf), queued) : 0;
+    const int queued = std::min(GetInQLen(sensorLink().rs232port), COM_BUFFER_SIZE);
+    const int received = queued > 0 ? ComRd(sensorLink().rs232port,
+                                            reinterpret_cast<char*>(sensorLink().szReadBuf), queued)
+                                    : 0;
     if (received != kvor::DATA_BLOCK_BYTES) {
         if (cameInTime)
             SetStatus("Data[64] block not received - wrong length!");
@@ -114,21 +115,21 @@ int takeBlock(int start, int selector, bool cameInTime) {
 } // namespace
 
 int PushGETRAW() {
-    parameter[PW_COMMAND] = kvor::CMD_MEASURE;
-    parameter[PW_ARGUMENT] = 0;
-    if (writeCommandFrame(rs232port, kvor::CMD_MEASURE, 0) == kvor::FRAME_SIZE)
+    sensorModel().parameter[PW_COMMAND] = kvor::CMD_MEASURE;
+    sensorModel().parameter[PW_ARGUMENT] = 0;
+    if (writeCommandFrame(sensorLink().rs232port, kvor::CMD_MEASURE, 0) == kvor::FRAME_SIZE)
         ShowStatusText("Line Ok!");
-    rx_flag = 0;
-    graph_flag = 0;
+    sensorLink().rx_flag = 0;
+    sensorLink().graph_flag = 0;
     if (waitForAnswer(MEASUREMENT_ANSWER, TIMEOUT) > 0)
         return MEASUREMENT_ANSWER;
     ShowStatusText(lineFailureText("Timeout RS232-Line!"));
-    stop_flag = 1;
+    acquisition().stop_flag = 1;
     return -1;
 }
 
 int ReadData64(int start, int selector) {
-    parameter[PW_COMMAND] = kvor::CMD_DATA64;
+    sensorModel().parameter[PW_COMMAND] = kvor::CMD_DATA64;
     writeBlockRequest(start, selector);
     ShowStatusText(waitingText(start));
     const bool cameInTime = waitForBlock();

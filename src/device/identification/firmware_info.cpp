@@ -56,9 +56,9 @@ int waitForText(unsigned short port) {
 // The text is the first 72 bytes up to a zero byte; only bytes actually read count.
 void takeVersionText(int bytesRead) {
     const int length = std::clamp(bytesRead, 0, VERSION_TEXT_SIZE);
-    std::memcpy(szVersion, szReadBuf, static_cast<std::size_t>(length));
-    szVersion[length] = '\0';
-    SetStatus(szVersion);
+    std::memcpy(sensorModel().szVersion, sensorLink().szReadBuf, static_cast<std::size_t>(length));
+    sensorModel().szVersion[length] = '\0';
+    SetStatus(sensorModel().szVersion);
 }
 
 } // namespace
@@ -68,30 +68,31 @@ int GetVERSIONInfo(unsigned short port) {
     InstallComCallback(port, 0, 0, 0, nullptr, nullptr);
     FlushInQ(port);
     FlushOutQ(port);
-    parameter[PW_COMMAND] = kvor::CMD_FIRMWARE;
-    parameter[PW_ARGUMENT] = 0;
+    sensorModel().parameter[PW_COMMAND] = kvor::CMD_FIRMWARE;
+    sensorModel().parameter[PW_ARGUMENT] = 0;
     writeCommandFrame(port, kvor::CMD_FIRMWARE, 0);
     SetStatus("Waiting for firmware info ...");
     ShowStatusBoth();
     const int waiting = waitForText(port);
     const int toRead = std::min(waiting, COM_BUFFER_SIZE);
-    const int bytesRead = toRead > 0 ? ComRd(port, reinterpret_cast<char*>(szReadBuf), toRead) : 0;
+    const int bytesRead =
+        toRead > 0 ? ComRd(port, reinterpret_cast<char*>(sensorLink().szReadBuf), toRead) : 0;
     takeVersionText(bytesRead);
     InstallReceiveCallback(port);
     FlushInQ(port);
     FlushOutQ(port);
-    rx_flag = 0;
+    sensorLink().rx_flag = 0;
     return waiting;
 }
 
 int CheckFirmwareModel() {
-    if (startsWith(szVersion, SERVED_PREFIX)) {
+    if (startsWith(sensorModel().szVersion, SERVED_PREFIX)) {
         deviceEvents().sensorButtonsUsable(true);
         return 1;
     }
     deviceEvents().sensorButtonsUsable(false);
     for (const ForeignModel& m : kForeignModels) {
-        if (startsWith(szVersion, m.prefix)) {
+        if (startsWith(sensorModel().szVersion, m.prefix)) {
             deviceEvents().sensorButtonsUsable(false);
             deviceEvents().incompatibleHardware(m.text);
         }

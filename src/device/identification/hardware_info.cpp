@@ -19,16 +19,19 @@ namespace {
 
 constexpr int DESCRIPTION_OFFSET = 4; // eleven words from byte 4, high byte first
 
-unsigned short* const kDescription[] = {&ccdtype,      &ccdmaxpixel, &ccdresolution, &pcbtype,
-                                        &ccdvirtpixel, &ccdsubpixel, &ccdpixB,       &ccdpixE,
-                                        &softversion,  &hwtype,      &adcmax};
+unsigned short* const kDescription[] = {
+    &sensorModel().ccdtype, &sensorModel().ccdmaxpixel,  &sensorModel().ccdresolution,
+    &sensorModel().pcbtype, &sensorModel().ccdvirtpixel, &sensorModel().ccdsubpixel,
+    &sensorModel().ccdpixB, &sensorModel().ccdpixE,      &sensorModel().softversion,
+    &sensorModel().hwtype,  &sensorModel().adcmax};
 
 // Video line lengths the program draws; each gives 128 samples 1/128 of the line apart.
 const unsigned short kVideoLines[] = {256, 512, 768, 1024, 1280, 1536, 2048, 2560, 4096, 8192};
 
 void storeDescription() {
     for (std::size_t i = 0; i < std::size(kDescription); ++i)
-        *kDescription[i] = FrameWordAt(szReadBuf, DESCRIPTION_OFFSET + 2 * static_cast<int>(i));
+        *kDescription[i] =
+            FrameWordAt(sensorLink().szReadBuf, DESCRIPTION_OFFSET + 2 * static_cast<int>(i));
 }
 
 // A line length the program does not know is drawn as a 2048-subpixel line.
@@ -36,38 +39,38 @@ void fillVideoX() {
     int step = 16;
     bool known = false;
     for (unsigned short length : kVideoLines)
-        known = known || length == ccdvirtpixel;
+        known = known || length == sensorModel().ccdvirtpixel;
     if (known)
-        step = ccdvirtpixel / MAXPOINT;
+        step = sensorModel().ccdvirtpixel / MAXPOINT;
     else
-        ccdvirtpixel = 2048;
+        sensorModel().ccdvirtpixel = 2048;
     for (int i = 0; i < MAXPOINT; ++i)
-        xArray128[i] = i * step;
+        acquisition().xArray128[i] = i * step;
 }
 
 } // namespace
 
 int GetHARDWAREInfo(unsigned short port) {
-    parameter[PW_COMMAND] = kvor::CMD_HARDWARE;
-    parameter[PW_ARGUMENT] = 0;
+    sensorModel().parameter[PW_COMMAND] = kvor::CMD_HARDWARE;
+    sensorModel().parameter[PW_ARGUMENT] = 0;
     writeCommandFrame(port, kvor::CMD_HARDWARE, 0);
-    rx_flag = 0;
+    sensorLink().rx_flag = 0;
     // Unlike WaitRxFull, a time-out leaves rx_flag at 0.
     if (waitForAnswer(ANY_ANSWER) < 0)
         SetStatus(lineFailureText("Timeout-RS-232..."));
     // Words of an answer with another code are no description: the scales keep their values.
-    if (rx_flag != 1 || FrameWordAt(szReadBuf, 2) != kvor::CMD_HARDWARE)
+    if (sensorLink().rx_flag != 1 || FrameWordAt(sensorLink().szReadBuf, 2) != kvor::CMD_HARDWARE)
         return 0;
     storeDescription();
-    const unsigned short reportedLine = ccdvirtpixel;
+    const unsigned short reportedLine = sensorModel().ccdvirtpixel;
     fillVideoX();
     deviceEvents().hardwareDescribed(reportedLine);
-    if (ccdtype != 1 && ccdtype != 4) {
-        ADCMAX = 1024;
-        YAXISMAX = 4096;
+    if (sensorModel().ccdtype != 1 && sensorModel().ccdtype != 4) {
+        sensorModel().ADCMAX = 1024;
+        sensorModel().YAXISMAX = 4096;
         return 1;
     }
-    ADCMAX = adcmax == 1024 ? 1024 : 256;
-    YAXISMAX = ccdvirtpixel;
+    sensorModel().ADCMAX = sensorModel().adcmax == 1024 ? 1024 : 256;
+    sensorModel().YAXISMAX = sensorModel().ccdvirtpixel;
     return 1;
 }

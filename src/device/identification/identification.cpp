@@ -26,7 +26,7 @@ void offerConnectionPanel() {
 }
 
 bool firmwareServed() {
-    if (softversion >= LOWEST_SOFTVERSION)
+    if (sensorModel().softversion >= LOWEST_SOFTVERSION)
         return true;
     deviceEvents().incompatibleHardware("Incompatible hardware detected!\nPlease use "
                                         "K-VOR-HJ-ZD-Zirir software version 3.0x !");
@@ -54,7 +54,7 @@ int readSensorSettings() {
 }
 
 void showSensorSettings() {
-    SetStatus(szVersion);
+    SetStatus(sensorModel().szVersion);
     deviceEvents().parametersRead();
 }
 

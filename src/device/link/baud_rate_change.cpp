@@ -18,10 +18,10 @@ constexpr const char* RAW_TCP_TEXT = "Baudrate-change refused: raw TCP port keep
 
 // Tells the sensor its new baud rate, still at the old speed; true when it answered.
 bool sendBaudRateCommand(unsigned short newIndex) {
-    parameter[PW_COMMAND] = kvor::CMD_BAUDRATE;
-    std::memset(pp, 0, sizeof pp);
-    rx_flag = 0;
-    writeCommandFrame(rs232port, kvor::CMD_BAUDRATE, newIndex);
+    sensorModel().parameter[PW_COMMAND] = kvor::CMD_BAUDRATE;
+    std::memset(sensorModel().pp, 0, sizeof sensorModel().pp);
+    sensorLink().rx_flag = 0;
+    writeCommandFrame(sensorLink().rs232port, kvor::CMD_BAUDRATE, newIndex);
     SetStatus("Try to change baudrate...");
     ShowStatusBoth();
     return waitForAnswer(1) > 0;
@@ -29,10 +29,10 @@ bool sendBaudRateCommand(unsigned short newIndex) {
 
 // The sensor now listens at the new speed: the port follows it.
 bool reopenAtNewSpeed() {
-    FlushInQ(rs232port);
-    FlushOutQ(rs232port);
-    CloseCom(rs232port);
-    const int result = OpenSensorPort(rs232port, rs232baudrate);
+    FlushInQ(sensorLink().rs232port);
+    FlushOutQ(sensorLink().rs232port);
+    CloseCom(sensorLink().rs232port);
+    const int result = OpenSensorPort(sensorLink().rs232port, sensorLink().rs232baudrate);
     if (result < 0)
         SetStatus(Rs232ErrorText(result));
     return result >= 0;
@@ -43,17 +43,17 @@ bool reopenAtNewSpeed() {
 int PushBAUDRATE(unsigned short newIndex) {
     // Behind a plain TCP connection the remote port keeps its speed: a sensor told to change
     // would no longer be understood.
-    if (ComCanSetBaudRate(rs232port) == 0) {
+    if (ComCanSetBaudRate(sensorLink().rs232port) == 0) {
         SetStatus(RAW_TCP_TEXT);
         ShowStatusBoth();
         return -2;
     }
-    rs232baudrate = newIndex;
+    sensorLink().rs232baudrate = newIndex;
     int result = -1;
     if (sendBaudRateCommand(newIndex)) {
         SetStatus("Baudrate-change OK!");
         // The sensor listens at the new speed from now on, whatever Discard restores later.
-        rs232baudrateOld = rs232baudrate;
+        sensorLink().rs232baudrateOld = sensorLink().rs232baudrate;
         result = reopenAtNewSpeed() ? 1 : 0;
     } else {
         SetStatus(lineFailureText("Timeout: changing RS-232-baudrate..."));

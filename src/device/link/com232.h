@@ -6,17 +6,24 @@ inline constexpr double TIMEOUT = 1.5; // seconds: the wait for any one answer
 inline constexpr int eventMask = 0x8006;
 inline constexpr int COM_BUFFER_SIZE = 4096;
 
-extern unsigned short rs232port, rs232baudrate;
-extern unsigned short rs232portOld, rs232baudrateOld;
+// The serial link to the controller: the port and baud-rate index in use (and the ones before the
+// last change), the receive and send buffers and the flags of the receive path.
+struct SensorLink {
+    unsigned short rs232port = 0;
+    unsigned short rs232baudrate = 0;
+    unsigned short rs232portOld = 0;
+    unsigned short rs232baudrateOld = 0;
+    unsigned char szReadBuf[COM_BUFFER_SIZE] = {};
+    unsigned char szWriteBuf[COM_BUFFER_SIZE] = {};
+    // Answer flag: 0 nothing yet, 1 ordinary answer, 8 measurement answer, 18 answer with code
+    // 16, 18 or 19, -1 the wait timed out.
+    int rx_flag = 0;
+    // 1 when a frame arrived that has not been drawn yet.
+    int graph_flag = 0;
+};
 
-extern unsigned char szReadBuf[COM_BUFFER_SIZE];
-extern unsigned char szWriteBuf[COM_BUFFER_SIZE];
-
-// Answer flag: 0 nothing yet, 1 ordinary answer, 8 measurement answer, 18 answer with code
-// 16, 18 or 19, -1 the wait timed out.
-extern int rx_flag;
-// 1 when a frame arrived that has not been drawn yet.
-extern int graph_flag;
+// The device session's link.
+SensorLink& sensorLink();
 
 // Opens the port with the sensor link's line settings and installs the receive callback;
 // returns 0 when the port is open, else the negative error code, whose text goes into the

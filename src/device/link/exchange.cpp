@@ -20,17 +20,18 @@ namespace {
 constexpr const char* TIMEOUT_TEXT = "Timeout-RS-232...";
 
 bool answerCame(int awaitedFlag) {
-    return awaitedFlag == ANY_ANSWER ? rx_flag != 0 : rx_flag == awaitedFlag;
+    return awaitedFlag == ANY_ANSWER ? sensorLink().rx_flag != 0
+                                     : sensorLink().rx_flag == awaitedFlag;
 }
 
 // The echo answer's first two words, kept in pp words 0 and 1: either one must be the sync
 // word of an answer.
 int judgeEchoAnswer() {
-    if (rx_flag != 1)
+    if (sensorLink().rx_flag != 1)
         return 0; // a measurement or wide answer: wrong, and the status line stays as it was
-    pp[0] = FrameWordAt(szReadBuf, 0);
-    pp[1] = FrameWordAt(szReadBuf, 2);
-    if (pp[0] == kvor::SYNC_IN || pp[1] == kvor::SYNC_IN) {
+    sensorModel().pp[0] = FrameWordAt(sensorLink().szReadBuf, 0);
+    sensorModel().pp[1] = FrameWordAt(sensorLink().szReadBuf, 2);
+    if (sensorModel().pp[0] == kvor::SYNC_IN || sensorModel().pp[1] == kvor::SYNC_IN) {
         SetStatus("Echo Check - Line Ok!");
         return 1;
     }
@@ -42,20 +43,20 @@ int judgeEchoAnswer() {
 // built frame behind whatever output is still queued.
 int writeBuiltFrameAfterQueuedOutput(unsigned short port) {
     FlushInQ(port);
-    AwaitAnswerTo(FrameWordAt(szWriteBuf, 2));
-    return ComWrt(port, reinterpret_cast<const char*>(szWriteBuf), kvor::FRAME_SIZE);
+    AwaitAnswerTo(FrameWordAt(sensorLink().szWriteBuf, 2));
+    return ComWrt(port, reinterpret_cast<const char*>(sensorLink().szWriteBuf), kvor::FRAME_SIZE);
 }
 
 } // namespace
 
 int writeCommandFrame(unsigned short port, unsigned short command, unsigned short argument) {
-    FillTxBuf(command, argument, pp);
+    FillTxBuf(command, argument, sensorModel().pp);
     return writeBuiltFrame(port);
 }
 
 int writeCommandFrameAfterQueuedOutput(unsigned short port, unsigned short command,
                                        unsigned short argument) {
-    FillTxBuf(command, argument, pp);
+    FillTxBuf(command, argument, sensorModel().pp);
     return writeBuiltFrameAfterQueuedOutput(port);
 }
 
@@ -78,16 +79,16 @@ int waitForAnswer(int awaitedFlag, double timeout) {
 int WaitRxFull() {
     if (waitForAnswer(ANY_ANSWER, TIMEOUT) < 0) {
         SetStatus(lineFailureText(TIMEOUT_TEXT));
-        rx_flag = -1;
+        sensorLink().rx_flag = -1;
     }
-    return rx_flag;
+    return sensorLink().rx_flag;
 }
 
 int WriteDummyFrame(unsigned short port) {
-    parameter[PW_COMMAND] = kvor::CMD_DUMMY;
-    parameter[PW_ARGUMENT] = 0;
-    std::memset(szWriteBuf, 0, sizeof szWriteBuf);
-    std::memset(pp, 0, sizeof pp);
+    sensorModel().parameter[PW_COMMAND] = kvor::CMD_DUMMY;
+    sensorModel().parameter[PW_ARGUMENT] = 0;
+    std::memset(sensorLink().szWriteBuf, 0, sizeof sensorLink().szWriteBuf);
+    std::memset(sensorModel().pp, 0, sizeof sensorModel().pp);
     // No answer is awaited, so rx_flag is left alone.
     const int written = writeCommandFrame(port, kvor::CMD_DUMMY, 0);
     ProcessSystemEvents();
@@ -98,11 +99,11 @@ int WriteDummyFrame(unsigned short port) {
 }
 
 int CheckComLine(unsigned short port) {
-    parameter[PW_COMMAND] = kvor::CMD_ECHO;
-    parameter[PW_ARGUMENT] = 0;
+    sensorModel().parameter[PW_COMMAND] = kvor::CMD_ECHO;
+    sensorModel().parameter[PW_ARGUMENT] = 0;
     CopyVarsToPP(0);
     writeCommandFrame(port, kvor::CMD_ECHO, 0);
-    rx_flag = 0;
+    sensorLink().rx_flag = 0;
     int result;
     // Unlike WaitRxFull, a time-out leaves rx_flag at 0.
     if (waitForAnswer(ANY_ANSWER, TIMEOUT) < 0) {

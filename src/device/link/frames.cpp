@@ -8,9 +8,9 @@
 static_assert(kvor::WIDE_WORDS == PP_WORDS);
 
 void FillTxBuf(unsigned short command, unsigned short argument, const unsigned short* words) {
-    EncodeCommandFrame(szWriteBuf, command, argument, words);
+    EncodeCommandFrame(sensorLink().szWriteBuf, command, argument, words);
 }
 
 int GetRxBuf() {
-    return DecodeAnswerFrame(szReadBuf, pp);
+    return DecodeAnswerFrame(sensorLink().szReadBuf, sensorModel().pp);
 }

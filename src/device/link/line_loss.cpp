@@ -10,7 +10,7 @@
 #include "platform/rs232.h"
 
 int comLineLost() {
-    return GetComLineError(rs232port) < 0 ? 1 : 0;
+    return GetComLineError(sensorLink().rs232port) < 0 ? 1 : 0;
 }
 
 const char* lineFailureText(const char* timeoutText) {
@@ -20,8 +20,9 @@ const char* lineFailureText(const char* timeoutText) {
     // The device that was open, not what the port number maps to now: the map entry may have
     // gone with the device (kvor-sim removes its own when it stops).
     char device[MAX_PATHNAME_LEN] = "";
-    if (GetComDevice(rs232port, device, sizeof device) < 0)
-        std::snprintf(device, sizeof device, "COM%u", static_cast<unsigned>(rs232port));
+    if (GetComDevice(sensorLink().rs232port, device, sizeof device) < 0)
+        std::snprintf(device, sizeof device, "COM%u",
+                      static_cast<unsigned>(sensorLink().rs232port));
     // A long path is cut inside the brackets so the line still reads as a whole sentence.
     static constexpr char FORMAT[] = "Serial port closed: device removed (%.*s)";
     const int room = STATUS_TEXT_SIZE - static_cast<int>(sizeof FORMAT - 1 - 4);

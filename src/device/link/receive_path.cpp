@@ -26,9 +26,9 @@ void RX_Receive_Function(int port, int eventBits, void*) {
         CountStrayFrame();
         return;
     }
-    std::memcpy(szReadBuf, frame, sizeof frame);
-    rx_flag = GetRxBuf();
-    graph_flag = 1;
+    std::memcpy(sensorLink().szReadBuf, frame, sizeof frame);
+    sensorLink().rx_flag = GetRxBuf();
+    sensorLink().graph_flag = 1;
     // One callback yields one frame: whatever came beyond it (a second frame, junk) is dropped,
     // and alignment rests on the flush every command performs before it writes.
     FlushInQ(port);

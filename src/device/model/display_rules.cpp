@@ -18,9 +18,9 @@ struct Amount {
 unsigned short valueOf(Amount a) {
     switch (a.scale) {
     case Scale::VirtPixel:
-        return ccdvirtpixel;
+        return sensorModel().ccdvirtpixel;
     case Scale::HalfVirtPixel:
-        return static_cast<unsigned short>(ccdvirtpixel / 2);
+        return static_cast<unsigned short>(sensorModel().ccdvirtpixel / 2);
     case Scale::Fixed:
         break;
     }
@@ -70,7 +70,7 @@ const Rule kRules[] = {
 
 void ApplyDisplayRules() {
     for (const Rule& r : kRules) {
-        if (parameter[r.word] > valueOf(r.limit))
-            parameter[r.word] = valueOf(r.replacement);
+        if (sensorModel().parameter[r.word] > valueOf(r.limit))
+            sensorModel().parameter[r.word] = valueOf(r.replacement);
     }
 }

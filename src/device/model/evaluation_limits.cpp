@@ -7,23 +7,21 @@
 #include "device/model/identification.h"
 #include "device/model/parameter_model.h"
 
-unsigned short tVal, tolup, tollo;
-
 namespace {
 
 unsigned short targetValue() {
-    const unsigned short a = parameter[PW_TEACH_VALUE_A];
-    const unsigned short b = parameter[PW_TEACH_VALUE_B];
-    switch (parameter[PW_EVAL_MODE]) {
+    const unsigned short a = sensorModel().parameter[PW_TEACH_VALUE_A];
+    const unsigned short b = sensorModel().parameter[PW_TEACH_VALUE_B];
+    switch (sensorModel().parameter[PW_EVAL_MODE]) {
     case 0:
         return b;
     case 1:
         return a;
     case 2:
         // Both sensors measure about the common centre, twice the CCD line; kept to 16 bits.
-        return static_cast<unsigned short>(2 * ccdvirtpixel - (a + b));
+        return static_cast<unsigned short>(2 * sensorModel().ccdvirtpixel - (a + b));
     case 3:
-        return ccdvirtpixel;
+        return sensorModel().ccdvirtpixel;
     default:
         return a;
     }
@@ -32,19 +30,19 @@ unsigned short targetValue() {
 } // namespace
 
 void SetTargetAndTolerances() {
-    tVal = targetValue();
-    if (parameter[PW_EVAL_MODE] == 2) {
+    sensorModel().tVal = targetValue();
+    if (sensorModel().parameter[PW_EVAL_MODE] == 2) {
         // The sensor's combined evaluation needs a band of at least one pixel on each side.
         for (int word : {PW_UPPER_TOLERANCE, PW_LOWER_TOLERANCE})
-            if (parameter[word] == 0)
-                parameter[word] = 1;
+            if (sensorModel().parameter[word] == 0)
+                sensorModel().parameter[word] = 1;
     }
-    const unsigned short hardwareMode = parameter[PW_HARDWARE_MODE];
+    const unsigned short hardwareMode = sensorModel().parameter[PW_HARDWARE_MODE];
     if (hardwareMode == 0 || hardwareMode == 2) {
-        tolup = parameter[PW_UPPER_TOLERANCE];
-        tollo = parameter[PW_LOWER_TOLERANCE];
+        sensorModel().tolup = sensorModel().parameter[PW_UPPER_TOLERANCE];
+        sensorModel().tollo = sensorModel().parameter[PW_LOWER_TOLERANCE];
     } else {
-        tolup = poti;
-        tollo = poti;
+        sensorModel().tolup = sensorModel().poti;
+        sensorModel().tollo = sensorModel().poti;
     }
 }

@@ -3,8 +3,7 @@
 // model and the latest measurement frame for every measurement display and strip-chart frame.
 #pragma once
 
-// Target value (virtual pixels) and the upper and lower tolerance in use.
-extern unsigned short tVal, tolup, tollo;
+#include "device/model/sensor_model.h"
 
 // tVal by Eval-Mode, tolup and tollo by Hardware-Mode (from the parameter words, or both from
 // the sensor's potentiometer). In Eval-Mode 2 a tolerance word of 0 is raised to 1 in the model.

@@ -4,15 +4,10 @@
 // open and then reads its settings.
 #pragma once
 
-inline constexpr int VERSION_TEXT_SIZE = 72;
+#include "device/model/sensor_model.h"
+
 // The lowest firmware version this program serves.
 inline constexpr unsigned short LOWEST_SOFTVERSION = 310;
-
-extern char szVersion[VERSION_TEXT_SIZE + 1];
-extern unsigned short ccdtype, ccdmaxpixel, ccdresolution, pcbtype, ccdvirtpixel, ccdsubpixel,
-    ccdpixB, ccdpixE, softversion, hwtype, adcmax;
-// Full scale of the video samples and of the measurement axis.
-extern unsigned short ADCMAX, YAXISMAX;
 
 // Dummy frame, echo check, firmware text, model check, hardware description, firmware version
 // check, then the sensor's settings onto the panels. Returns the echo check's result (1, 0,

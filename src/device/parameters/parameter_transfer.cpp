@@ -31,7 +31,7 @@ constexpr const char* MISALIGNED_TEXT = "read error - not sync byte 0xAA!";
 // Junk ahead of an answer shifts the 36 bytes the receive path takes, and the shifted words
 // would pass for the answer: only a frame that starts with the sync word goes into the model.
 bool answerAligned() {
-    return FrameWordAt(szReadBuf, 0) == kvor::SYNC_IN;
+    return FrameWordAt(sensorLink().szReadBuf, 0) == kvor::SYNC_IN;
 }
 
 void showStatus(const char* text) {
@@ -45,10 +45,10 @@ using FrameWriter = int (*)(unsigned short port, unsigned short command, unsigne
 // only when the whole frame went out.
 void sendCommand(unsigned short command, unsigned short argument, const char* waitingText,
                  FrameWriter write = writeCommandFrame) {
-    const int written = write(rs232port, command, argument);
+    const int written = write(sensorLink().rs232port, command, argument);
     if (written == kvor::FRAME_SIZE && waitingText)
         showStatus(waitingText);
-    rx_flag = 0;
+    sensorLink().rx_flag = 0;
 }
 
 const char* const kTransmitTexts[] = {"Transmit para0 - Line Ok!", "Transmit para1 - Line Ok!",
@@ -61,45 +61,46 @@ void takeCalibrationHeader(unsigned short channel) {
     if (c == nullptr)
         return;
     deviceEvents().calibrationHeaderRead(channel);
-    float& slope = channel == 1 ? umSlopeA : umSlopeB;
+    float& slope = channel == 1 ? sensorModel().umSlopeA : sensorModel().umSlopeB;
     if (c->range > 1)
-        slope = static_cast<float>(c->range) / static_cast<float>(ccdvirtpixel);
+        slope = static_cast<float>(c->range) / static_cast<float>(sensorModel().ccdvirtpixel);
     SetStatus(channel == 1 ? "Calibration-frame0 received! - Line Ok!"
                            : "Calibration-frame1 received! - Line Ok!");
 }
 
 // The measuring range of a channel in whole mm: Offset to Offset + Range.
 void millimetreRange(const CalibrationChannel& c) {
-    mmYMIN = static_cast<double>(c.offset / 1000u);
-    mmYMAX = static_cast<double>((static_cast<uint64_t>(c.offset) + c.range) / 1000u);
+    sensorModel().mmYMIN = static_cast<double>(c.offset / 1000u);
+    sensorModel().mmYMAX = static_cast<double>((static_cast<uint64_t>(c.offset) + c.range) / 1000u);
 }
 
 void takeMillimetreTargets() {
-    const unsigned short a = parameter[PW_TEACH_VALUE_A];
-    const unsigned short b = parameter[PW_TEACH_VALUE_B];
-    const unsigned short mode = parameter[PW_EVAL_MODE];
+    const unsigned short a = sensorModel().parameter[PW_TEACH_VALUE_A];
+    const unsigned short b = sensorModel().parameter[PW_TEACH_VALUE_B];
+    const unsigned short mode = sensorModel().parameter[PW_EVAL_MODE];
     if (mode == 3) {
-        tVal = ccdvirtpixel;
-        mmTval = 30.0;
-        mmYMIN = 25.0;
-        mmYMAX = 35.0;
+        sensorModel().tVal = sensorModel().ccdvirtpixel;
+        sensorModel().mmTval = 30.0;
+        sensorModel().mmYMIN = 25.0;
+        sensorModel().mmYMAX = 35.0;
         return;
     }
-    mmTolup = umupTHD / 1000.0;
-    mmTollo = umloTHD / 1000.0;
+    sensorModel().mmTolup = sensorModel().umupTHD / 1000.0;
+    sensorModel().mmTollo = sensorModel().umloTHD / 1000.0;
     if (mode == 0) {
-        tVal = b;
-        mmTval = umTeachB / 1000.0;
-        millimetreRange(calibration.slave);
+        sensorModel().tVal = b;
+        sensorModel().mmTval = sensorModel().umTeachB / 1000.0;
+        millimetreRange(sensorModel().calibration.slave);
     } else if (mode == 2) {
-        tVal = static_cast<unsigned short>(ccdvirtpixel - (a + b));
-        mmTval = 60.0 - (umTeachA / 1000.0 + umTeachB / 1000.0);
-        mmYMIN = 0.0;
-        mmYMAX = 10.0;
+        sensorModel().tVal = static_cast<unsigned short>(sensorModel().ccdvirtpixel - (a + b));
+        sensorModel().mmTval =
+            60.0 - (sensorModel().umTeachA / 1000.0 + sensorModel().umTeachB / 1000.0);
+        sensorModel().mmYMIN = 0.0;
+        sensorModel().mmYMAX = 10.0;
     } else {
-        tVal = a;
-        mmTval = umTeachA / 1000.0;
-        millimetreRange(calibration.master);
+        sensorModel().tVal = a;
+        sensorModel().mmTval = sensorModel().umTeachA / 1000.0;
+        millimetreRange(sensorModel().calibration.master);
     }
 }
 
@@ -118,21 +119,21 @@ int readBlocksBackFromRam() {
 } // namespace
 
 void handBackToRunLoop() {
-    if (stop_flag != 0)
+    if (acquisition().stop_flag != 0)
         return;
-    graph_flag = 0;
-    rx_flag = 8;
+    sensorLink().graph_flag = 0;
+    sensorLink().rx_flag = 8;
 }
 
 int PushGET(unsigned short target, unsigned short block) {
     if (target == TARGET_FILE)
         return 0;
     if (target == TARGET_RAM)
-        parameter[PW_COMMAND] = kvor::CMD_READ_RAM;
+        sensorModel().parameter[PW_COMMAND] = kvor::CMD_READ_RAM;
     else if (target == TARGET_EEPROM)
-        parameter[PW_COMMAND] = kvor::CMD_READ_EEPROM;
+        sensorModel().parameter[PW_COMMAND] = kvor::CMD_READ_EEPROM;
     CopyVarsToPP(block);
-    sendCommand(parameter[PW_COMMAND], block, "Waiting for parameter-frame ...");
+    sendCommand(sensorModel().parameter[PW_COMMAND], block, "Waiting for parameter-frame ...");
     int result = -1;
     const int answered = waitForAnswer(ORDINARY_ANSWER);
     if (answered > 0 && !answerAligned()) {
@@ -152,12 +153,13 @@ int PushGET(unsigned short target, unsigned short block) {
 }
 
 void PushSEND(unsigned short target, unsigned short block) {
-    parameter[PW_SYNC] = kvor::SYNC_OUT;
-    parameter[PW_ARGUMENT] = block;
-    parameter[PW_COMMAND] = target == TARGET_EEPROM ? kvor::CMD_WRITE_EEPROM : kvor::CMD_WRITE_RAM;
+    sensorModel().parameter[PW_SYNC] = kvor::SYNC_OUT;
+    sensorModel().parameter[PW_ARGUMENT] = block;
+    sensorModel().parameter[PW_COMMAND] =
+        target == TARGET_EEPROM ? kvor::CMD_WRITE_EEPROM : kvor::CMD_WRITE_RAM;
     CopyVarsToPP(block);
-    sendCommand(parameter[PW_COMMAND], block, block <= 2 ? kTransmitTexts[block] : nullptr,
-                writeCommandFrameAfterQueuedOutput);
+    sendCommand(sensorModel().parameter[PW_COMMAND], block,
+                block <= 2 ? kTransmitTexts[block] : nullptr, writeCommandFrameAfterQueuedOutput);
     if (waitForAnswer(ORDINARY_ANSWER) > 0)
         SetStatus("Transmission successful - Line Ok!");
     else
@@ -166,34 +168,34 @@ void PushSEND(unsigned short target, unsigned short block) {
 }
 
 int PushGETCALIB(unsigned short channel) {
-    parameter[PW_SYNC] = kvor::SYNC_OUT;
-    parameter[PW_COMMAND] = kvor::CMD_READ_CALIB;
-    for (unsigned short& word : pp)
+    sensorModel().parameter[PW_SYNC] = kvor::SYNC_OUT;
+    sensorModel().parameter[PW_COMMAND] = kvor::CMD_READ_CALIB;
+    for (unsigned short& word : sensorModel().pp)
         word = 0;
     sendCommand(kvor::CMD_READ_CALIB, channel, "Waiting for calibration-frame ...");
     int result = -1;
     const int answered = waitForAnswer(ORDINARY_ANSWER);
     if (answered > 0 && !answerAligned()) {
         SetStatus(MISALIGNED_TEXT);
-        rx_flag = 0;
+        sensorLink().rx_flag = 0;
         result = 0;
     } else if (answered > 0) {
         takeCalibrationHeader(channel);
         result = 1;
     } else {
         SetStatus(lineFailureText(TIMEOUT_TEXT));
-        rx_flag = 0;
+        sensorLink().rx_flag = 0;
     }
     ShowStatus();
     return result;
 }
 
 int GetUMTeachValues(unsigned short port) {
-    parameter[PW_COMMAND] = kvor::CMD_UM_TEACH;
+    sensorModel().parameter[PW_COMMAND] = kvor::CMD_UM_TEACH;
     writeCommandFrame(port, kvor::CMD_UM_TEACH, 0);
-    rx_flag = 0;
+    sensorLink().rx_flag = 0;
     showStatus("Reading \xB5m-Teach/Tol values...");
-    const int result = waitForAnswer(ANY_ANSWER) > 0 ? rx_flag : -1;
+    const int result = waitForAnswer(ANY_ANSWER) > 0 ? sensorLink().rx_flag : -1;
     if (result == WIDE_ANSWER) {
         CopyPPtoRAW16();
         SetStatus("Read um-Teach values OK!");
@@ -209,7 +211,7 @@ int GetUMTeachValues(unsigned short port) {
 }
 
 int PushBINSWPixel() {
-    if (GetUMTeachValues(rs232port) != WIDE_ANSWER)
+    if (GetUMTeachValues(sensorLink().rs232port) != WIDE_ANSWER)
         return 0;
     takeMillimetreTargets();
     deviceEvents().millimetreScaleRead();
@@ -217,7 +219,7 @@ int PushBINSWPixel() {
 }
 
 void ResetMaxMin() {
-    parameter[PW_COMMAND] = kvor::CMD_RESET_MAXMIN;
+    sensorModel().parameter[PW_COMMAND] = kvor::CMD_RESET_MAXMIN;
     sendCommand(kvor::CMD_RESET_MAXMIN, 0, nullptr);
     showStatus("Reset Max/Min values...");
     SetStatus(waitForAnswer(ORDINARY_ANSWER) > 0 ? "Reset Max/Min OK!"
@@ -227,16 +229,16 @@ void ResetMaxMin() {
 }
 
 int PushTEACH() {
-    parameter[PW_COMMAND] = kvor::CMD_TEACH;
+    sensorModel().parameter[PW_COMMAND] = kvor::CMD_TEACH;
     CopyVarsToPP(0);
-    writeCommandFrame(rs232port, kvor::CMD_TEACH, 0);
+    writeCommandFrame(sensorLink().rs232port, kvor::CMD_TEACH, 0);
     SetStatus("Teaching new setpoint value ...");
     ShowStatus();
-    rx_flag = 0;
+    sensorLink().rx_flag = 0;
     if (waitForAnswer(1) < 0) {
         SetStatus(lineFailureText("Timeout RS232-Line!"));
         ShowStatus();
-        stop_flag = 1;
+        acquisition().stop_flag = 1;
         return -1;
     }
     return readBlocksBackFromRam() == 1 ? 1 : 0;

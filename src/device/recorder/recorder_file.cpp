@@ -19,7 +19,7 @@ constexpr unsigned short TRIGGERED_RUN_SAMPLES = 32000;
 
 bool appendText(const char* text, int length) {
     return length >= 0 && length < LINE_SIZE &&
-           AppendToFile(rec_fname, text, static_cast<std::size_t>(length)) == 0;
+           AppendToFile(recorderFile().rec_fname, text, static_cast<std::size_t>(length)) == 0;
 }
 
 bool appendLine(const char* label, const char* value) {
@@ -65,27 +65,32 @@ int writeFileHeader(const RecordingPlan& plan) {
         appendLine("Date:\t", DateStr()) && appendLine("Time:\t", TimeStr()) &&
         appendLine("Time-Increment[s]:\t", incrementText) &&
         appendNumberLine("Number of Samples:\t", samples) &&
-        appendNumberLine("Range Master [\xB5m]:\t", asSigned(calibration.master.range)) &&
-        appendNumberLine("Range Slave [\xB5m]:\t", asSigned(calibration.slave.range)) &&
-        appendNumberLine("Offset Master [\xB5m]:\t", asSigned(calibration.master.offset)) &&
-        appendNumberLine("Offset Slave [\xB5m]:\t", asSigned(calibration.slave.offset)) &&
+        appendNumberLine("Range Master [\xB5m]:\t",
+                         asSigned(sensorModel().calibration.master.range)) &&
+        appendNumberLine("Range Slave [\xB5m]:\t",
+                         asSigned(sensorModel().calibration.slave.range)) &&
+        appendNumberLine("Offset Master [\xB5m]:\t",
+                         asSigned(sensorModel().calibration.master.offset)) &&
+        appendNumberLine("Offset Slave [\xB5m]:\t",
+                         asSigned(sensorModel().calibration.slave.offset)) &&
         appendText(columnLine(mode), static_cast<int>(std::strlen(columnLine(mode))));
     return written ? 1 : 0;
 }
 
 int writeRecordRow() {
     char row[LINE_SIZE];
-    const int length = std::snprintf(row, sizeof row, "%ld\t%ld\t%ld\t%ld\t%ld\t%ld\r\n",
-                                     static_cast<long>(Aval), static_cast<long>(Bval),
-                                     static_cast<long>(Mvalue), static_cast<long>(umValue),
-                                     static_cast<long>(umValueA), static_cast<long>(umValueB));
+    const int length = std::snprintf(
+        row, sizeof row, "%ld\t%ld\t%ld\t%ld\t%ld\t%ld\r\n", static_cast<long>(sensorModel().Aval),
+        static_cast<long>(sensorModel().Bval), static_cast<long>(sensorModel().Mvalue),
+        static_cast<long>(sensorModel().umValue), static_cast<long>(sensorModel().umValueA),
+        static_cast<long>(sensorModel().umValueB));
     return appendText(row, length) ? 1 : 0;
 }
 
 int deleteRecorderFile() {
-    CVI_DeleteFile(rec_fname);
+    CVI_DeleteFile(recorderFile().rec_fname);
     // Judged by what is on disk: a file that vanished meanwhile is as good as deleted.
-    if (GetFileInfo(rec_fname, nullptr) == 0)
+    if (GetFileInfo(recorderFile().rec_fname, nullptr) == 0)
         return 1;
     ShowStatusText("Data-Recorder error - file not deleted!");
     return 0;

@@ -9,7 +9,13 @@
 inline constexpr int PATH_SIZE = 260;
 
 // The recorder data file of the next or running recording.
-extern char rec_fname[PATH_SIZE];
+// The recorder's data file.
+struct RecorderFile {
+    char rec_fname[PATH_SIZE] = {};
+};
+
+// The device session's recorder file.
+RecorderFile& recorderFile();
 
 // Appends the header of the planned run (its RS-232 mode picks the column line). 1 when all
 // nine lines were written; 0 when one failed (the lines after it are not tried).

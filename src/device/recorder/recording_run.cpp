@@ -51,16 +51,16 @@ void setStatusBox(const char* text) {
 // wait at once, and the run as stopped rather than as a time-out.
 void requestSample() {
     CopyVarsToPP(0);
-    writeCommandFrame(rs232port, kvor::CMD_RECORD, 0);
-    rx_flag = 0;
+    writeCommandFrame(sensorLink().rs232port, kvor::CMD_RECORD, 0);
+    sensorLink().rx_flag = 0;
     if (waitForAnswer(ANY_ANSWER, TIMEOUT) > 0)
         return;
     if (UserInterfaceQuitPending()) {
-        stop_flag = REC_STOPPED;
+        acquisition().stop_flag = REC_STOPPED;
         return;
     }
     ShowStatusText(lineFailureText("Timeout RS232-Line!"));
-    stop_flag = REC_TIMEOUT;
+    acquisition().stop_flag = REC_TIMEOUT;
 }
 
 void recordAnswer(Run& run) {
@@ -71,7 +71,7 @@ void recordAnswer(Run& run) {
     deviceEvents().recorderSampleTaken();
     setStatusBox("APPEND TO DATA-FILE...");
     if (writeRecordRow() != 1) {
-        stop_flag = REC_FILE_ERROR;
+        acquisition().stop_flag = REC_FILE_ERROR;
         return;
     }
     ++run.rows;
@@ -89,12 +89,12 @@ void takeSampleStep(Run& run) {
     } else if (run.mode == TRIGGERED_MODE) {
         setStatusBox("WAITING FOR EXT.-TRIGGER ...");
     }
-    if (rx_flag != RECORDER_ANSWER)
+    if (sensorLink().rx_flag != RECORDER_ANSWER)
         return;
     recordAnswer(run);
-    rx_flag = 0;
-    graph_flag = 0;
-    FlushOutQ(rs232port);
+    sensorLink().rx_flag = 0;
+    sensorLink().graph_flag = 0;
+    FlushOutQ(sensorLink().rs232port);
 }
 
 void showElapsedTime(Run& run, double now) {
@@ -106,7 +106,7 @@ void showElapsedTime(Run& run, double now) {
 }
 
 void runLoop(Run& run) {
-    while (stop_flag == 0) {
+    while (acquisition().stop_flag == 0) {
         const double now = Timer();
         // Each step is timed from the start of the previous one, so a slow answer does not
         // shift the steps that follow.
@@ -116,12 +116,12 @@ void runLoop(Run& run) {
         }
         showElapsedTime(run, Timer());
         if (run.rows >= run.samples)
-            stop_flag = REC_COMPLETED;
+            acquisition().stop_flag = REC_COMPLETED;
         // The sensor-driven modes send no request that could time out.
         else if (comLineLost())
-            stop_flag = REC_TIMEOUT;
+            acquisition().stop_flag = REC_TIMEOUT;
         else if (UserInterfaceQuitPending())
-            stop_flag = REC_STOPPED;
+            acquisition().stop_flag = REC_STOPPED;
         ProcessSystemEvents();
     }
 }
@@ -139,20 +139,20 @@ const EndState kEndStates[] = {
 };
 
 void showEndState() {
-    deviceEvents().recordingEnded(stop_flag);
+    deviceEvents().recordingEnded(acquisition().stop_flag);
     for (const EndState& end : kEndStates) {
-        if (end.flag == stop_flag)
+        if (end.flag == acquisition().stop_flag)
             ShowStatusText(end.flag == REC_TIMEOUT ? lineFailureText(end.status) : end.status);
     }
 }
 
 // Puts the receive path back in its idle settings, whatever ran nested inside the loop.
 void endRun() {
-    rx_flag = 0;
-    graph_flag = 0;
-    FlushInQ(rs232port);
-    FlushOutQ(rs232port);
-    InstallReceiveCallback(rs232port);
+    sensorLink().rx_flag = 0;
+    sensorLink().graph_flag = 0;
+    FlushInQ(sensorLink().rs232port);
+    FlushOutQ(sensorLink().rs232port);
+    InstallReceiveCallback(sensorLink().rs232port);
     ProcessSystemEvents();
     showEndState();
 }
@@ -163,14 +163,14 @@ void startRun(const RecordingPlan& plan) {
     run.samples = plan.samples;
     run.mode = plan.mode;
     const int headerWritten = writeFileHeader(plan);
-    FlushInQ(rs232port);
-    FlushOutQ(rs232port);
+    FlushInQ(sensorLink().rs232port);
+    FlushOutQ(sensorLink().rs232port);
     run.increment = run.mode == POLLED_MODE ? plan.increment : SENSOR_DRIVEN_INCREMENT;
     run.started = Timer();
     run.lastStep = run.started;
-    stop_flag = headerWritten == 1 ? 0 : REC_FILE_ERROR;
-    graph_flag = 0;
-    rx_flag = 0;
+    acquisition().stop_flag = headerWritten == 1 ? 0 : REC_FILE_ERROR;
+    sensorLink().graph_flag = 0;
+    sensorLink().rx_flag = 0;
     // In the sensor-driven modes the samples come without a request.
     AwaitAnswerTo(kvor::CMD_RECORD);
     runLoop(run);

@@ -30,19 +30,19 @@ const SetupCommand HEADER_SLAVE = {kvor::CMD_WRITE_CALIB, 0, "Sending Calib-Fram
 
 // Sends pp as it stands with the command and waits for the ordinary answer.
 void sendSetupCommand(const SetupCommand& c) {
-    parameter[PW_SYNC] = kvor::SYNC_OUT;
-    parameter[PW_COMMAND] = c.command;
-    parameter[PW_ARGUMENT] = c.argument;
-    rx_flag = 0;
-    writeCommandFrame(rs232port, c.command, c.argument);
+    sensorModel().parameter[PW_SYNC] = kvor::SYNC_OUT;
+    sensorModel().parameter[PW_COMMAND] = c.command;
+    sensorModel().parameter[PW_ARGUMENT] = c.argument;
+    sensorLink().rx_flag = 0;
+    writeCommandFrame(sensorLink().rs232port, c.command, c.argument);
     SetStatus(c.waitingText);
     ShowStatus();
     SetStatus(waitForAnswer(1, TIMEOUT) > 0 ? c.successText : lineFailureText("Timeout-RS-232..."));
     ShowStatus();
     // A RUN loop suspended in this button's event processing sends its next request at once
     // instead of waiting out its own time-out.
-    if (stop_flag == 0)
-        rx_flag = 8;
+    if (acquisition().stop_flag == 0)
+        sensorLink().rx_flag = 8;
 }
 
 } // namespace

@@ -18,9 +18,6 @@
 #include "protocol/commands.h"
 #include "protocol/frame_codec.h"
 
-unsigned short linArrayA[LIN_ARRAY_WORDS];
-unsigned short linArrayB[LIN_ARRAY_WORDS];
-
 namespace {
 
 // X-FLASH counts in 16-bit words: 16 pages of 256 words from 0x1000.
@@ -46,8 +43,8 @@ struct TablePages {
     const unsigned short* table;
 };
 
-const TablePages MASTER_PAGES = {0x1200, 1, linArrayA};
-const TablePages SLAVE_PAGES = {0x1600, 0, linArrayB};
+const TablePages MASTER_PAGES = {0x1200, 1, sensorModel().linArrayA};
+const TablePages SLAVE_PAGES = {0x1600, 0, sensorModel().linArrayB};
 
 unsigned short pageAddress(const TablePages& t, int k) {
     return static_cast<unsigned short>(t.firstPage + k * PAGE_WORDS);
@@ -82,35 +79,35 @@ void showStatus(const char* text) {
 
 // Sends the frame built in szWriteBuf and waits for an ordinary answer; true when it came.
 bool exchangeBuiltFrame() {
-    rx_flag = 0;
-    writeBuiltFrame(rs232port);
+    sensorLink().rx_flag = 0;
+    writeBuiltFrame(sensorLink().rs232port);
     return waitForAnswer(1, TIMEOUT) > 0;
 }
 
 void buildClearFrame(unsigned short address) {
-    PutFrameWord(szWriteBuf, 0, kvor::SYNC_OUT);
-    PutFrameWord(szWriteBuf, 2, kvor::CMD_XFLASH_CLEAR);
-    PutFrameWord(szWriteBuf, 4, address);
+    PutFrameWord(sensorLink().szWriteBuf, 0, kvor::SYNC_OUT);
+    PutFrameWord(sensorLink().szWriteBuf, 2, kvor::CMD_XFLASH_CLEAR);
+    PutFrameWord(sensorLink().szWriteBuf, 4, address);
     for (int offset = 6; offset < kvor::FRAME_SIZE; offset += 2)
-        PutFrameWord(szWriteBuf, offset, CLEAR_FILL);
+        PutFrameWord(sensorLink().szWriteBuf, offset, CLEAR_FILL);
 }
 
 void buildWriteFrame(unsigned short address, unsigned short count, const unsigned short* words) {
     // Bytes after the data words stay zero.
-    std::memset(szWriteBuf, 0, sizeof szWriteBuf);
-    PutFrameWord(szWriteBuf, 0, kvor::SYNC_OUT);
-    PutFrameWord(szWriteBuf, 2, kvor::CMD_XFLASH_WRITE);
-    PutFrameWord(szWriteBuf, 4, address);
-    PutFrameWord(szWriteBuf, 6, count);
+    std::memset(sensorLink().szWriteBuf, 0, sizeof sensorLink().szWriteBuf);
+    PutFrameWord(sensorLink().szWriteBuf, 0, kvor::SYNC_OUT);
+    PutFrameWord(sensorLink().szWriteBuf, 2, kvor::CMD_XFLASH_WRITE);
+    PutFrameWord(sensorLink().szWriteBuf, 4, address);
+    PutFrameWord(sensorLink().szWriteBuf, 6, count);
     const int sent = words == nullptr ? 0 : (count < CHUNK_WORDS ? count : CHUNK_WORDS);
     for (int i = 0; i < sent; ++i)
-        PutFrameWord(szWriteBuf, 8 + 2 * i, words[i]);
+        PutFrameWord(sensorLink().szWriteBuf, 8 + 2 * i, words[i]);
 }
 
 // The sensor answers a write with the chunk's address in its first data word, so the words
 // written so far are that address plus the chunk less the table's first page.
 void showProgress(const TablePages& t) {
-    deviceEvents().xflashProgress(t.channel, pp[0] + CHUNK_WORDS - t.firstPage);
+    deviceEvents().xflashProgress(t.channel, sensorModel().pp[0] + CHUNK_WORDS - t.firstPage);
 }
 
 // False once no later page can be written (the line is lost) or the window is closing, which
@@ -153,7 +150,7 @@ int ClearXFLASH(unsigned short address) {
         showStatus(RANGE_TEXT);
         return 0;
     }
-    parameter[PW_COMMAND] = kvor::CMD_XFLASH_CLEAR;
+    sensorModel().parameter[PW_COMMAND] = kvor::CMD_XFLASH_CLEAR;
     buildClearFrame(address);
     char text[STATUS_TEXT_SIZE + 1] = "page address not valid!";
     if (isPageStart(address))
@@ -170,10 +167,10 @@ int WriteXFLASH(unsigned short address, unsigned short count, const unsigned sho
         showStatus(RANGE_TEXT);
         return 0;
     }
-    parameter[PW_COMMAND] = kvor::CMD_XFLASH_WRITE;
+    sensorModel().parameter[PW_COMMAND] = kvor::CMD_XFLASH_WRITE;
     buildWriteFrame(address, count, words);
     // A stale first word must not pass for the address of this chunk.
-    std::memset(pp, 0, sizeof pp);
+    std::memset(sensorModel().pp, 0, sizeof sensorModel().pp);
     if (exchangeBuiltFrame())
         return 1;
     SetStatus(lineFailureText(TIMEOUT_TEXT));

@@ -3,12 +3,10 @@
 // eight-word chunks, a page at a time, telling the front-end how far the table has come.
 #pragma once
 
-// Storage of a look-up table; words 0..1023 hold the table, the rest stays zero.
-inline constexpr int LIN_ARRAY_WORDS = 2048;
-inline constexpr int LIN_TABLE_WORDS = 1024;
+#include "device/model/sensor_model.h"
 
-extern unsigned short linArrayA[LIN_ARRAY_WORDS]; // MASTER (channel 1)
-extern unsigned short linArrayB[LIN_ARRAY_WORDS]; // SLAVE (channel 0)
+// Storage of a look-up table; words 0..1023 hold the table, the rest stays zero.
+inline constexpr int LIN_TABLE_WORDS = 1024;
 
 // Clears the X-FLASH page at word address `address` (0x1100..0x1F00). 1 when the sensor
 // answered, 0 when the address was refused (nothing sent) or no answer came.

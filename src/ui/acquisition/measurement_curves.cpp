@@ -9,12 +9,10 @@
 #include "device/model/evaluation_limits.h"
 #include "device/model/identification.h"
 #include "device/model/parameter_model.h"
-#include "ui/parameters/parameter_panels.h"
 #include "platform/ui.h"
+#include "ui/parameters/parameter_panels.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
-
-double arrayNORM[STRIP_HISTORY];
 
 namespace {
 
@@ -25,16 +23,17 @@ constexpr int kTraceColours[STRIP_TRACES] = {VAL_BLACK,    VAL_RED,      VAL_RED
 
 void plotScans(int graph, const unsigned short* y, const double* x, PlotStyle plotStyle,
                PointStyle pointStyle, LineStyle lineStyle, int colour) {
-    PlotXY(pHandle, graph, x, y, SCANS, plotStyle, pointStyle, lineStyle, VAL_EVERY_POINT, colour);
+    PlotXY(panelHandles().pHandle, graph, x, y, SCANS, plotStyle, pointStyle, lineStyle,
+           VAL_EVERY_POINT, colour);
 }
 
 void showOnly(int shown, int hidden, double yMax) {
     // The x axis spans the scans 0 .. 255, so that every one of the 256 points is on the graph.
-    SetAxisScalingMode(pHandle, shown, VAL_XAXIS, VAL_MANUAL, 0.0, SCANS - 1);
-    SetAxisScalingMode(pHandle, shown, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, yMax);
-    SetCtrlAttribute(pHandle, hidden, ATTR_VISIBLE, 0);
-    SetCtrlAttribute(pHandle, shown, ATTR_VISIBLE, 1);
-    DeleteGraphPlot(pHandle, shown, -1, VAL_IMMEDIATE_DRAW);
+    SetAxisScalingMode(panelHandles().pHandle, shown, VAL_XAXIS, VAL_MANUAL, 0.0, SCANS - 1);
+    SetAxisScalingMode(panelHandles().pHandle, shown, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, yMax);
+    SetCtrlAttribute(panelHandles().pHandle, hidden, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(panelHandles().pHandle, shown, ATTR_VISIBLE, 1);
+    DeleteGraphPlot(panelHandles().pHandle, shown, -1, VAL_IMMEDIATE_DRAW);
 }
 
 struct AnalogTraces {
@@ -42,23 +41,23 @@ struct AnalogTraces {
 };
 
 AnalogTraces analogTraces() {
-    switch (parameter[PW_ANALOG_OUT_MODE]) {
+    switch (sensorModel().parameter[PW_ANALOG_OUT_MODE]) {
     case 0:
-        return {double(Mvalue), double(Mvalue)};
+        return {double(sensorModel().Mvalue), double(sensorModel().Mvalue)};
     case 1:
-        return {double(anaMax), double(Mvalue)};
+        return {double(sensorModel().anaMax), double(sensorModel().Mvalue)};
     case 2:
-        return {double(anaMin), double(Mvalue)};
+        return {double(sensorModel().anaMin), double(sensorModel().Mvalue)};
     case 3:
-        return {double(anaMax), double(anaMin)};
+        return {double(sensorModel().anaMax), double(sensorModel().anaMin)};
     default:
-        return {1.0, double(ccdvirtpixel - 1)};
+        return {1.0, double(sensorModel().ccdvirtpixel - 1)};
     }
 }
 
 int switchValue(int control) {
     int value = 0;
-    GetCtrlVal(pHandle, control, &value);
+    GetCtrlVal(panelHandles().pHandle, control, &value);
     return value;
 }
 
@@ -71,43 +70,58 @@ struct ZoomWindow {
 // may reach twice the line) leaves no window there: the full scale is shown instead of a
 // range collapsed onto the top.
 ZoomWindow zoomWindow() {
-    const int target = tVal, value = Mvalue;
-    const bool narrow = tollo < 20 || tolup < 20;
+    const int target = sensorModel().tVal, value = sensorModel().Mvalue;
+    const bool narrow = sensorModel().tollo < 20 || sensorModel().tolup < 20;
     const int margin = narrow ? 40 : 100;
-    ZoomWindow w = narrow ? ZoomWindow{target - 20, target + 20}
-                          : ZoomWindow{target - 2 * tollo, target + 2 * tolup};
+    ZoomWindow w =
+        narrow ? ZoomWindow{target - 20, target + 20}
+               : ZoomWindow{target - 2 * sensorModel().tollo, target + 2 * sensorModel().tolup};
     if (value > w.high)
         w.high = value + margin;
     if (value < w.low)
         w.low = value - margin;
-    w.high = std::min(w.high, YAXISMAX - 1);
+    w.high = std::min(w.high, sensorModel().YAXISMAX - 1);
     w.low = std::max(w.low, 1);
     if (w.low >= w.high)
-        return {0, YAXISMAX};
+        return {0, sensorModel().YAXISMAX};
     return w;
 }
 
 void storePixelFrame(double* frame, const AnalogTraces& analog) {
-    unsigned short up = static_cast<unsigned short>(tVal + tolup);
-    unsigned short lo = static_cast<unsigned short>(tVal - tollo);
-    if (up > YAXISMAX - 1)
-        up = static_cast<unsigned short>(YAXISMAX - 1);
+    unsigned short up = static_cast<unsigned short>(sensorModel().tVal + sensorModel().tolup);
+    unsigned short lo = static_cast<unsigned short>(sensorModel().tVal - sensorModel().tollo);
+    if (up > sensorModel().YAXISMAX - 1)
+        up = static_cast<unsigned short>(sensorModel().YAXISMAX - 1);
     if (lo < 1)
         lo = 1;
     if (switchValue(MAIN_TOGGLE_ZOOM)) {
         const ZoomWindow w = zoomWindow();
-        SetAxisScalingMode(pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL, w.low, w.high);
+        SetAxisScalingMode(panelHandles().pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL,
+                           w.low, w.high);
     } else {
-        SetAxisScalingMode(pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, YAXISMAX);
+        SetAxisScalingMode(panelHandles().pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0,
+                           sensorModel().YAXISMAX);
     }
-    const double values[STRIP_TRACES] = {double(tVal), double(Mvalue), analog.third, analog.fourth,
-                                         double(up),   double(lo),     double(Aval), double(Bval)};
+    const double values[STRIP_TRACES] = {double(sensorModel().tVal),
+                                         double(sensorModel().Mvalue),
+                                         analog.third,
+                                         analog.fourth,
+                                         double(up),
+                                         double(lo),
+                                         double(sensorModel().Aval),
+                                         double(sensorModel().Bval)};
     std::copy(std::begin(values), std::end(values), frame);
 }
 
 void storeMillimetreFrame(double* frame, const AnalogTraces& analog) {
-    const double values[STRIP_TRACES] = {mmTval,  umValue / 1000.0, analog.third, analog.fourth,
-                                         mmTolup, mmTollo,          double(Aval), double(Bval)};
+    const double values[STRIP_TRACES] = {sensorModel().mmTval,
+                                         sensorModel().umValue / 1000.0,
+                                         analog.third,
+                                         analog.fourth,
+                                         sensorModel().mmTolup,
+                                         sensorModel().mmTollo,
+                                         double(sensorModel().Aval),
+                                         double(sensorModel().Bval)};
     std::copy(std::begin(values), std::end(values), frame);
 }
 
@@ -115,26 +129,28 @@ void storeMillimetreFrame(double* frame, const AnalogTraces& analog) {
 void showTraceSet() {
     const bool evaluation = switchValue(MAIN_BINSW_TRACE) != 0;
     for (int trace = 1; trace <= STRIP_TRACES; ++trace)
-        SetTraceAttribute(pHandle, MAIN_STRIPCHART, trace, ATTR_TRACE_VISIBLE,
+        SetTraceAttribute(panelHandles().pHandle, MAIN_STRIPCHART, trace, ATTR_TRACE_VISIBLE,
                           (trace <= 6) == evaluation);
     if (!evaluation)
-        SetAxisScalingMode(pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, ccdvirtpixel);
+        SetAxisScalingMode(panelHandles().pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0,
+                           sensorModel().ccdvirtpixel);
 }
 
 void setStripChartLook() {
-    SetCtrlAttribute(pHandle, MAIN_STRIPCHART, ATTR_POINTS_PER_SCREEN, STRIP_POINTS_PER_SCREEN);
-    SetCtrlAttribute(pHandle, MAIN_STRIPCHART, ATTR_SMOOTH_UPDATE, 1);
+    SetCtrlAttribute(panelHandles().pHandle, MAIN_STRIPCHART, ATTR_POINTS_PER_SCREEN,
+                     STRIP_POINTS_PER_SCREEN);
+    SetCtrlAttribute(panelHandles().pHandle, MAIN_STRIPCHART, ATTR_SMOOTH_UPDATE, 1);
     for (int trace = 1; trace <= STRIP_TRACES; ++trace)
-        SetTraceAttribute(pHandle, MAIN_STRIPCHART, trace, ATTR_TRACE_COLOR,
+        SetTraceAttribute(panelHandles().pHandle, MAIN_STRIPCHART, trace, ATTR_TRACE_COLOR,
                           kTraceColours[trace - 1]);
-    SetCtrlAttribute(pHandle, MAIN_STRIPCHART, ATTR_NUM_TRACES, STRIP_TRACES);
+    SetCtrlAttribute(panelHandles().pHandle, MAIN_STRIPCHART, ATTR_NUM_TRACES, STRIP_TRACES);
 }
 
 } // namespace
 
 void PlotDATACurveRAW(const unsigned short* masterBuffer, const unsigned short* slaveBuffer,
                       const double* x) {
-    showOnly(MAIN_GRAPH_DATA_RAW, MAIN_GRAPH_DATA_NORM, ccdvirtpixel);
+    showOnly(MAIN_GRAPH_DATA_RAW, MAIN_GRAPH_DATA_NORM, sensorModel().ccdvirtpixel);
     plotScans(MAIN_GRAPH_DATA_RAW, masterBuffer, x, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID,
               VAL_DK_GREEN);
     plotScans(MAIN_GRAPH_DATA_RAW, slaveBuffer, x, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID,
@@ -143,12 +159,14 @@ void PlotDATACurveRAW(const unsigned short* masterBuffer, const unsigned short* 
 
 void PlotDATACurveNORM(const unsigned short* normBuffer, const double* x) {
     // From Eval-Mode 2 on the normalised value runs about the centre 1 x ccdvirtpixel.
-    const double yMax = parameter[PW_EVAL_MODE] < 2 ? ccdvirtpixel : 2.0 * ccdvirtpixel;
+    const double yMax = sensorModel().parameter[PW_EVAL_MODE] < 2
+                            ? sensorModel().ccdvirtpixel
+                            : 2.0 * sensorModel().ccdvirtpixel;
     showOnly(MAIN_GRAPH_DATA_NORM, MAIN_GRAPH_DATA_RAW, yMax);
     const int g = MAIN_GRAPH_DATA_NORM;
-    plotScans(g, upTHD, x, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID, VAL_DK_GREEN);
-    plotScans(g, refTHD, x, VAL_THIN_LINE, VAL_EMPTY_SQUARE, VAL_DASH, VAL_BLACK);
-    plotScans(g, loTHD, x, VAL_FAT_LINE, VAL_EMPTY_SQUARE, VAL_SOLID, VAL_DK_GREEN);
+    plotScans(g, displayCurves().upTHD, x, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID, VAL_DK_GREEN);
+    plotScans(g, displayCurves().refTHD, x, VAL_THIN_LINE, VAL_EMPTY_SQUARE, VAL_DASH, VAL_BLACK);
+    plotScans(g, displayCurves().loTHD, x, VAL_FAT_LINE, VAL_EMPTY_SQUARE, VAL_SOLID, VAL_DK_GREEN);
     plotScans(g, normBuffer, x, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID, VAL_RED);
 }
 
@@ -156,13 +174,15 @@ void PlotRAWGraph() {
     const AnalogTraces analog = analogTraces();
     SetTargetAndTolerances();
     // Drop the oldest frame; the newest goes into the last eight places.
-    std::copy(arrayNORM + STRIP_TRACES, arrayNORM + STRIP_HISTORY, arrayNORM);
-    double* newest = arrayNORM + STRIP_HISTORY - STRIP_TRACES;
+    std::copy(displayCurves().arrayNORM + STRIP_TRACES, displayCurves().arrayNORM + STRIP_HISTORY,
+              displayCurves().arrayNORM);
+    double* newest = displayCurves().arrayNORM + STRIP_HISTORY - STRIP_TRACES;
     if (switchValue(MAIN_BINSW_PIXEL) == 0)
         storePixelFrame(newest, analog);
     else
         storeMillimetreFrame(newest, analog);
     showTraceSet();
     setStripChartLook();
-    PlotStripChart(pHandle, MAIN_STRIPCHART, arrayNORM, STRIP_HISTORY, 0, 0);
+    PlotStripChart(panelHandles().pHandle, MAIN_STRIPCHART, displayCurves().arrayNORM,
+                   STRIP_HISTORY, 0, 0);
 }

@@ -3,12 +3,7 @@
 // strip chart of the last 100 RUN frames.
 #pragma once
 
-inline constexpr int STRIP_TRACES = 8;
-inline constexpr int STRIP_FRAMES = 100;
-inline constexpr int STRIP_HISTORY = STRIP_TRACES * STRIP_FRAMES;
-
-// Strip-chart history, oldest frame first; a frame holds the values of traces 1..8 in order.
-extern double arrayNORM[STRIP_HISTORY];
+#include "ui/acquisition/display_curves.h"
 
 // The MASTER and SLAVE raw buffers (256 scans each) against x on the DATA-RAW graph.
 void PlotDATACurveRAW(const unsigned short* masterBuffer, const unsigned short* slaveBuffer,

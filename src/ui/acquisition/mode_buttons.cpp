@@ -7,8 +7,8 @@
 #include "device/acquisition/acquisition_modes.h"
 #include "device/link/com232.h"
 #include "device/model/acquisition_buffers.h"
-#include "ui/parameters/parameter_file.h"
 #include "platform/ui.h"
+#include "ui/parameters/parameter_file.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/help_texts.h"
 #include "ui/shell/panel_ids.h"
@@ -17,11 +17,11 @@ namespace {
 
 // VIDEO and DATA keep the recorder from starting and point SEND and GET at the sensor's RAM.
 void prepareForBlockMode() {
-    SetCtrlAttribute(pRec, REC_BTN_START, ATTR_DIMMED, 1);
-    SetCtrlVal(pHandle, MAIN_RBT_RAM, 1);
-    SetCtrlVal(pHandle, MAIN_RBT_EEPROM, 0);
-    SetCtrlVal(pHandle, MAIN_RBT_FILE, 0);
-    target = TARGET_RAM;
+    SetCtrlAttribute(panelHandles().pRec, REC_BTN_START, ATTR_DIMMED, 1);
+    SetCtrlVal(panelHandles().pHandle, MAIN_RBT_RAM, 1);
+    SetCtrlVal(panelHandles().pHandle, MAIN_RBT_EEPROM, 0);
+    SetCtrlVal(panelHandles().pHandle, MAIN_RBT_FILE, 0);
+    parameterTarget().target = TARGET_RAM;
 }
 
 } // namespace
@@ -30,7 +30,7 @@ int CC_BTNRun(int panel, int control, int event, void*, int, int) {
     if (event == EVENT_RIGHT_CLICK)
         ShowHelpText(panel, control);
     else if (event == EVENT_LEFT_CLICK)
-        WriteDummyFrame(rs232port);
+        WriteDummyFrame(sensorLink().rs232port);
     else if (event == EVENT_COMMIT)
         PushRUN();
     return 0;
@@ -54,15 +54,15 @@ int CC_BTNData(int panel, int control, int event, void*, int, int) {
     // DATA makes one pass and no PushSTOP follows it, so the recorder's start button gets back
     // the state it had, which also keeps it dimmed when DATA ran inside a RUN loop.
     int recorderWasDimmed = 0;
-    GetCtrlAttribute(pRec, REC_BTN_START, ATTR_DIMMED, &recorderWasDimmed);
+    GetCtrlAttribute(panelHandles().pRec, REC_BTN_START, ATTR_DIMMED, &recorderWasDimmed);
     prepareForBlockMode();
-    SetCtrlAttribute(pHandle, MAIN_GRAPH_DATA_NORM, ATTR_VISIBLE, 1);
-    SetCtrlAttribute(pHandle, MAIN_BINSW_NORMRAW, ATTR_VISIBLE, 1);
-    DisplayPanel(pTrigg);
+    SetCtrlAttribute(panelHandles().pHandle, MAIN_GRAPH_DATA_NORM, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(panelHandles().pHandle, MAIN_BINSW_NORMRAW, ATTR_VISIBLE, 1);
+    DisplayPanel(panelHandles().pTrigg);
     int normalised = 0;
-    GetCtrlVal(pHandle, MAIN_BINSW_NORMRAW, &normalised);
+    GetCtrlVal(panelHandles().pHandle, MAIN_BINSW_NORMRAW, &normalised);
     PushDATA(normalised);
-    SetCtrlAttribute(pRec, REC_BTN_START, ATTR_DIMMED, recorderWasDimmed);
+    SetCtrlAttribute(panelHandles().pRec, REC_BTN_START, ATTR_DIMMED, recorderWasDimmed);
     return 0;
 }
 
@@ -70,10 +70,10 @@ int CC_BTNStop(int panel, int control, int event, void*, int, int) {
     if (event == EVENT_RIGHT_CLICK) {
         ShowHelpText(panel, control);
     } else if (event == EVENT_COMMIT) {
-        stop_flag = 1;
+        acquisition().stop_flag = 1;
         PushSTOP();
     } else if (event == EVENT_LEFT_CLICK || event == EVENT_KEYPRESS) {
-        stop_flag = 1;
+        acquisition().stop_flag = 1;
     }
     return 0;
 }

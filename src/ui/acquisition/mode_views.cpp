@@ -6,12 +6,12 @@
 #include <initializer_list>
 #include <span>
 
-#include "ui/acquisition/measurement_curves.h"
-#include "ui/acquisition/video_plot.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/identification.h"
-#include "ui/parameters/parameter_panels.h"
 #include "platform/ui.h"
+#include "ui/acquisition/measurement_curves.h"
+#include "ui/acquisition/video_plot.h"
+#include "ui/parameters/parameter_panels.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 
@@ -43,12 +43,12 @@ const Visibility kDataView[] = {
 
 void showView(std::span<const Visibility> view) {
     for (const Visibility& v : view)
-        SetCtrlAttribute(pHandle, v.control, ATTR_VISIBLE, v.visible);
+        SetCtrlAttribute(panelHandles().pHandle, v.control, ATTR_VISIBLE, v.visible);
 }
 
 void setDimmed(std::initializer_list<int> buttons, int dimmed) {
     for (int button : buttons)
-        SetCtrlAttribute(pHandle, button, ATTR_DIMMED, dimmed);
+        SetCtrlAttribute(panelHandles().pHandle, button, ATTR_DIMMED, dimmed);
 }
 
 } // namespace
@@ -59,16 +59,17 @@ void ShowModeView(AcquisitionMode mode) {
     switch (mode) {
     case AcquisitionMode::Run:
         showView(kRunView);
-        SetCtrlAttribute(pRec, REC_BTN_START, ATTR_DIMMED, 1);
-        SetCtrlAttribute(pHandle, MAIN_BTN_RUN, ATTR_DIMMED, 1);
+        SetCtrlAttribute(panelHandles().pRec, REC_BTN_START, ATTR_DIMMED, 1);
+        SetCtrlAttribute(panelHandles().pHandle, MAIN_BTN_RUN, ATTR_DIMMED, 1);
         break;
     case AcquisitionMode::Video:
         showView(kVideoView);
-        SetCtrlVal(pHandle, MAIN_BINSW_DATAHOLD, 0);
-        HidePanel(pTrigg);
+        SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_DATAHOLD, 0);
+        HidePanel(panelHandles().pTrigg);
         setDimmed({MAIN_BTN_RUN, MAIN_BTN_VIDEO, MAIN_BTN_DATA, MAIN_BTN_TEACH}, 1);
         for (int graph : {MAIN_GRAPH_VIDEO_A, MAIN_GRAPH_VIDEO_B})
-            SetAxisScalingMode(pHandle, graph, VAL_XAXIS, VAL_MANUAL, 1.0, ccdvirtpixel);
+            SetAxisScalingMode(panelHandles().pHandle, graph, VAL_XAXIS, VAL_MANUAL, 1.0,
+                               sensorModel().ccdvirtpixel);
         break;
     case AcquisitionMode::Data:
         showView(kDataView);
@@ -83,28 +84,28 @@ void DrawMeasurementFrame() {
 }
 
 void DrawVideoProfiles() {
-    PlotVIDEOCurveA(adcbufA, thdArrayA, xArray128);
-    PlotVIDEOCurveB(adcbufB, thdArrayB, xArray128);
+    PlotVIDEOCurveA(acquisition().adcbufA, displayCurves().thdArrayA, acquisition().xArray128);
+    PlotVIDEOCurveB(acquisition().adcbufB, displayCurves().thdArrayB, acquisition().xArray128);
     PlotVIDEOBarGraph();
 }
 
 void DrawScanBuffers(bool normalised) {
-    SetCtrlAttribute(pHandle, MAIN_BINSW_NORMRAW, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(panelHandles().pHandle, MAIN_BINSW_NORMRAW, ATTR_VISIBLE, 1);
     if (normalised)
-        PlotDATACurveNORM(mvalBUFAB, xArrayMVAL);
+        PlotDATACurveNORM(acquisition().mvalBUFAB, acquisition().xArrayMVAL);
     else
-        PlotDATACurveRAW(mvalBUFA, mvalBUFB, xArrayMVAL);
+        PlotDATACurveRAW(acquisition().mvalBUFA, acquisition().mvalBUFB, acquisition().xArrayMVAL);
     PlotVIDEOBarGraph();
 }
 
 void EnableAfterStop() {
     setDimmed({MAIN_BTN_VIDEO, MAIN_BTN_RUN, MAIN_BTN_GET, MAIN_BTN_TEACH, MAIN_BTN_RESET}, 0);
-    SetCtrlAttribute(pRec, REC_BTN_START, ATTR_DIMMED, 0);
+    SetCtrlAttribute(panelHandles().pRec, REC_BTN_START, ATTR_DIMMED, 0);
 }
 
 void EnableAfterMode(AcquisitionMode mode) {
     if (mode == AcquisitionMode::Video)
-        SetCtrlAttribute(pHandle, MAIN_BTN_DATA, ATTR_DIMMED, 0);
+        SetCtrlAttribute(panelHandles().pHandle, MAIN_BTN_DATA, ATTR_DIMMED, 0);
     else if (mode == AcquisitionMode::Data)
         setDimmed({MAIN_BTN_RUN, MAIN_BTN_VIDEO, MAIN_BTN_TEACH, MAIN_BTN_DATA}, 0);
 }

@@ -14,7 +14,8 @@ namespace {
 constexpr double WINDOW_BOTTOM = 0.0, WINDOW_TOP = 0.35;
 
 void drawWindow(int graph, double left, double right) {
-    PlotRectangle(pHandle, graph, left, WINDOW_BOTTOM, right, WINDOW_TOP, VAL_GREEN, VAL_GREEN);
+    PlotRectangle(panelHandles().pHandle, graph, left, WINDOW_BOTTOM, right, WINDOW_TOP, VAL_GREEN,
+                  VAL_GREEN);
 }
 
 // A window around `centre`, its edges held on the bar graph's x range 0 .. ccdvirtpixel.
@@ -23,8 +24,8 @@ void drawClippedWindow(int graph, int centre, int below, int above) {
     int right = centre + above;
     if (left < 0)
         left = 1;
-    if (right > ccdvirtpixel - 1)
-        right = ccdvirtpixel;
+    if (right > sensorModel().ccdvirtpixel - 1)
+        right = sensorModel().ccdvirtpixel;
     drawWindow(graph, left, right);
 }
 
@@ -32,10 +33,13 @@ void drawClippedWindow(int graph, int centre, int below, int above) {
 // the sum of the positions, so that they sit where the combined value would be on target.
 void drawCombinedWindows(unsigned short positionA, unsigned short positionB) {
     const int m =
-        (parameter[PW_TEACH_VALUE_A] + parameter[PW_TEACH_VALUE_B]) - (positionA + positionB);
+        (sensorModel().parameter[PW_TEACH_VALUE_A] + sensorModel().parameter[PW_TEACH_VALUE_B]) -
+        (positionA + positionB);
     const int shift = m / 2; // truncates toward zero, as the sensor does
-    drawClippedWindow(MAIN_GRAPH_BAR_A, positionA + shift, tollo / 2, tolup / 2);
-    drawClippedWindow(MAIN_GRAPH_BAR_B, positionB + shift, tollo / 2, tolup / 2);
+    drawClippedWindow(MAIN_GRAPH_BAR_A, positionA + shift, sensorModel().tollo / 2,
+                      sensorModel().tolup / 2);
+    drawClippedWindow(MAIN_GRAPH_BAR_B, positionB + shift, sensorModel().tollo / 2,
+                      sensorModel().tolup / 2);
 }
 
 } // namespace
@@ -43,10 +47,12 @@ void drawCombinedWindows(unsigned short positionA, unsigned short positionB) {
 void PlotTOLWindow(int mode, int positionA, int positionB) {
     switch (static_cast<unsigned short>(mode)) {
     case 0:
-        drawClippedWindow(MAIN_GRAPH_BAR_B, parameter[PW_TEACH_VALUE_B], tollo, tolup);
+        drawClippedWindow(MAIN_GRAPH_BAR_B, sensorModel().parameter[PW_TEACH_VALUE_B],
+                          sensorModel().tollo, sensorModel().tolup);
         break;
     case 1:
-        drawClippedWindow(MAIN_GRAPH_BAR_A, parameter[PW_TEACH_VALUE_A], tollo, tolup);
+        drawClippedWindow(MAIN_GRAPH_BAR_A, sensorModel().parameter[PW_TEACH_VALUE_A],
+                          sensorModel().tollo, sensorModel().tolup);
         break;
     case 2:
         drawCombinedWindows(static_cast<unsigned short>(positionA),
@@ -55,8 +61,8 @@ void PlotTOLWindow(int mode, int positionA, int positionB) {
     case 3:
     case 4:
         // The bar graphs show the distance of the combined value from the centre here.
-        drawWindow(MAIN_GRAPH_BAR_A, 1.0, tolup);
-        drawWindow(MAIN_GRAPH_BAR_B, 1.0, tollo);
+        drawWindow(MAIN_GRAPH_BAR_A, 1.0, sensorModel().tolup);
+        drawWindow(MAIN_GRAPH_BAR_B, 1.0, sensorModel().tollo);
         break;
     default:
         break;

@@ -3,8 +3,7 @@
 // colouring and the MASTER and SLAVE bar graphs.
 #pragma once
 
-// Cursor positions on the bar graphs: Aval and Bval held within 1 .. ccdvirtpixel.
-extern unsigned short curposA, curposB;
+#include "ui/acquisition/display_curves.h"
 
 // 128 video samples and the threshold line against x on the VIDEO-MASTER / VIDEO-SLAVE graph.
 void PlotVIDEOCurveA(const unsigned short* samples, const unsigned short* threshold,

@@ -6,5 +6,12 @@
 #include "device/parameters/parameter_transfer.h"
 #include "protocol/parameter_file.h"
 
-extern int target;
-extern char para_pathname[260];
+// Where the next SEND or GET goes (TARGET_RAM, TARGET_EEPROM or TARGET_FILE) and the
+// parameter file chosen last.
+struct ParameterTarget {
+    int target = 0;
+    char para_pathname[260] = {};
+};
+
+// The window's parameter target.
+ParameterTarget& parameterTarget();

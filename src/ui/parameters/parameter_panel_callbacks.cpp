@@ -6,12 +6,12 @@
 
 #include <initializer_list>
 
-#include "ui/acquisition/video_plot.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/identification.h"
 #include "device/model/parameter_model.h"
-#include "ui/parameters/parameter_panels.h"
 #include "platform/ui.h"
+#include "ui/acquisition/video_plot.h"
+#include "ui/parameters/parameter_panels.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/help_texts.h"
 #include "ui/shell/panel_ids.h"
@@ -28,12 +28,12 @@ int controlValue(int panel, int control) {
 
 void hideCursor2Markers() {
     for (int graph : {MAIN_GRAPH_BAR_A, MAIN_GRAPH_BAR_B})
-        SetCursorAttribute(pHandle, graph, 2, ATTR_CURSOR_POINT_STYLE, VAL_NO_POINT);
+        SetCursorAttribute(panelHandles().pHandle, graph, 2, ATTR_CURSOR_POINT_STYLE, VAL_NO_POINT);
 }
 
 void changeEvaluationMode(int mode) {
-    const int traces = controlValue(pHandle, MAIN_BINSW_TRACE);
-    YAXISMAX = ccdvirtpixel;
+    const int traces = controlValue(panelHandles().pHandle, MAIN_BINSW_TRACE);
+    sensorModel().YAXISMAX = sensorModel().ccdvirtpixel;
     switch (mode) {
     case 0:
         DimTeachNumerics(1, 0);
@@ -47,7 +47,7 @@ void changeEvaluationMode(int mode) {
     case 3:
         DimTeachNumerics(1, 1);
         if (traces == 1)
-            YAXISMAX = static_cast<unsigned short>(2 * ccdvirtpixel);
+            sensorModel().YAXISMAX = static_cast<unsigned short>(2 * sensorModel().ccdvirtpixel);
         return;
     default:
         DimTeachNumerics(0, 1);
@@ -59,16 +59,16 @@ void changeEvaluationMode(int mode) {
 // The tolerance in mm for `pixels`, limited so that the reference plus the tolerance stays on
 // the CCD line. Only the preview is limited; the numeric keeps what the user typed.
 double previewMillimetres(int pixels) {
-    int limit = ccdvirtpixel;
-    float slope = umSlopeAB;
-    switch (parameter[PW_EVAL_MODE]) {
+    int limit = sensorModel().ccdvirtpixel;
+    float slope = sensorModel().umSlopeAB;
+    switch (sensorModel().parameter[PW_EVAL_MODE]) {
     case 1:
-        limit = ccdvirtpixel - parameter[PW_TEACH_VALUE_A];
-        slope = umSlopeA;
+        limit = sensorModel().ccdvirtpixel - sensorModel().parameter[PW_TEACH_VALUE_A];
+        slope = sensorModel().umSlopeA;
         break;
     case 0:
-        limit = ccdvirtpixel - parameter[PW_TEACH_VALUE_B];
-        slope = umSlopeB;
+        limit = sensorModel().ccdvirtpixel - sensorModel().parameter[PW_TEACH_VALUE_B];
+        slope = sensorModel().umSlopeB;
         break;
     default:
         break;
@@ -82,18 +82,19 @@ double previewMillimetres(int pixels) {
 }
 
 void previewTolerance(int panel, int control, int indicator) {
-    SetCtrlVal(pHandle, indicator, previewMillimetres(controlValue(panel, control)));
+    SetCtrlVal(panelHandles().pHandle, indicator, previewMillimetres(controlValue(panel, control)));
 }
 
 void placeTeachCursor(int panel, int control, int barGraph) {
-    SetGraphCursor(pHandle, barGraph, 2, controlValue(panel, control), TEACH_CURSOR_Y);
+    SetGraphCursor(panelHandles().pHandle, barGraph, 2, controlValue(panel, control),
+                   TEACH_CURSOR_Y);
 }
 
 // Holds a typed teach value on the CCD line and writes it back into the numeric.
 void limitTeachValue(int panel, int control) {
     int value = controlValue(panel, control);
-    if (value > ccdvirtpixel)
-        value = ccdvirtpixel - 1;
+    if (value > sensorModel().ccdvirtpixel)
+        value = sensorModel().ccdvirtpixel - 1;
     if (value < 1)
         value = 1;
     SetCtrlVal(panel, control, value);
@@ -101,14 +102,14 @@ void limitTeachValue(int panel, int control) {
 
 void redrawThresholdA(int value) {
     for (int i = 0; i < MAXPOINT; ++i)
-        thdArrayA[i] = static_cast<unsigned short>(value);
-    PlotVIDEOCurveA(adcbufA, thdArrayA, xArray128);
+        displayCurves().thdArrayA[i] = static_cast<unsigned short>(value);
+    PlotVIDEOCurveA(acquisition().adcbufA, displayCurves().thdArrayA, acquisition().xArray128);
 }
 
 void redrawThresholdB(int value) {
     for (int i = 0; i < MAXPOINT; ++i)
-        thdArrayB[i] = static_cast<unsigned short>(value);
-    PlotVIDEOCurveB(adcbufB, thdArrayB, xArray128);
+        displayCurves().thdArrayB[i] = static_cast<unsigned short>(value);
+    PlotVIDEOCurveB(acquisition().adcbufB, displayCurves().thdArrayB, acquisition().xArray128);
 }
 
 } // namespace

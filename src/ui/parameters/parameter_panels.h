@@ -5,8 +5,7 @@
 // buttons that talk to the sensor.
 #pragma once
 
-extern unsigned short thdArrayA[256], thdArrayB[256];
-extern unsigned short upTHD[256], loTHD[256], refTHD[256];
+#include "ui/acquisition/display_curves.h"
 
 // Reads all parameter controls into the model, then recomputes the display lines.
 void GetPanelValues();

@@ -6,11 +6,11 @@
 #include "device/model/parameter_model.h"
 #include "device/parameters/parameter_transfer.h"
 #include "device/status_line.h"
-#include "ui/parameters/parameter_file.h"
-#include "ui/parameters/parameter_panels.h"
 #include "platform/files.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
+#include "ui/parameters/parameter_file.h"
+#include "ui/parameters/parameter_panels.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/help_texts.h"
 #include "ui/shell/panel_ids.h"
@@ -36,28 +36,30 @@ void showStatus(const char* text) {
 // A button switched on becomes the only one on; one switched off hands the choice back to RAM.
 void selectTarget(int control) {
     int on = 0;
-    GetCtrlVal(pHandle, control, &on);
+    GetCtrlVal(panelHandles().pHandle, control, &on);
     if (on != 1) {
-        target = TARGET_RAM;
-        SetCtrlVal(pHandle, MAIN_RBT_RAM, 1);
+        parameterTarget().target = TARGET_RAM;
+        SetCtrlVal(panelHandles().pHandle, MAIN_RBT_RAM, 1);
         return;
     }
     for (const TargetButton& b : kTargetButtons) {
         if (b.control == control)
-            target = b.target;
+            parameterTarget().target = b.target;
         else
-            SetCtrlVal(pHandle, b.control, 0);
+            SetCtrlVal(panelHandles().pHandle, b.control, 0);
     }
 }
 
 int choosePath(const char* title, FileSelectButton button) {
-    return FileSelectPopup(proj_dir, DEFAULT_FILE, FILE_TYPES, title, button, 0, 1, 1, 1,
-                           para_pathname, sizeof para_pathname);
+    return FileSelectPopup(programFiles().proj_dir, DEFAULT_FILE, FILE_TYPES, title, button, 0, 1,
+                           1, 1, parameterTarget().para_pathname,
+                           sizeof parameterTarget().para_pathname);
 }
 
 void saveToChosenFile() {
-    showStatus(SendParaToFile(parameter, para_pathname) == 1 ? "Parameter saved to file!"
-                                                             : "Parameter saving to file failed!");
+    showStatus(SendParaToFile(sensorModel().parameter, parameterTarget().para_pathname) == 1
+                   ? "Parameter saved to file!"
+                   : "Parameter saving to file failed!");
 }
 
 void sendToFile() {
@@ -66,7 +68,7 @@ void sendToFile() {
         showStatus("Parameter saving to file failed!");
         return;
     }
-    if (GetFileInfo(para_pathname, nullptr) == 1 &&
+    if (GetFileInfo(parameterTarget().para_pathname, nullptr) == 1 &&
         ConfirmPopup("ATTENTION!", "Parameter-File already exist! - Overwrite ?") != 1) {
         showStatus("Parameter not saved to file!");
         return;
@@ -77,14 +79,14 @@ void sendToFile() {
 // Each block goes out whatever became of the one before.
 void sendToSensor() {
     GetPanelValues();
-    const auto t = static_cast<unsigned short>(target);
+    const auto t = static_cast<unsigned short>(parameterTarget().target);
     PushSEND(t, 0);
     Delay(CHAIN_PAUSE);
     PushSEND(t, 1);
     Delay(CHAIN_PAUSE);
     PushSEND(t, 2);
     int millimetres = 0;
-    GetCtrlVal(pHandle, MAIN_BINSW_PIXEL, &millimetres);
+    GetCtrlVal(panelHandles().pHandle, MAIN_BINSW_PIXEL, &millimetres);
     if (millimetres == 1)
         PushBINSWPixel();
     handBackToRunLoop();
@@ -92,7 +94,7 @@ void sendToSensor() {
 
 void getFromFile() {
     if (choosePath("K-VOR-QX-DU-Series-Parameter-File", VAL_LOAD_BUTTON) <= 0 ||
-        ReadParaFromFile(parameter, para_pathname) <= 0) {
+        ReadParaFromFile(sensorModel().parameter, parameterTarget().para_pathname) <= 0) {
         showStatus("Parameter not read from file!");
         return;
     }
@@ -142,7 +144,7 @@ int CC_BTNSend(int panel, int control, int event, void*, int, int) {
         ShowHelpText(panel, control);
     } else if (event == EVENT_COMMIT) {
         showStatus("Transmit...");
-        if (target == TARGET_FILE)
+        if (parameterTarget().target == TARGET_FILE)
             sendToFile();
         else
             sendToSensor();
@@ -154,12 +156,12 @@ int CC_BTNGet(int panel, int control, int event, void*, int, int) {
     if (event == EVENT_RIGHT_CLICK) {
         ShowHelpText(panel, control);
     } else if (event == EVENT_COMMIT) {
-        if (target == TARGET_FILE)
+        if (parameterTarget().target == TARGET_FILE)
             getFromFile();
-        else if (readAllFromSensor(static_cast<unsigned short>(target)) == 1)
+        else if (readAllFromSensor(static_cast<unsigned short>(parameterTarget().target)) == 1)
             ShowReadParameters();
         // A RUN loop that this GET ran inside goes on with its next request at once.
-        if (target != TARGET_FILE)
+        if (parameterTarget().target != TARGET_FILE)
             handBackToRunLoop();
     }
     return 0;

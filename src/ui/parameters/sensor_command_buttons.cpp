@@ -9,12 +9,12 @@
 #include "device/model/parameter_model.h"
 #include "device/parameters/parameter_transfer.h"
 #include "device/status_line.h"
-#include "ui/parameters/parameter_file.h"
-#include "ui/parameters/parameter_panels.h"
 #include "platform/rs232.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
 #include "protocol/commands.h"
+#include "ui/parameters/parameter_file.h"
+#include "ui/parameters/parameter_panels.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/help_texts.h"
 #include "ui/shell/panel_ids.h"
@@ -24,9 +24,9 @@ namespace {
 constexpr double SETPOINT_CURSOR_Y = 0.75;
 
 void showRunView() {
-    SetCtrlAttribute(pHandle, MAIN_GRAPH_VIDEO_A, ATTR_VISIBLE, 0);
-    SetCtrlAttribute(pHandle, MAIN_GRAPH_VIDEO_B, ATTR_VISIBLE, 0);
-    SetCtrlAttribute(pHandle, MAIN_STRIPCHART, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(panelHandles().pHandle, MAIN_GRAPH_VIDEO_A, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(panelHandles().pHandle, MAIN_GRAPH_VIDEO_B, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(panelHandles().pHandle, MAIN_STRIPCHART, ATTR_VISIBLE, 1);
 }
 
 void teachButton() {
@@ -36,9 +36,11 @@ void teachButton() {
     // the panels first, would write the old set-points back.
     if (result >= 0)
         ShowReadParameters();
-    SetGraphCursor(pHandle, MAIN_GRAPH_BAR_A, 1, parameter[PW_TEACH_VALUE_A], SETPOINT_CURSOR_Y);
-    SetGraphCursor(pHandle, MAIN_GRAPH_BAR_B, 1, parameter[PW_TEACH_VALUE_B], SETPOINT_CURSOR_Y);
-    if (stop_flag != 0)
+    SetGraphCursor(panelHandles().pHandle, MAIN_GRAPH_BAR_A, 1,
+                   sensorModel().parameter[PW_TEACH_VALUE_A], SETPOINT_CURSOR_Y);
+    SetGraphCursor(panelHandles().pHandle, MAIN_GRAPH_BAR_B, 1,
+                   sensorModel().parameter[PW_TEACH_VALUE_B], SETPOINT_CURSOR_Y);
+    if (acquisition().stop_flag != 0)
         return;
     handBackToRunLoop();
     if (result == 1) {

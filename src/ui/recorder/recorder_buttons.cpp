@@ -3,13 +3,13 @@
 // the status box and its colours, the sample count and the elapsed time.
 #include "ui/recorder/recorder_buttons.h"
 
-#include "ui/acquisition/video_plot.h"
 #include "device/link/com232.h"
 #include "device/link/exchange.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/recorder/recorder_file.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "ui/acquisition/video_plot.h"
 #include "ui/recorder/recorder_setup.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
@@ -21,41 +21,41 @@ const int kRunIndicators[] = {REC_DATE,      REC_TIME,        REC_NUM_SAMPLE_COU
                               REC_NUM_HOURS, REC_NUM_MINUTES, REC_NUM_SECONDS};
 
 void setStatusBox(const char* text) {
-    ResetTextBox(pRec, REC_STATUS, text);
+    ResetTextBox(panelHandles().pRec, REC_STATUS, text);
 }
 
 void setButtonsDimmed(int dimmed) {
     for (int button : kMainModeButtons)
-        SetCtrlAttribute(pHandle, button, ATTR_DIMMED, dimmed);
-    SetCtrlAttribute(pRec, REC_BTN_START, ATTR_DIMMED, dimmed);
+        SetCtrlAttribute(panelHandles().pHandle, button, ATTR_DIMMED, dimmed);
+    SetCtrlAttribute(panelHandles().pRec, REC_BTN_START, ATTR_DIMMED, dimmed);
     // The file is written row by row; another file chosen mid-run would get rows without a
     // header. The STOP buttons leave this one dimmed until the run has ended.
-    SetCtrlAttribute(pRec, REC_BTN_FILE, ATTR_DIMMED, dimmed);
+    SetCtrlAttribute(panelHandles().pRec, REC_BTN_FILE, ATTR_DIMMED, dimmed);
 }
 
 // The RUN view of the main panel shows each sample; RUN, VIDEO, TEACH and RESET stay dimmed so
 // none of their loops starts inside the run.
 void showRunView() {
-    SetCtrlAttribute(pHandle, MAIN_STRIPCHART, ATTR_VISIBLE, 1);
-    SetCtrlAttribute(pHandle, MAIN_GRAPH_BAR_A, ATTR_VISIBLE, 1);
-    SetCtrlAttribute(pHandle, MAIN_GRAPH_BAR_B, ATTR_VISIBLE, 1);
-    SetCtrlAttribute(pHandle, MAIN_GRAPH_VIDEO_A, ATTR_VISIBLE, 0);
-    SetCtrlAttribute(pHandle, MAIN_GRAPH_VIDEO_B, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(panelHandles().pHandle, MAIN_STRIPCHART, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(panelHandles().pHandle, MAIN_GRAPH_BAR_A, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(panelHandles().pHandle, MAIN_GRAPH_BAR_B, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(panelHandles().pHandle, MAIN_GRAPH_VIDEO_A, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(panelHandles().pHandle, MAIN_GRAPH_VIDEO_B, ATTR_VISIBLE, 0);
     setButtonsDimmed(1);
-    SetCtrlAttribute(pRec, REC_STATUS, ATTR_TEXT_BGCOLOR, VAL_DK_GREEN);
-    SetCtrlAttribute(pRec, REC_STATUS, ATTR_TEXT_COLOR, VAL_WHITE);
-    SetCtrlAttribute(pRec, REC_STATUS, ATTR_TEXT_BOLD, 1);
+    SetCtrlAttribute(panelHandles().pRec, REC_STATUS, ATTR_TEXT_BGCOLOR, VAL_DK_GREEN);
+    SetCtrlAttribute(panelHandles().pRec, REC_STATUS, ATTR_TEXT_COLOR, VAL_WHITE);
+    SetCtrlAttribute(panelHandles().pRec, REC_STATUS, ATTR_TEXT_BOLD, 1);
     for (int indicator : kRunIndicators)
-        SetCtrlAttribute(pRec, indicator, ATTR_DIMMED, 0);
-    SetCtrlVal(pRec, REC_DATE, DateStr());
-    SetCtrlVal(pRec, REC_TIME, TimeStr());
-    SetCtrlVal(pRec, REC_NUM_SAMPLE_COUNT, 0);
+        SetCtrlAttribute(panelHandles().pRec, indicator, ATTR_DIMMED, 0);
+    SetCtrlVal(panelHandles().pRec, REC_DATE, DateStr());
+    SetCtrlVal(panelHandles().pRec, REC_TIME, TimeStr());
+    SetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLE_COUNT, 0);
 }
 
 // False when the user keeps an existing file, or when it cannot be deleted: a new header
 // appended to old rows would make a file no reader understands.
 bool newFileMayStart() {
-    if (GetFileInfo(rec_fname, nullptr) != 1)
+    if (GetFileInfo(recorderFile().rec_fname, nullptr) != 1)
         return true;
     if (ConfirmPopup("ATTENTION !", "File already exist - overwrite ?") != 1)
         return false;
@@ -90,7 +90,7 @@ void ShowRecorderSample() {
 }
 
 void ShowRecorderRows(int rows) {
-    SetCtrlVal(pRec, REC_NUM_SAMPLE_COUNT, rows);
+    SetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLE_COUNT, rows);
 }
 
 void ShowRecordingElapsed(int seconds) {
@@ -102,11 +102,11 @@ void ShowRecordingEnded(int end) {
     for (const EndState& e : kEndStates) {
         if (e.flag != end)
             continue;
-        SetCtrlAttribute(pRec, REC_STATUS, ATTR_TEXT_BGCOLOR, e.background);
+        SetCtrlAttribute(panelHandles().pRec, REC_STATUS, ATTR_TEXT_BGCOLOR, e.background);
         // The error states keep the run's white bold text on red.
         if (e.flag == REC_COMPLETED) {
-            SetCtrlAttribute(pRec, REC_STATUS, ATTR_TEXT_COLOR, VAL_BLUE);
-            SetCtrlAttribute(pRec, REC_STATUS, ATTR_TEXT_BOLD, 0);
+            SetCtrlAttribute(panelHandles().pRec, REC_STATUS, ATTR_TEXT_COLOR, VAL_BLUE);
+            SetCtrlAttribute(panelHandles().pRec, REC_STATUS, ATTR_TEXT_BOLD, 0);
         }
         setStatusBox(e.box);
     }
@@ -123,13 +123,13 @@ int CC_BTNStartRecord(int, int, int event, void*, int, int) {
 
 int CC_BTNStopRecord(int, int, int event, void*, int, int) {
     if (event == EVENT_LEFT_CLICK) {
-        stop_flag = REC_STOPPED;
-        WriteDummyFrame(rs232port);
+        acquisition().stop_flag = REC_STOPPED;
+        WriteDummyFrame(sensorLink().rs232port);
     } else if (event == EVENT_COMMIT) {
-        stop_flag = REC_STOPPED;
+        acquisition().stop_flag = REC_STOPPED;
         for (int button : kMainModeButtons)
-            SetCtrlAttribute(pHandle, button, ATTR_DIMMED, 0);
-        SetCtrlAttribute(pRec, REC_BTN_START, ATTR_DIMMED, 0);
+            SetCtrlAttribute(panelHandles().pHandle, button, ATTR_DIMMED, 0);
+        SetCtrlAttribute(panelHandles().pRec, REC_BTN_START, ATTR_DIMMED, 0);
     }
     return 0;
 }

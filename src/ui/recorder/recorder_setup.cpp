@@ -33,16 +33,16 @@ int plannedSeconds(const RecordingPlan& plan) {
 }
 
 void showDurationPart(int control, int value) {
-    SetCtrlVal(pRec, control, static_cast<int>(static_cast<unsigned short>(value)));
+    SetCtrlVal(panelHandles().pRec, control, static_cast<int>(static_cast<unsigned short>(value)));
 }
 
 } // namespace
 
 RecordingPlan RecordingPlanFromPanel() {
     RecordingPlan plan;
-    GetCtrlVal(pRec, REC_NUM_SAMPLES, &plan.samples);
-    GetCtrlVal(pRec, REC_RS232_MODE, &plan.mode);
-    GetCtrlVal(pRec, REC_NUM_INCTIME, &plan.increment);
+    GetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLES, &plan.samples);
+    GetCtrlVal(panelHandles().pRec, REC_RS232_MODE, &plan.mode);
+    GetCtrlVal(panelHandles().pRec, REC_NUM_INCTIME, &plan.increment);
     return plan;
 }
 
@@ -63,7 +63,7 @@ int CC_CMDBTNrecfile(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT || recordingRunActive())
         return 0;
     char chosen[PATH_SIZE] = "";
-    const int choice = FileSelectPopup(proj_dir, "RECORD.DAT", "*.dat",
+    const int choice = FileSelectPopup(programFiles().proj_dir, "RECORD.DAT", "*.dat",
                                        "K-VOR-Series Recorder-File:", VAL_OK_BUTTON, 0, 1, 1, 1,
                                        chosen, sizeof chosen);
     if (choice != VAL_EXISTING_FILE_SELECTED && choice != VAL_NEW_FILE_SELECTED)
@@ -73,10 +73,10 @@ int CC_CMDBTNrecfile(int, int, int event, void*, int, int) {
     if (choice == VAL_EXISTING_FILE_SELECTED &&
         ConfirmPopup("ATTENTION!", "Output-File already exist! - Overwrite ?") != 1)
         return 0;
-    std::snprintf(rec_fname, sizeof rec_fname, "%s", chosen);
+    std::snprintf(recorderFile().rec_fname, sizeof recorderFile().rec_fname, "%s", chosen);
     if (choice == VAL_EXISTING_FILE_SELECTED)
         deleteRecorderFile();
-    ResetTextBox(pRec, REC_FILE_NAME, rec_fname);
+    ResetTextBox(panelHandles().pRec, REC_FILE_NAME, recorderFile().rec_fname);
     return 0;
 }
 
@@ -98,7 +98,7 @@ int CC_NUMinctime(int, int, int event, void*, int, int) {
     // A service technician's way in: nothing on screen tells of it.
     if (plan.increment == CALIB_UNLOCK_VALUE) {
         for (int field : kCalibRecordFields)
-            SetCtrlAttribute(pCalib, field, ATTR_DIMMED, 0);
+            SetCtrlAttribute(panelHandles().pCalib, field, ATTR_DIMMED, 0);
     }
     return 0;
 }

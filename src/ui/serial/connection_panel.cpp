@@ -21,14 +21,12 @@
 #include "ui/shell/help_texts.h"
 #include "ui/shell/panel_ids.h"
 
-unsigned short comtype, comtypeOld;
-
 namespace {
 
 // Left click stops a running loop; right click shows the control's help. True when handled.
 bool stopOrHelp(int panel, int control, int event) {
     if (event == EVENT_LEFT_CLICK) {
-        stop_flag = 1;
+        acquisition().stop_flag = 1;
         return true;
     }
     if (event == EVENT_RIGHT_CLICK) {
@@ -39,21 +37,21 @@ bool stopOrHelp(int panel, int control, int event) {
 }
 
 void showPanelValues(unsigned short type, unsigned short port, unsigned short baud) {
-    SetCtrlVal(pConn, CONN_RING_COMTYPE, type);
-    SetCtrlVal(pConn, CONN_NUM_COMPORT, port);
-    SetCtrlVal(pConn, CONN_RING_BAUDRATE, baud);
+    SetCtrlVal(panelHandles().pConn, CONN_RING_COMTYPE, type);
+    SetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, port);
+    SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, baud);
 }
 
 void readPanelValues(unsigned short* type, unsigned short* port, unsigned short* baud) {
-    GetCtrlVal(pConn, CONN_RING_COMTYPE, type);
-    GetCtrlVal(pConn, CONN_NUM_COMPORT, port);
-    GetCtrlVal(pConn, CONN_RING_BAUDRATE, baud);
+    GetCtrlVal(panelHandles().pConn, CONN_RING_COMTYPE, type);
+    GetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, port);
+    GetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, baud);
 }
 
 void closeConnectionPanel() {
-    SetCtrlAttribute(pConn, CONN_HELPTEXT3, ATTR_VISIBLE, 0);
-    SetCtrlVal(pHandle, MAIN_TOGGLE_CONNECT, 0);
-    HidePanel(pConn);
+    SetCtrlAttribute(panelHandles().pConn, CONN_HELPTEXT3, ATTR_VISIBLE, 0);
+    SetCtrlVal(panelHandles().pHandle, MAIN_TOGGLE_CONNECT, 0);
+    HidePanel(panelHandles().pConn);
 }
 
 void setStatusBoth(const char* text) {
@@ -64,50 +62,51 @@ void setStatusBoth(const char* text) {
 } // namespace
 
 void OfferConnectionPanel() {
-    SetCtrlVal(pHandle, MAIN_TOGGLE_CONNECT, 1);
-    SetCtrlAttribute(pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 1);
-    GetCtrlVal(pConn, CONN_RING_COMTYPE, &comtypeOld);
-    GetCtrlVal(pConn, CONN_NUM_COMPORT, &rs232portOld);
+    SetCtrlVal(panelHandles().pHandle, MAIN_TOGGLE_CONNECT, 1);
+    SetCtrlAttribute(panelHandles().pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 1);
+    GetCtrlVal(panelHandles().pConn, CONN_RING_COMTYPE, &connectionChoice().comtypeOld);
+    GetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, &sensorLink().rs232portOld);
     ShowPortChoices();
-    DisplayPanel(pConn);
+    DisplayPanel(panelHandles().pConn);
 }
 
 int CC_TOGGBTNConnect(int panel, int control, int event, void*, int, int) {
     if (stopOrHelp(panel, control, event) || event != EVENT_COMMIT)
         return 0;
     int switchedOn = 0;
-    GetCtrlVal(pHandle, MAIN_TOGGLE_CONNECT, &switchedOn);
+    GetCtrlVal(panelHandles().pHandle, MAIN_TOGGLE_CONNECT, &switchedOn);
     // Only Accept and Discard switch the toggle off.
-    SetCtrlVal(pHandle, MAIN_TOGGLE_CONNECT, 1);
+    SetCtrlVal(panelHandles().pHandle, MAIN_TOGGLE_CONNECT, 1);
     if (!switchedOn)
         return 1;
-    readPanelValues(&comtypeOld, &rs232portOld, &rs232baudrateOld);
-    SetCtrlAttribute(pConn, CONN_NUM_COMPORT, ATTR_VISIBLE, 1);
-    SetCtrlAttribute(pConn, CONN_RING_BAUDRATE, ATTR_VISIBLE, 1);
-    SetCtrlAttribute(pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 1);
-    SetCtrlAttribute(pConn, CONN_BTN_DISCARD, ATTR_DIMMED, 0);
+    readPanelValues(&connectionChoice().comtypeOld, &sensorLink().rs232portOld,
+                    &sensorLink().rs232baudrateOld);
+    SetCtrlAttribute(panelHandles().pConn, CONN_NUM_COMPORT, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(panelHandles().pConn, CONN_RING_BAUDRATE, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(panelHandles().pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 1);
+    SetCtrlAttribute(panelHandles().pConn, CONN_BTN_DISCARD, ATTR_DIMMED, 0);
     ShowPortChoices();
-    DisplayPanel(pConn);
+    DisplayPanel(panelHandles().pConn);
     return 0;
 }
 
 int CC_CBTNTryToConnect(int panel, int control, int event, void*, int, int) {
     if (stopOrHelp(panel, control, event) || event != EVENT_COMMIT)
         return 0;
-    stop_flag = 1;
+    acquisition().stop_flag = 1;
     ProcessSystemEvents();
-    rs232portOld = rs232port;
-    rs232baudrateOld = rs232baudrate;
-    CloseCom(rs232port);
-    GetCtrlVal(pConn, CONN_NUM_COMPORT, &rs232port);
-    GetCtrlVal(pConn, CONN_RING_BAUDRATE, &rs232baudrate);
+    sensorLink().rs232portOld = sensorLink().rs232port;
+    sensorLink().rs232baudrateOld = sensorLink().rs232baudrate;
+    CloseCom(sensorLink().rs232port);
+    GetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, &sensorLink().rs232port);
+    GetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, &sensorLink().rs232baudrate);
     setStatusBoth("Init RS-232-COM-Port ...");
-    if (InitRS232(rs232port, rs232baudrate) < 0) {
-        SetCtrlAttribute(pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 1);
+    if (InitRS232(sensorLink().rs232port, sensorLink().rs232baudrate) < 0) {
+        SetCtrlAttribute(panelHandles().pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 1);
         return 0;
     }
-    if (InitRS232DataExchange(rs232port) == 1) {
-        SetCtrlAttribute(pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 0);
+    if (InitRS232DataExchange(sensorLink().rs232port) == 1) {
+        SetCtrlAttribute(panelHandles().pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 0);
         InitGUI();
     }
     return 0;
@@ -116,7 +115,8 @@ int CC_CBTNTryToConnect(int panel, int control, int event, void*, int, int) {
 int CC_CBTNAcceptComSetting(int panel, int control, int event, void*, int, int) {
     if (stopOrHelp(panel, control, event) || event != EVENT_COMMIT)
         return 0;
-    readPanelValues(&comtype, &rs232port, &rs232baudrate);
+    readPanelValues(&connectionChoice().comtype, &sensorLink().rs232port,
+                    &sensorLink().rs232baudrate);
     closeConnectionPanel();
     return 0;
 }
@@ -124,27 +124,27 @@ int CC_CBTNAcceptComSetting(int panel, int control, int event, void*, int, int) 
 int CC_CBTNDiscardComSetting(int panel, int control, int event, void*, int, int) {
     if (stopOrHelp(panel, control, event) || event != EVENT_COMMIT)
         return 0;
-    comtype = comtypeOld;
-    rs232port = rs232portOld;
-    rs232baudrate = rs232baudrateOld;
-    showPanelValues(comtype, rs232port, rs232baudrate);
-    SetCtrlAttribute(pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 1);
+    connectionChoice().comtype = connectionChoice().comtypeOld;
+    sensorLink().rs232port = sensorLink().rs232portOld;
+    sensorLink().rs232baudrate = sensorLink().rs232baudrateOld;
+    showPanelValues(connectionChoice().comtype, sensorLink().rs232port, sensorLink().rs232baudrate);
+    SetCtrlAttribute(panelHandles().pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 1);
     closeConnectionPanel();
     return 0;
 }
 
 int CC_CBTNChangeBaudRate(int, int, int event, void*, int, int) {
     if (event == EVENT_LEFT_CLICK) {
-        stop_flag = 1;
-        WriteDummyFrame(rs232port);
+        acquisition().stop_flag = 1;
+        WriteDummyFrame(sensorLink().rs232port);
         return 0;
     }
     if (event != EVENT_COMMIT)
         return 0;
-    GetCtrlVal(pConn, CONN_RING_BAUDRATE, &rs232baudrate);
-    GetCtrlVal(pConn, CONN_NUM_COMPORT, &rs232port);
-    if (PushBAUDRATE(rs232baudrate) == 1)
-        SetCtrlAttribute(pConn, CONN_BTN_TRY, ATTR_DIMMED, 0);
+    GetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, &sensorLink().rs232baudrate);
+    GetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, &sensorLink().rs232port);
+    if (PushBAUDRATE(sensorLink().rs232baudrate) == 1)
+        SetCtrlAttribute(panelHandles().pConn, CONN_BTN_TRY, ATTR_DIMMED, 0);
     return 0;
 }
 

@@ -4,7 +4,12 @@
 #pragma once
 
 // The connection-type selector's value and the value to go back to; only kept and restored.
-extern unsigned short comtype, comtypeOld;
+struct ConnectionChoice {
+    unsigned short comtype = 0, comtypeOld = 0;
+};
+
+// The window's connection choice.
+ConnectionChoice& connectionChoice();
 
 // The echo check failed: the connection panel comes up so that the user can choose another
 // port, with what is chosen now kept as the previous settings.

@@ -43,7 +43,7 @@ const HeadText kSubpixelHeads[] = {
 };
 
 void infoLine(int line, const char* text) {
-    ReplaceTextBoxLine(pCalib, CALIB_INFO, line, text);
+    ReplaceTextBoxLine(panelHandles().pCalib, CALIB_INFO, line, text);
 }
 
 void noInfo() {
@@ -54,7 +54,7 @@ void noInfo() {
 
 template <std::size_t N> void showHeadText(const HeadText (&table)[N]) {
     for (const HeadText& h : table) {
-        if (h.hwtype == hwtype) {
+        if (h.hwtype == sensorModel().hwtype) {
             infoLine(2, h.resolution);
             infoLine(3, h.workingRange);
             return;
@@ -64,7 +64,7 @@ template <std::size_t N> void showHeadText(const HeadText (&table)[N]) {
 }
 
 void setGainItems(const char* low, const char* high) {
-    for (int panel : {pPara1, pPara2}) {
+    for (int panel : {panelHandles().pPara1, panelHandles().pPara2}) {
         ReplaceListItem(panel, PARA_GAIN, 0, low, 0);
         ReplaceListItem(panel, PARA_GAIN, 1, high, 1);
     }
@@ -76,23 +76,24 @@ void showPixelHead() {
     infoLine(1, "4096-subpixel");
     setGainItems("LOW GAIN", "HIGH GAIN");
     showHeadText(kPixelHeads);
-    SetCtrlAttribute(pHandle, MAIN_BTN_DATA, ATTR_VISIBLE, 0);
-    SetCtrlAttribute(pHandle, MAIN_BINSW_DATAHOLD, ATTR_VISIBLE, 0);
-    SetCtrlAttribute(pPara1, PARA_TRIGG_THRESHOLD, ATTR_DIMMED, 1);
-    SetCtrlAttribute(pPara2, PARA_TRIGG_THRESHOLD, ATTR_DIMMED, 1);
-    ReplaceListItem(pPara0, PARA0_TRIGGER_MODE, 3, "NOT-USED", 1);
+    SetCtrlAttribute(panelHandles().pHandle, MAIN_BTN_DATA, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(panelHandles().pHandle, MAIN_BINSW_DATAHOLD, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(panelHandles().pPara1, PARA_TRIGG_THRESHOLD, ATTR_DIMMED, 1);
+    SetCtrlAttribute(panelHandles().pPara2, PARA_TRIGG_THRESHOLD, ATTR_DIMMED, 1);
+    ReplaceListItem(panelHandles().pPara0, PARA0_TRIGGER_MODE, 3, "NOT-USED", 1);
 }
 
 // A subpixel head identified after a pixel head (the sensor was changed without restarting)
 // gets back the DATA mode, the trigger thresholds and trigger mode 3 as the panels declare them.
 void restoreDataModeControls() {
-    SetCtrlAttribute(pHandle, MAIN_BTN_DATA, ATTR_VISIBLE, 1);
-    SetCtrlAttribute(pHandle, MAIN_BINSW_DATAHOLD, ATTR_VISIBLE, 1);
-    SetCtrlAttribute(pPara1, PARA_TRIGG_THRESHOLD, ATTR_DIMMED, 0);
-    SetCtrlAttribute(pPara2, PARA_TRIGG_THRESHOLD, ATTR_DIMMED, 0);
+    SetCtrlAttribute(panelHandles().pHandle, MAIN_BTN_DATA, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(panelHandles().pHandle, MAIN_BINSW_DATAHOLD, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(panelHandles().pPara1, PARA_TRIGG_THRESHOLD, ATTR_DIMMED, 0);
+    SetCtrlAttribute(panelHandles().pPara2, PARA_TRIGG_THRESHOLD, ATTR_DIMMED, 0);
     const ControlDecl* ring = FindControlDecl(kPara0PanelDecl, PARA0_TRIGGER_MODE);
     if (ring && ring->itemCount > 3)
-        ReplaceListItem(pPara0, PARA0_TRIGGER_MODE, 3, ring->items[3].label, ring->items[3].value);
+        ReplaceListItem(panelHandles().pPara0, PARA0_TRIGGER_MODE, 3, ring->items[3].label,
+                        ring->items[3].value);
 }
 
 void showSubpixelHead() {
@@ -107,10 +108,10 @@ void showSubpixelHead() {
 
 void ShowHardwareDescription(unsigned short reportedLine) {
     for (int graph : {MAIN_GRAPH_VIDEO_A, MAIN_GRAPH_VIDEO_B})
-        SetAxisScalingMode(pHandle, graph, VAL_XAXIS, VAL_MANUAL, 1.0, reportedLine);
-    if (ccdtype == 1)
+        SetAxisScalingMode(panelHandles().pHandle, graph, VAL_XAXIS, VAL_MANUAL, 1.0, reportedLine);
+    if (sensorModel().ccdtype == 1)
         showPixelHead();
-    else if (ccdtype == 4)
+    else if (sensorModel().ccdtype == 4)
         showSubpixelHead();
     else
         noInfo();

@@ -23,7 +23,7 @@ int detectedCount = 0;
 
 unsigned short chosenComPort() {
     unsigned short port = 0;
-    GetCtrlVal(pConn, CONN_NUM_COMPORT, &port);
+    GetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, &port);
     return port;
 }
 
@@ -41,13 +41,13 @@ void showDeviceOfChosenPort() {
         std::snprintf(line, sizeof line, "COM%u = %s", port, device);
     else
         std::snprintf(line, sizeof line, "COM%u: no device known", port);
-    SetCtrlVal(pConn, CONN_DEVICE, line);
+    SetCtrlVal(panelHandles().pConn, CONN_DEVICE, line);
 }
 
 void showDetectedPorts() {
     detectedCount = FindSerialPorts(detectedPorts, MAX_LISTED_PORTS);
-    ClearListCtrl(pConn, CONN_PORT_LIST);
-    InsertListItem(pConn, CONN_PORT_LIST, -1,
+    ClearListCtrl(panelHandles().pConn, CONN_PORT_LIST);
+    InsertListItem(panelHandles().pConn, CONN_PORT_LIST, -1,
                    detectedCount > 0 ? "Choose a port for this COM number"
                                      : "No serial port detected.",
                    NO_PORT_CHOSEN);
@@ -62,13 +62,13 @@ void showDetectedPorts() {
             std::snprintf(label, sizeof label, "%s  %s", p.device, p.description);
         else
             std::snprintf(label, sizeof label, "%s", p.device);
-        InsertListItem(pConn, CONN_PORT_LIST, -1, label, i);
+        InsertListItem(panelHandles().pConn, CONN_PORT_LIST, -1, label, i);
     }
     // The port the chosen number stands for now shows as chosen.
-    SetCtrlVal(pConn, CONN_PORT_LIST, NO_PORT_CHOSEN);
+    SetCtrlVal(panelHandles().pConn, CONN_PORT_LIST, NO_PORT_CHOSEN);
     for (int i = 0; i < detectedCount; ++i) {
         if (std::strcmp(device, mapName(detectedPorts[i])) == 0)
-            SetCtrlVal(pConn, CONN_PORT_LIST, i);
+            SetCtrlVal(panelHandles().pConn, CONN_PORT_LIST, i);
     }
 }
 
@@ -89,7 +89,7 @@ int CC_RINGDetectedPort(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT)
         return 0;
     int chosen = NO_PORT_CHOSEN;
-    GetCtrlVal(pConn, CONN_PORT_LIST, &chosen);
+    GetCtrlVal(panelHandles().pConn, CONN_PORT_LIST, &chosen);
     if (chosen < 0 || chosen >= detectedCount)
         return 0;
     const unsigned short port = chosenComPort();

@@ -25,13 +25,6 @@
 #include "ui/shell/panel_ids.h"
 #include "ui/shell/window_events.h"
 
-int pHandle, pPara0, pPara1, pPara2, pRec, pCalib, pTrigg, pConn;
-char proj_dir[260];
-char dir_fname[260];
-char appini_pathname[260];
-char szSoftVersion[32];
-char szSoftName[32];
-
 namespace {
 
 SettingsFile settingsFile;
@@ -50,21 +43,22 @@ struct ChildPanel {
 
 // Load order after the main panel, with the places InitGUI gives them.
 const ChildPanel kChildren[] = {
-    {&pPara0, PANEL_PARA0, 98, 8},  {&pPara1, PANEL_PARA1, 98, 8}, {&pPara2, PANEL_PARA2, 98, 8},
-    {&pRec, PANEL_REC, 98, 8},      {&pCalib, PANEL_CALIB, 98, 8}, {&pTrigg, PANEL_TRIGG, 70, 590},
-    {&pConn, PANEL_CONN, 278, 290},
+    {&panelHandles().pPara0, PANEL_PARA0, 98, 8},  {&panelHandles().pPara1, PANEL_PARA1, 98, 8},
+    {&panelHandles().pPara2, PANEL_PARA2, 98, 8},  {&panelHandles().pRec, PANEL_REC, 98, 8},
+    {&panelHandles().pCalib, PANEL_CALIB, 98, 8},  {&panelHandles().pTrigg, PANEL_TRIGG, 70, 590},
+    {&panelHandles().pConn, PANEL_CONN, 278, 290},
 };
 
 } // namespace
 
 bool LoadProgramPanels() {
-    pHandle = LoadPanel(0, PANEL_RESOURCE, PANEL_MAIN);
-    if (pHandle < 0)
+    panelHandles().pHandle = LoadPanel(0, PANEL_RESOURCE, PANEL_MAIN);
+    if (panelHandles().pHandle < 0)
         return false;
     // Escape ends a running mode from anywhere in the window, as a press on STOP does.
-    SetCtrlAttribute(pHandle, MAIN_BTN_STOP, ATTR_SHORTCUT_KEY, VAL_ESC_VKEY);
+    SetCtrlAttribute(panelHandles().pHandle, MAIN_BTN_STOP, ATTR_SHORTCUT_KEY, VAL_ESC_VKEY);
     for (const ChildPanel& c : kChildren) {
-        *c.handle = LoadPanel(pHandle, PANEL_RESOURCE, c.id);
+        *c.handle = LoadPanel(panelHandles().pHandle, PANEL_RESOURCE, c.id);
         if (*c.handle < 0)
             return false;
     }
@@ -80,13 +74,14 @@ void setParameterDefaults() {
                                                        100, 0, 1, 0, 0, 0, 0};
     static const unsigned short kChannel[BLOCK_WORDS] = {500, 1, 50, 512, 1, 2048, 0, 0,
                                                          0,   0, 0,  0,   0, 0,    0};
-    std::memcpy(parameter, kHeader, sizeof kHeader);
+    std::memcpy(sensorModel().parameter, kHeader, sizeof kHeader);
     for (int k = 0; k < BLOCK_WORDS; ++k) {
-        parameter[blockWord(0, k)] = kPara0[k];
-        parameter[blockWord(1, k)] = kChannel[k];
-        parameter[blockWord(2, k)] = kChannel[k];
+        sensorModel().parameter[blockWord(0, k)] = kPara0[k];
+        sensorModel().parameter[blockWord(1, k)] = kChannel[k];
+        sensorModel().parameter[blockWord(2, k)] = kChannel[k];
     }
-    for (CalibrationChannel* c : {&calibration.master, &calibration.slave}) {
+    for (CalibrationChannel* c :
+         {&sensorModel().calibration.master, &sensorModel().calibration.slave}) {
         c->header[0] = 0x9E66;
         c->header[1] = 0;
         c->header[2] = 1;
@@ -97,50 +92,53 @@ void setParameterDefaults() {
 }
 
 void setStateDefaults() {
-    rs232port = rs232portOld = 1;
-    rs232baudrate = rs232baudrateOld = 1;
-    target = TARGET_RAM;
-    ccdmaxpixel = 1024;
-    ccdsubpixel = 2048;
-    ccdvirtpixel = 4096;
-    YAXISMAX = 2048;
-    ADCMAX = 256;
-    rx_flag = 0;
-    graph_flag = 0;
-    stop_flag = 1;
+    sensorLink().rs232port = sensorLink().rs232portOld = 1;
+    sensorLink().rs232baudrate = sensorLink().rs232baudrateOld = 1;
+    parameterTarget().target = TARGET_RAM;
+    sensorModel().ccdmaxpixel = 1024;
+    sensorModel().ccdsubpixel = 2048;
+    sensorModel().ccdvirtpixel = 4096;
+    sensorModel().YAXISMAX = 2048;
+    sensorModel().ADCMAX = 256;
+    sensorLink().rx_flag = 0;
+    sensorLink().graph_flag = 0;
+    acquisition().stop_flag = 1;
     SetStatus("InitVars");
     ShowStatus();
-    copyText(szSoftVersion, sizeof szSoftVersion, "Version 3.11");
-    copyText(szSoftName, sizeof szSoftName, "K-VOR-QX-DU-Zirir");
+    copyText(programFiles().szSoftVersion, sizeof programFiles().szSoftVersion, "Version 3.11");
+    copyText(programFiles().szSoftName, sizeof programFiles().szSoftName, "K-VOR-QX-DU-Zirir");
 }
 
 void resetBarGraphs() {
     for (int graph : {MAIN_GRAPH_BAR_A, MAIN_GRAPH_BAR_B}) {
-        DeleteGraphPlot(pHandle, graph, -1, VAL_IMMEDIATE_DRAW);
+        DeleteGraphPlot(panelHandles().pHandle, graph, -1, VAL_IMMEDIATE_DRAW);
         // The bar graphs span the CCD line from the start, not only from the first frame on.
-        SetAxisScalingMode(pHandle, graph, VAL_XAXIS, VAL_MANUAL, 0.0, ccdvirtpixel);
-        SetGraphCursor(pHandle, graph, 1, 0, 1.0);
-        SetCursorAttribute(pHandle, graph, 2, ATTR_CURSOR_POINT_STYLE, VAL_NO_POINT);
+        SetAxisScalingMode(panelHandles().pHandle, graph, VAL_XAXIS, VAL_MANUAL, 0.0,
+                           sensorModel().ccdvirtpixel);
+        SetGraphCursor(panelHandles().pHandle, graph, 1, 0, 1.0);
+        SetCursorAttribute(panelHandles().pHandle, graph, 2, ATTR_CURSOR_POINT_STYLE, VAL_NO_POINT);
     }
 }
 
 void fillArrays() {
     for (int i = 0; i < SCANS; ++i) {
-        xArrayMVAL[i] = i;
-        refTHD[i] = static_cast<unsigned short>(ccdmaxpixel / 2);
-        trgBUFA[i] = 100;
-        trgBUFB[i] = 100;
+        acquisition().xArrayMVAL[i] = i;
+        displayCurves().refTHD[i] = static_cast<unsigned short>(sensorModel().ccdmaxpixel / 2);
+        acquisition().trgBUFA[i] = 100;
+        acquisition().trgBUFB[i] = 100;
     }
     for (int i = 0; i < MAXPOINT; ++i) {
-        thdArrayA[i] = parameter[PW_VIDEO_THD_A];
-        thdArrayB[i] = parameter[PW_VIDEO_THD_B];
+        displayCurves().thdArrayA[i] = sensorModel().parameter[PW_VIDEO_THD_A];
+        displayCurves().thdArrayB[i] = sensorModel().parameter[PW_VIDEO_THD_B];
     }
 }
 
 } // namespace
 
 void DiscardProgramPanels() {
-    for (int panel : {pPara0, pPara1, pPara2, pRec, pCalib, pTrigg, pConn, pHandle})
+    for (int panel : {panelHandles().pPara0, panelHandles().pPara1, panelHandles().pPara2,
+                      panelHandles().pRec, panelHandles().pCalib, panelHandles().pTrigg,
+                      panelHandles().pConn, panelHandles().pHandle})
         DiscardPanel(panel);
 }
 
@@ -152,16 +150,18 @@ void InitVars() {
     setParameterDefaults();
     setStateDefaults();
     ShowLogo(2);
-    copyText(dir_fname, sizeof dir_fname, proj_dir);
-    MakePathname(dir_fname, APP_SETTINGS_FILE, appini_pathname, sizeof appini_pathname);
+    copyText(programFiles().dir_fname, sizeof programFiles().dir_fname, programFiles().proj_dir);
+    MakePathname(programFiles().dir_fname, APP_SETTINGS_FILE, programFiles().appini_pathname,
+                 sizeof programFiles().appini_pathname);
     if (settingsFile.read)
-        settingsFile.read(parameter, appini_pathname);
-    MakePathname(proj_dir, RECORDER_FILE, rec_fname, sizeof rec_fname);
-    ResetTextBox(pRec, REC_FILE_NAME, rec_fname);
-    SetCtrlVal(pRec, REC_DATE, DateStr());
+        settingsFile.read(sensorModel().parameter, programFiles().appini_pathname);
+    MakePathname(programFiles().proj_dir, RECORDER_FILE, recorderFile().rec_fname,
+                 sizeof recorderFile().rec_fname);
+    ResetTextBox(panelHandles().pRec, REC_FILE_NAME, recorderFile().rec_fname);
+    SetCtrlVal(panelHandles().pRec, REC_DATE, DateStr());
     GetPanelValues();
     resetBarGraphs();
-    PlotTOLWindow(parameter[PW_EVAL_MODE], 0, 0);
+    PlotTOLWindow(sensorModel().parameter[PW_EVAL_MODE], 0, 0);
     fillArrays();
 }
 
@@ -173,30 +173,32 @@ void InitGUI() {
         const int* panel;
         int control;
         const char* text;
-    } kHelpBoxes[] = {{&pHandle, MAIN_HELPTEXT1, "HELPTEXT1"},
-                      {&pHandle, MAIN_HELPTEXT2, "HELPTEXT2"},
-                      {&pConn, CONN_HELPTEXT3, "HELPTEXT3"}};
+    } kHelpBoxes[] = {{&panelHandles().pHandle, MAIN_HELPTEXT1, "HELPTEXT1"},
+                      {&panelHandles().pHandle, MAIN_HELPTEXT2, "HELPTEXT2"},
+                      {&panelHandles().pConn, CONN_HELPTEXT3, "HELPTEXT3"}};
     for (const auto& box : kHelpBoxes) {
-        if (*box.panel == pHandle) {
-            SetCtrlAttribute(pHandle, box.control, ATTR_LEFT, 3);
-            SetCtrlAttribute(pHandle, box.control, ATTR_TOP, 110);
+        if (*box.panel == panelHandles().pHandle) {
+            SetCtrlAttribute(panelHandles().pHandle, box.control, ATTR_LEFT, 3);
+            SetCtrlAttribute(panelHandles().pHandle, box.control, ATTR_TOP, 110);
         }
         SetCtrlAttribute(*box.panel, box.control, ATTR_VISIBLE, 0);
         SetCtrlAttribute(*box.panel, box.control, ATTR_TEXT_POINT_SIZE, HELP_TEXT_PIXEL_SIZE);
         ResetTextBox(*box.panel, box.control, box.text);
     }
 
-    SetCtrlAttribute(pPara1, PARA_POWER, ATTR_DIMMED, parameter[PW_POWER_MODE_A] == 1);
-    SetCtrlAttribute(pPara2, PARA_POWER, ATTR_DIMMED, parameter[PW_POWER_MODE_B] == 1);
+    SetCtrlAttribute(panelHandles().pPara1, PARA_POWER, ATTR_DIMMED,
+                     sensorModel().parameter[PW_POWER_MODE_A] == 1);
+    SetCtrlAttribute(panelHandles().pPara2, PARA_POWER, ATTR_DIMMED,
+                     sensorModel().parameter[PW_POWER_MODE_B] == 1);
 
-    const unsigned short hw = parameter[PW_HARDWARE_MODE];
+    const unsigned short hw = sensorModel().parameter[PW_HARDWARE_MODE];
     const int tolerancesDimmed = !(hw == 0 || hw == 2);
-    SetCtrlAttribute(pPara0, PARA0_TOL_UP, ATTR_DIMMED, tolerancesDimmed);
-    SetCtrlAttribute(pPara0, PARA0_TOL_LO, ATTR_DIMMED, tolerancesDimmed);
+    SetCtrlAttribute(panelHandles().pPara0, PARA0_TOL_UP, ATTR_DIMMED, tolerancesDimmed);
+    SetCtrlAttribute(panelHandles().pPara0, PARA0_TOL_LO, ATTR_DIMMED, tolerancesDimmed);
 
-    const int analogShown = parameter[PW_ANALOG_OUT_MODE] != 0;
+    const int analogShown = sensorModel().parameter[PW_ANALOG_OUT_MODE] != 0;
     for (int control : {MAIN_NUM_ANA_MAX, MAIN_NUM_ANA_MIN, MAIN_BTN_RESET})
-        SetCtrlAttribute(pHandle, control, ATTR_VISIBLE, analogShown);
+        SetCtrlAttribute(panelHandles().pHandle, control, ATTR_VISIBLE, analogShown);
 
     // The connection panel tells which device the COM number stands for before it is opened.
     ShowPortChoices();
@@ -206,22 +208,22 @@ int CC_PANEL(int, int event, void*, int, int) {
     if (event != EVENT_CLOSE)
         return 0;
     if (settingsFile.write)
-        settingsFile.write(parameter, appini_pathname);
-    stop_flag = 1;
+        settingsFile.write(sensorModel().parameter, programFiles().appini_pathname);
+    acquisition().stop_flag = 1;
     Delay(0.2);
-    CloseCom(rs232port);
+    CloseCom(sensorLink().rs232port);
     QuitUserInterface(0);
     return 0;
 }
 
 void ShowStartPanels() {
-    DisplayPanel(pHandle);
-    DisplayPanel(pPara0);
+    DisplayPanel(panelHandles().pHandle);
+    DisplayPanel(panelHandles().pPara0);
     // A failed identification has offered the connection panel; PARA0 must not cover it.
     int connectionOffered = 0;
-    GetPanelAttribute(pConn, ATTR_PANEL_VISIBLE, &connectionOffered);
+    GetPanelAttribute(panelHandles().pConn, ATTR_PANEL_VISIBLE, &connectionOffered);
     if (connectionOffered)
-        DisplayPanel(pConn);
-    SetActivePanel(pHandle);
-    SetActiveCtrl(pHandle, MAIN_BTN_STOP);
+        DisplayPanel(panelHandles().pConn);
+    SetActivePanel(panelHandles().pHandle);
+    SetActiveCtrl(panelHandles().pHandle, MAIN_BTN_STOP);
 }

@@ -3,16 +3,25 @@
 // panels, and the close of the main panel.
 #pragma once
 
-// Panel handles.
-extern int pHandle, pPara0, pPara1, pPara2, pRec, pCalib, pTrigg, pConn;
+// The handles of the eight panels, 0 while not loaded.
+struct PanelHandles {
+    int pHandle = 0, pPara0 = 0, pPara1 = 0, pPara2 = 0, pRec = 0, pCalib = 0, pTrigg = 0,
+        pConn = 0;
+};
 
-// The project directory (twice, as two routines keep their own copy) and the settings file.
-extern char proj_dir[260];
-extern char dir_fname[260];
-extern char appini_pathname[260];
+// The project directory (twice, as two routines keep their own copy), the settings file and
+// the program's name and version.
+struct ProgramFiles {
+    char proj_dir[260] = {};
+    char dir_fname[260] = {};
+    char appini_pathname[260] = {};
+    char szSoftVersion[32] = {};
+    char szSoftName[32] = {};
+};
 
-extern char szSoftVersion[32];
-extern char szSoftName[32];
+// The window's panel handles and program files.
+PanelHandles& panelHandles();
+ProgramFiles& programFiles();
 
 // Loads the eight panels and makes them the device layer's listener; false when one cannot be
 // loaded. DiscardProgramPanels frees them again.

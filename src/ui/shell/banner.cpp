@@ -12,27 +12,27 @@ constexpr int BANNER_COLOUR = 0x0080FF;
 
 void ShowInfoText(int, int backgroundColour, int textColour, const char* text, int left, int top,
                   int pointSize) {
-    const int id = NewCtrl(pHandle, CTRL_TEXT_MSG, "", top, left);
+    const int id = NewCtrl(panelHandles().pHandle, CTRL_TEXT_MSG, "", top, left);
     if (id < 0)
         return;
-    SetCtrlAttribute(pHandle, id, ATTR_TEXT_FONT, VAL_APP_META_FONT);
-    SetCtrlAttribute(pHandle, id, ATTR_TEXT_BGCOLOR, backgroundColour);
-    SetCtrlAttribute(pHandle, id, ATTR_TEXT_COLOR, textColour);
-    SetCtrlAttribute(pHandle, id, ATTR_TEXT_POINT_SIZE, pointSize);
-    SetCtrlVal(pHandle, id, text);
+    SetCtrlAttribute(panelHandles().pHandle, id, ATTR_TEXT_FONT, VAL_APP_META_FONT);
+    SetCtrlAttribute(panelHandles().pHandle, id, ATTR_TEXT_BGCOLOR, backgroundColour);
+    SetCtrlAttribute(panelHandles().pHandle, id, ATTR_TEXT_COLOR, textColour);
+    SetCtrlAttribute(panelHandles().pHandle, id, ATTR_TEXT_POINT_SIZE, pointSize);
+    SetCtrlVal(panelHandles().pHandle, id, text);
 }
 
 void ShowLogo(int style) {
     if (style != 2)
         return;
-    SetCtrlAttribute(pHandle, MAIN_DECORATION, ATTR_FRAME_COLOR, BANNER_COLOUR);
-    SetCtrlAttribute(pHandle, MAIN_LOGO, ATTR_TOP, 8);
-    SetCtrlAttribute(pHandle, MAIN_LOGO, ATTR_LEFT, 300);
+    SetCtrlAttribute(panelHandles().pHandle, MAIN_DECORATION, ATTR_FRAME_COLOR, BANNER_COLOUR);
+    SetCtrlAttribute(panelHandles().pHandle, MAIN_LOGO, ATTR_TOP, 8);
+    SetCtrlAttribute(panelHandles().pHandle, MAIN_LOGO, ATTR_LEFT, 300);
     // A missing image leaves the picture empty, without a message.
-    DisplayImageFile(pHandle, MAIN_LOGO, "vk.bmp");
+    DisplayImageFile(panelHandles().pHandle, MAIN_LOGO, "vk.bmp");
     ShowInfoText(0, BANNER_COLOUR, VAL_WHITE, "Velmark GmbH", 15, 9, 11);
     ShowInfoText(0, BANNER_COLOUR, VAL_WHITE, "Phone +49 (0) 0000 0000-0", 15, 24, 11);
     ShowInfoText(0, BANNER_COLOUR, VAL_WHITE, "www.velmark.example", 15, 39, 11);
-    ShowInfoText(0, BANNER_COLOUR, VAL_WHITE, szSoftName, 300, 32, 18);
-    ShowInfoText(0, BANNER_COLOUR, VAL_WHITE, szSoftVersion, 480, 38, 11);
+    ShowInfoText(0, BANNER_COLOUR, VAL_WHITE, programFiles().szSoftName, 300, 32, 18);
+    ShowInfoText(0, BANNER_COLOUR, VAL_WHITE, programFiles().szSoftVersion, 480, 38, 11);
 }

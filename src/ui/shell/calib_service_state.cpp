@@ -27,19 +27,19 @@ int CC_TBOXinfo(int, int, int event, void*, int, int) {
     // The record fields may have been undimmed by the recorder's unlock value alone; an
     // undimmed MASTER header field then counts as the service state, and this gesture leaves it.
     int dimmed = 0;
-    GetCtrlAttribute(pCalib, CALIB_HEADER1_A, ATTR_DIMMED, &dimmed);
+    GetCtrlAttribute(panelHandles().pCalib, CALIB_HEADER1_A, ATTR_DIMMED, &dimmed);
     const int entering = dimmed != 0;
     for (int control : kServiceInputs)
-        SetCtrlAttribute(pCalib, control, ATTR_DIMMED, !entering);
+        SetCtrlAttribute(panelHandles().pCalib, control, ATTR_DIMMED, !entering);
     for (int control : kServiceButtons)
-        SetCtrlAttribute(pCalib, control, ATTR_VISIBLE, entering);
+        SetCtrlAttribute(panelHandles().pCalib, control, ATTR_VISIBLE, entering);
     return 0;
 }
 
 int CC_TBOXcalib(int, int, int event, void*, int, int) {
     if (event != EVENT_RIGHT_DOUBLE_CLICK)
         return 0;
-    SetCtrlAttribute(pCalib, CALIB_BTN_SET_MASTER, ATTR_VISIBLE, 1);
-    SetCtrlAttribute(pCalib, CALIB_BTN_SET_SLAVE, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(panelHandles().pCalib, CALIB_BTN_SET_MASTER, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(panelHandles().pCalib, CALIB_BTN_SET_SLAVE, ATTR_VISIBLE, 1);
     return 0;
 }

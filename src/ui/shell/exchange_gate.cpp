@@ -72,7 +72,7 @@ bool mouseDownPasses(LineOperation operation) {
 
 // A refused switch goes back to where it was, so it never shows a state nobody set.
 void undoSwitch(int panel, int control) {
-    if (panel != pHandle || control != MAIN_BINSW_PIXEL)
+    if (panel != panelHandles().pHandle || control != MAIN_BINSW_PIXEL)
         return;
     int on = 0;
     GetCtrlVal(panel, control, &on);

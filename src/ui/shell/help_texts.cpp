@@ -17,8 +17,9 @@ struct HelpBox {
 };
 
 // Boxes 1 and 2 lie on the main panel, box 3 on the connection panel.
-const HelpBox kHelpBoxes[] = {
-    {&pHandle, MAIN_HELPTEXT1}, {&pHandle, MAIN_HELPTEXT2}, {&pConn, CONN_HELPTEXT3}};
+const HelpBox kHelpBoxes[] = {{&panelHandles().pHandle, MAIN_HELPTEXT1},
+                              {&panelHandles().pHandle, MAIN_HELPTEXT2},
+                              {&panelHandles().pConn, CONN_HELPTEXT3}};
 
 // The box's left edge counts from the control's right edge or from its left edge.
 enum class HelpAnchor { RightEdge, Left };
@@ -39,65 +40,67 @@ constexpr const char* kTriggerThresholdHelp = "TRIGGER-THRESHOLD:\n"
 
 // Blanks before line breaks are part of the texts.
 const HelpEntry kHelpTable[] = {
-    {&pHandle, MAIN_BTN_RUN, 1, HelpAnchor::RightEdge, 10, -20,
+    {&panelHandles().pHandle, MAIN_BTN_RUN, 1, HelpAnchor::RightEdge, 10, -20,
      "RUN-BUTTON:\n"
      "Start the continuous serial RS232\n"
      "data-transfer between PC and K-VOR\n"
      "sensor. 16 words are transferred!"},
-    {&pHandle, MAIN_BTN_VIDEO, 1, HelpAnchor::RightEdge, 10, -20,
+    {&panelHandles().pHandle, MAIN_BTN_VIDEO, 1, HelpAnchor::RightEdge, 10, -20,
      "VIDEO-BUTTON:\n"
      "Transfer video-signal (pixel-info)\n"
      "= intensity profile at CCD-line,\n"
      "via RS232 communication to PC."},
-    {&pHandle, MAIN_BTN_DATA, 1, HelpAnchor::RightEdge, 10, -20,
+    {&panelHandles().pHandle, MAIN_BTN_DATA, 1, HelpAnchor::RightEdge, 10, -20,
      "DATA-BUTTON:\n"
      "Transfer measurement-curve\n"
      "of MASTER and SLAVE via RS-232 to PC."},
-    {&pHandle, MAIN_BTN_STOP, 1, HelpAnchor::RightEdge, 10, -20,
+    {&panelHandles().pHandle, MAIN_BTN_STOP, 1, HelpAnchor::RightEdge, 10, -20,
      "STOP-BUTTON:\n"
      "Stops the serial RS232-data-\n"
      "transfer between PC and\n"
      "K-VOR sensor."},
-    {&pHandle, MAIN_BTN_TEACH, 1, HelpAnchor::Left, -200, -20,
+    {&panelHandles().pHandle, MAIN_BTN_TEACH, 1, HelpAnchor::Left, -200, -20,
      "TEACH-BUTTON:\n"
      "Start teach procedure at K-VOR-\n"
      "sensor. The actual pixel-position ==\n"
      "new teach value!"},
-    {&pHandle, MAIN_BTN_RESET, 1, HelpAnchor::RightEdge, 10, -60,
+    {&panelHandles().pHandle, MAIN_BTN_RESET, 1, HelpAnchor::RightEdge, 10, -60,
      "RESET-BUTTON:\n"
      "Reset the actual maxima und minima\n"
      "values at the K-VOR-hardware.\n"
      "No software/hardware reset is done !"},
-    {&pHandle, MAIN_BTN_SEND, 1, HelpAnchor::RightEdge, 20, -25,
+    {&panelHandles().pHandle, MAIN_BTN_SEND, 1, HelpAnchor::RightEdge, 20, -25,
      "SEND-BUTTON:\n"
      "Send parameter-frame to EEPROM-\n"
      "or RAM-memory of the K-VOR-sensor!"},
-    {&pHandle, MAIN_BTN_GET, 1, HelpAnchor::RightEdge, 20, -25,
+    {&panelHandles().pHandle, MAIN_BTN_GET, 1, HelpAnchor::RightEdge, 20, -25,
      "GET-BUTTON:\n"
      "Get parameter-frame of K-VOR-\n"
      "sensor from EEPROM-memory\n"
      "or RAM-memory ..."},
-    {&pHandle, MAIN_TOGGLE_CONNECT, 1, HelpAnchor::RightEdge, 10, -60,
+    {&panelHandles().pHandle, MAIN_TOGGLE_CONNECT, 1, HelpAnchor::RightEdge, 10, -60,
      "CONNECT-BUTTON:\n"
      "Opens a popup-window to preset some\n"
      "settings for the serial rs232 data-transfer"},
-    {&pPara0, PARA0_EVAL_MODE, 1, HelpAnchor::RightEdge, 20, -10,
+    {&panelHandles().pPara0, PARA0_EVAL_MODE, 1, HelpAnchor::RightEdge, 20, -10,
      "EVALUATION-MODE:\n"
      "Drop-down element to select an\n"
      "evaluation mode at the K-VOR-sensor."},
-    {&pPara0, PARA0_TOL_UP, 1, HelpAnchor::RightEdge, 20, -10,
+    {&panelHandles().pPara0, PARA0_TOL_UP, 1, HelpAnchor::RightEdge, 20, -10,
      "TOLERANCE-UP:\n"
      "Numerical input field to preset \n"
      "the upper tolerance limit in [pixel] \n"
      "at the sensor-hardware."},
-    {&pPara0, PARA0_TOL_LO, 1, HelpAnchor::RightEdge, 20, -10,
+    {&panelHandles().pPara0, PARA0_TOL_LO, 1, HelpAnchor::RightEdge, 20, -10,
      "TOLERANCE-LO:\n"
      "Numerical input field to preset \n"
      "the lower tolerance limit in [pixel] \n"
      "at the sensor-hardware."},
-    {&pPara1, PARA_TRIGG_THRESHOLD, 1, HelpAnchor::RightEdge, 30, -10, kTriggerThresholdHelp},
-    {&pPara2, PARA_TRIGG_THRESHOLD, 1, HelpAnchor::RightEdge, 30, -10, kTriggerThresholdHelp},
-    {&pHandle, MAIN_GRAPH_VIDEO_B, 2, HelpAnchor::Left, 60, 30,
+    {&panelHandles().pPara1, PARA_TRIGG_THRESHOLD, 1, HelpAnchor::RightEdge, 30, -10,
+     kTriggerThresholdHelp},
+    {&panelHandles().pPara2, PARA_TRIGG_THRESHOLD, 1, HelpAnchor::RightEdge, 30, -10,
+     kTriggerThresholdHelp},
+    {&panelHandles().pHandle, MAIN_GRAPH_VIDEO_B, 2, HelpAnchor::Left, 60, 30,
      "VIDEO-GRAPH-SLAVE:\n"
      "Visualizes the actual video signal\n"
      "of the SLAVE-sensor. The video\n"
@@ -106,7 +109,7 @@ const HelpEntry kHelpTable[] = {
      "Because of the limited baudrate via\n"
      "the serial RS232 interface, the\n"
      "video graph is refreshed slowly !"},
-    {&pHandle, MAIN_GRAPH_VIDEO_A, 2, HelpAnchor::Left, 40, 30,
+    {&panelHandles().pHandle, MAIN_GRAPH_VIDEO_A, 2, HelpAnchor::Left, 40, 30,
      "VIDEO-GRAPH-MASTER:\n"
      "Visualizes the actual video signal\n"
      "of the MASTER-sensor. The video\n"
@@ -115,12 +118,12 @@ const HelpEntry kHelpTable[] = {
      "Because of the limited baudrate via\n"
      "the serial RS232 interface, the\n"
      "video graph is refreshed slowly !"},
-    {&pHandle, MAIN_GRAPH_DATA_NORM, 2, HelpAnchor::Left, 40, 30,
+    {&panelHandles().pHandle, MAIN_GRAPH_DATA_NORM, 2, HelpAnchor::Left, 40, 30,
      "DATA-GRAPH-NORM:\n"
      "Visualizes the actual measurement-\n"
      "value-buffer of the sensor.\n"
      "This buffer is 256-scans long,\n"},
-    {&pHandle, MAIN_GRAPH_DATA_RAW, 2, HelpAnchor::Left, 40, 30,
+    {&panelHandles().pHandle, MAIN_GRAPH_DATA_RAW, 2, HelpAnchor::Left, 40, 30,
      "DATA-GRAPH-SLAVE:\n"
      "Visualizes the actual raw-data- \n"
      "value-buffer of the sensor.\n"
@@ -128,16 +131,16 @@ const HelpEntry kHelpTable[] = {
      "\n"
      "green curve := master-raw-data \n"
      "blue curve  := slave-raw-data."},
-    {&pConn, CONN_BTN_TRY, 3, HelpAnchor::Left, 15, -65,
+    {&panelHandles().pConn, CONN_BTN_TRY, 3, HelpAnchor::Left, 15, -65,
      "TRY TO CONNECT BUTTON:\n"
      "Outputs a serial data-frame to sensor and\n"
      "waiting for an echo! The data-frame is sent\n"
      "with the preset baudrate and rs232port port number."},
-    {&pConn, CONN_BTN_ACCEPT, 3, HelpAnchor::Left, 10, -65,
+    {&panelHandles().pConn, CONN_BTN_ACCEPT, 3, HelpAnchor::Left, 10, -65,
      "ACCEPT COM SETTINGS BUTTON:\n"
      "Exit the CONNECT-popup-window !\n"
      "Store actual settings for baudrate and rs232port port number."},
-    {&pConn, CONN_BTN_DISCARD, 3, HelpAnchor::Left, -200, -65,
+    {&panelHandles().pConn, CONN_BTN_DISCARD, 3, HelpAnchor::Left, -200, -65,
      "DISCARD BUTTON:\n"
      "Exit the CONNECT-popup-window !\n"
      "Use old settings for baudrate and rs232port port number."},
@@ -151,7 +154,8 @@ const HelpEntry* findEntry(int panel, int control) {
 }
 
 bool isParameterPanel(int panel) {
-    return panel == pPara0 || panel == pPara1 || panel == pPara2;
+    return panel == panelHandles().pPara0 || panel == panelHandles().pPara1 ||
+           panel == panelHandles().pPara2;
 }
 
 int hideBoxOnClick(int box, int event) {

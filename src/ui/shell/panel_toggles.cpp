@@ -15,15 +15,16 @@ struct Toggle {
 };
 
 const Toggle kToggles[] = {
-    {MAIN_TOGGLE_PARA0, &pPara0}, {MAIN_TOGGLE_PARA1, &pPara1}, {MAIN_TOGGLE_PARA2, &pPara2},
-    {MAIN_TOGGLE_REC, &pRec},     {MAIN_TOGGLE_CALIB, &pCalib},
+    {MAIN_TOGGLE_PARA0, &panelHandles().pPara0}, {MAIN_TOGGLE_PARA1, &panelHandles().pPara1},
+    {MAIN_TOGGLE_PARA2, &panelHandles().pPara2}, {MAIN_TOGGLE_REC, &panelHandles().pRec},
+    {MAIN_TOGGLE_CALIB, &panelHandles().pCalib},
 };
 
 int togglePanel(int control, int event) {
     if (event == EVENT_LEFT_CLICK) {
         for (const Toggle& t : kToggles)
             if (t.control != control)
-                SetCtrlVal(pHandle, t.control, 0);
+                SetCtrlVal(panelHandles().pHandle, t.control, 0);
     } else if (event == EVENT_COMMIT) {
         const int* shown = nullptr;
         for (const Toggle& t : kToggles) {

@@ -2,11 +2,11 @@
 // Shows what the device layer reports on the panels.
 #include "ui/shell/window_events.h"
 
-#include "ui/acquisition/mode_views.h"
 #include "device/device_events.h"
 #include "device/model/parameter_model.h"
-#include "ui/parameters/parameter_panels.h"
 #include "platform/ui.h"
+#include "ui/acquisition/mode_views.h"
+#include "ui/parameters/parameter_panels.h"
 #include "ui/recorder/recorder_buttons.h"
 #include "ui/serial/connection_panel.h"
 #include "ui/serial/hardware_view.h"
@@ -20,16 +20,17 @@ namespace {
 class WindowEvents final : public DeviceEvents {
   public:
     void statusShown(const char* text, StatusPlace place) override {
-        SetCtrlVal(pHandle, MAIN_STATUS, text);
+        SetCtrlVal(panelHandles().pHandle, MAIN_STATUS, text);
         if (place == StatusPlace::MainAndConnection)
-            SetCtrlVal(pConn, CONN_STATUS, text);
+            SetCtrlVal(panelHandles().pConn, CONN_STATUS, text);
     }
     void portOpening(unsigned short port) override {
-        SetCtrlVal(pHandle, MAIN_NUM_COMPORT, static_cast<int>(port));
+        SetCtrlVal(panelHandles().pHandle, MAIN_NUM_COMPORT, static_cast<int>(port));
     }
     void portAccessHint(const char* hint) override {
-        ResetTextBox(pConn, CONN_ACCESS_HINT, hint);
-        SetCtrlAttribute(pConn, CONN_ACCESS_HINT, ATTR_VISIBLE, hint[0] != '\0' ? 1 : 0);
+        ResetTextBox(panelHandles().pConn, CONN_ACCESS_HINT, hint);
+        SetCtrlAttribute(panelHandles().pConn, CONN_ACCESS_HINT, ATTR_VISIBLE,
+                         hint[0] != '\0' ? 1 : 0);
     }
     void connectionOffered() override { OfferConnectionPanel(); }
     void sensorButtonsUsable(bool usable) override { DimmButtons(usable ? 0 : 1); }
@@ -46,7 +47,8 @@ class WindowEvents final : public DeviceEvents {
     void modeEnded(AcquisitionMode mode) override { EnableAfterMode(mode); }
     void calibrationHeaderRead(unsigned short channel) override { SetCalibPanelValues(channel); }
     void millimetreScaleRead() override {
-        SetAxisScalingMode(pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL, mmYMIN, mmYMAX);
+        SetAxisScalingMode(panelHandles().pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL,
+                           sensorModel().mmYMIN, sensorModel().mmYMAX);
         ShowStripChartInMillimetres();
     }
     void recordingStarted() override { ShowRecordingStarted(); }

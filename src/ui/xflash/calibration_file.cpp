@@ -10,10 +10,10 @@
 
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
-#include "ui/parameters/parameter_panels.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "protocol/calibration_words.h"
+#include "ui/parameters/parameter_panels.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 
@@ -36,13 +36,13 @@ struct ChannelControls {
 };
 
 const ChannelControls MASTER_CONTROLS = {1,
-                                         linArrayA,
+                                         sensorModel().linArrayA,
                                          CALIB_FILE_NAME_A,
                                          CALIB_BTN_LOOKUP_A,
                                          CALIB_BTN_HEADER_A,
                                          "Calibration-Data-File read for MASTER!"};
 const ChannelControls SLAVE_CONTROLS = {0,
-                                        linArrayB,
+                                        sensorModel().linArrayB,
                                         CALIB_FILE_NAME_B,
                                         CALIB_BTN_LOOKUP_B,
                                         CALIB_BTN_HEADER_B,
@@ -152,16 +152,16 @@ int selectCalibFile(const ChannelControls& c) {
     char path[MAX_PATHNAME_LEN] = "";
     const int read = ReadCalibrationDataFromFile(path, LIN_TABLE_WORDS, c.channel, c.table);
     if (read == 1) {
-        ResetTextBox(pCalib, c.fileName, path);
+        ResetTextBox(panelHandles().pCalib, c.fileName, path);
         SetCalibPanelValues(c.channel);
         SetStatus(c.readText);
         ShowStatus();
     } else {
-        ResetTextBox(pCalib, c.fileName, NO_FILE_TEXT);
+        ResetTextBox(panelHandles().pCalib, c.fileName, NO_FILE_TEXT);
     }
     // The table is all zero after a failed read; such a table must never reach the sensor.
-    SetCtrlAttribute(pCalib, c.lookupButton, ATTR_DIMMED, read != 1);
-    SetCtrlAttribute(pCalib, c.headerButton, ATTR_DIMMED, read != 1);
+    SetCtrlAttribute(panelHandles().pCalib, c.lookupButton, ATTR_DIMMED, read != 1);
+    SetCtrlAttribute(panelHandles().pCalib, c.headerButton, ATTR_DIMMED, read != 1);
     return 0;
 }
 
@@ -171,9 +171,9 @@ int ReadCalibrationDataFromFile(char* path, int, unsigned short channel, unsigne
     CalibrationChannel* block = calibrationChannel(channel);
     if (path == nullptr || table == nullptr || block == nullptr)
         return fail("no such channel");
-    const int chosen =
-        FileSelectPopup(proj_dir, "XF-LINEAR.DAT", "*.dat", "K-VOR-XFLASH-Calibration-File",
-                        VAL_LOAD_BUTTON, 0, 1, 1, 1, path, MAX_PATHNAME_LEN);
+    const int chosen = FileSelectPopup(programFiles().proj_dir, "XF-LINEAR.DAT", "*.dat",
+                                       "K-VOR-XFLASH-Calibration-File", VAL_LOAD_BUTTON, 0, 1, 1, 1,
+                                       path, MAX_PATHNAME_LEN);
     if (chosen == VAL_NO_FILE_SELECTED)
         return fail("no file selected");
     std::vector<char> text;

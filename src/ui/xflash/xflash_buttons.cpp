@@ -29,11 +29,13 @@ int CC_BTNWriteXFLOOKUP_B(int, int, int event, void*, int, int) {
 }
 
 void ShowXflashPageStarted(unsigned short channel) {
-    SetAxisScalingMode(pHandle, barGraphOf(channel), VAL_XAXIS, VAL_MANUAL, 1.0, ccdsubpixel);
-    DeleteGraphPlot(pHandle, barGraphOf(channel), -1, VAL_IMMEDIATE_DRAW);
+    SetAxisScalingMode(panelHandles().pHandle, barGraphOf(channel), VAL_XAXIS, VAL_MANUAL, 1.0,
+                       sensorModel().ccdsubpixel);
+    DeleteGraphPlot(panelHandles().pHandle, barGraphOf(channel), -1, VAL_IMMEDIATE_DRAW);
 }
 
 void ShowXflashProgress(unsigned short channel, int words) {
-    PlotRectangle(pHandle, barGraphOf(channel), 1.0, 0.0, words, 1.0, VAL_GREEN, VAL_GREEN);
-    SetCtrlVal(pHandle, MAIN_NUM_MVALUE, words);
+    PlotRectangle(panelHandles().pHandle, barGraphOf(channel), 1.0, 0.0, words, 1.0, VAL_GREEN,
+                  VAL_GREEN);
+    SetCtrlVal(panelHandles().pHandle, MAIN_NUM_MVALUE, words);
 }
