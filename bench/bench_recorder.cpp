@@ -23,16 +23,18 @@ constexpr int POLLED_MODE = 0;
 } // namespace
 
 int main(int argc, char** argv) {
+    PanelHandles& panels = panelHandles();
+
     bench::Session session(argc, argv);
     const int samples = session.quick() ? 50 : 200;
     auto sim = session.startProgram(4, true);
     if (!sim)
         return 1;
-    SetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLES, samples);
-    SetCtrlVal(panelHandles().pRec, REC_NUM_INCTIME, INCREMENT);
-    SetCtrlVal(panelHandles().pRec, REC_RS232_MODE, POLLED_MODE);
+    SetCtrlVal(panels.pRec, REC_NUM_SAMPLES, samples);
+    SetCtrlVal(panels.pRec, REC_NUM_INCTIME, INCREMENT);
+    SetCtrlVal(panels.pRec, REC_RS232_MODE, POLLED_MODE);
     sim->clearReceived();
-    CC_BTNStartRecord(panelHandles().pRec, REC_BTN_START, EVENT_COMMIT, nullptr, 0, 0);
+    CC_BTNStartRecord(panels.pRec, REC_BTN_START, EVENT_COMMIT, nullptr, 0, 0);
     const auto frames = sim->receivedFrames();
     const auto times = sim->receivedFrameTimes();
     bench::Session::endProgram(sim);

@@ -63,30 +63,33 @@ unsigned short controlValue(int panel, int control) {
 }
 
 void checkSettingsFile(const std::string& path) {
+    SensorModel& model = sensorModel();
+    SensorLink& line = sensorLink();
+    PanelHandles& panels = panelHandles();
+
     // As at start-up: the port, the baud rate and the panel showing them come from the last
     // input otherwise, and a file without a connection item leaves them as they are.
-    sensorLink().rs232port = 1;
-    sensorLink().rs232baudrate = 1;
-    SetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, 1);
-    SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, 1);
-    ReadAppVarFromIniFile(sensorModel().parameter, path.c_str());
-    fuzzCheck(sensorLink().rs232port >= 1 && sensorLink().rs232port <= 255,
+    line.rs232port = 1;
+    line.rs232baudrate = 1;
+    SetCtrlVal(panels.pConn, CONN_NUM_COMPORT, 1);
+    SetCtrlVal(panels.pConn, CONN_RING_BAUDRATE, 1);
+    ReadAppVarFromIniFile(model.parameter, path.c_str());
+    fuzzCheck(line.rs232port >= 1 && line.rs232port <= 255,
               "the COM port is one the program can use");
-    fuzzCheck(sensorLink().rs232baudrate <= 4, "the baud-rate index is in the table");
-    fuzzCheck(controlValue(panelHandles().pConn, CONN_NUM_COMPORT) == sensorLink().rs232port,
+    fuzzCheck(line.rs232baudrate <= 4, "the baud-rate index is in the table");
+    fuzzCheck(controlValue(panels.pConn, CONN_NUM_COMPORT) == line.rs232port,
               "the connection panel shows the COM port taken");
 
     unsigned short words[PARAMETER_WORDS];
-    std::memcpy(words, sensorModel().parameter, sizeof words);
-    const unsigned short port = sensorLink().rs232port;
+    std::memcpy(words, model.parameter, sizeof words);
+    const unsigned short port = line.rs232port;
     const std::string out = fuzzPath("written.ini");
     fuzzCheck(WriteAppVarToIniFile(words, out.c_str()) == 1, "the settings write to a file");
-    sensorLink().rs232port = 1;
-    ReadAppVarFromIniFile(sensorModel().parameter, out.c_str());
-    fuzzCheck(sensorLink().rs232port == port, "the COM port reads back the same");
+    line.rs232port = 1;
+    ReadAppVarFromIniFile(model.parameter, out.c_str());
+    fuzzCheck(line.rs232port == port, "the COM port reads back the same");
     for (const ParameterKey& k : kParameterKeys)
-        fuzzCheck(sensorModel().parameter[k.word] == words[k.word],
-                  "a settings word reads back the same");
+        fuzzCheck(model.parameter[k.word] == words[k.word], "a settings word reads back the same");
 }
 
 } // namespace

@@ -40,17 +40,20 @@ std::vector<Taken> taken;
 
 // The program's receive callback, watched: what it read, and the model before and after.
 void watchedReceive(int port, int eventBits, void* callbackData) {
+    SensorModel& model = sensorModel();
+    SensorLink& line = sensorLink();
+
     Taken t{};
-    std::memcpy(t.ppBefore.data(), sensorModel().pp, sizeof sensorModel().pp);
-    sensorLink().graph_flag = 0;
-    sensorLink().rx_flag = 0;
+    std::memcpy(t.ppBefore.data(), model.pp, sizeof model.pp);
+    line.graph_flag = 0;
+    line.rx_flag = 0;
     RX_Receive_Function(port, eventBits, callbackData);
-    if (sensorLink().graph_flag == 0)
+    if (line.graph_flag == 0)
         return; // nothing taken
-    std::memcpy(t.frame.data(), sensorLink().szReadBuf, t.frame.size());
-    std::memcpy(t.ppAfter.data(), sensorModel().pp, sizeof sensorModel().pp);
-    t.flag = sensorLink().rx_flag;
-    t.graphFlag = sensorLink().graph_flag;
+    std::memcpy(t.frame.data(), line.szReadBuf, t.frame.size());
+    std::memcpy(t.ppAfter.data(), model.pp, sizeof model.pp);
+    t.flag = line.rx_flag;
+    t.graphFlag = line.graph_flag;
     taken.push_back(t);
 }
 

@@ -12,6 +12,8 @@
 #include "ui/shell/app_shell.h"
 
 int StartProgram() {
+    SensorLink& line = sensorLink();
+
     if (InitCVIRTEEx(nullptr, nullptr, nullptr) == 0)
         return -1;
     if (!LoadProgramPanels())
@@ -20,8 +22,8 @@ int StartProgram() {
     SetSettingsFile({ReadAppVarFromIniFile, WriteAppVarToIniFile});
     InitVars();
     // Only an open port is worth identifying; neither result is looked at further.
-    if (InitRS232(sensorLink().rs232port, sensorLink().rs232baudrate) == 0)
-        InitRS232DataExchange(sensorLink().rs232port);
+    if (InitRS232(line.rs232port, line.rs232baudrate) == 0)
+        InitRS232DataExchange(line.rs232port);
     InitGUI();
     ShowStartPanels();
     return 0;

@@ -14,13 +14,15 @@ namespace {
 class BarGraph : public DisplayTest {
   protected:
     void SetUp() override {
+        SensorModel& model = sensorModel();
+
         DisplayTest::SetUp();
-        sensorModel().parameter[PW_EVAL_MODE] = 1;
-        sensorModel().parameter[PW_HARDWARE_MODE] = 0;
-        sensorModel().Aval = 2000;
-        sensorModel().Bval = 2100;
-        sensorModel().peakwA = 8;
-        sensorModel().peakwB = 8;
+        model.parameter[PW_EVAL_MODE] = 1;
+        model.parameter[PW_HARDWARE_MODE] = 0;
+        model.Aval = 2000;
+        model.Bval = 2100;
+        model.peakwA = 8;
+        model.peakwB = 8;
     }
 };
 
@@ -41,19 +43,20 @@ const PositionCase kPositions[] = {
 };
 
 TEST_F(BarGraph, CursorHeldOnRange_PeakBarOnTruePosition) {
+    SensorModel& model = sensorModel();
+
     struct Channel {
         int graph;
         unsigned short* position;
         unsigned short* width;
         int otherGraph;
     };
-    const Channel channels[] = {
-        {MAIN_GRAPH_BAR_A, &sensorModel().Aval, &sensorModel().peakwA, MAIN_GRAPH_BAR_B},
-        {MAIN_GRAPH_BAR_B, &sensorModel().Bval, &sensorModel().peakwB, MAIN_GRAPH_BAR_A}};
+    const Channel channels[] = {{MAIN_GRAPH_BAR_A, &model.Aval, &model.peakwA, MAIN_GRAPH_BAR_B},
+                                {MAIN_GRAPH_BAR_B, &model.Bval, &model.peakwB, MAIN_GRAPH_BAR_A}};
     for (const Channel& ch : channels) {
         for (const PositionCase& c : kPositions) {
-            sensorModel().Aval = sensorModel().Bval = 2000;
-            sensorModel().peakwA = sensorModel().peakwB = 8;
+            model.Aval = model.Bval = 2000;
+            model.peakwA = model.peakwB = 8;
             *ch.position = c.position;
             *ch.width = c.peakWidth;
             PlotVIDEOBarGraph();
@@ -99,21 +102,23 @@ const CombinedCase kCombined[] = {
 };
 
 TEST_F(BarGraph, EvalMode3And4_Cursor2ShowsDistanceFromCentre_ValueLimitedToTwiceTheLine) {
+    SensorModel& model = sensorModel();
+
     for (const CombinedCase& c : kCombined) {
         SCOPED_TRACE(::testing::Message() << "Eval-Mode " << c.evalMode << " Mvalue " << c.mvalue);
         for (int graph : {MAIN_GRAPH_BAR_A, MAIN_GRAPH_BAR_B})
             SetCursorAttribute(panelHandles().pHandle, graph, 2, ATTR_CURSOR_POINT_STYLE,
                                VAL_NO_POINT);
-        sensorModel().parameter[PW_EVAL_MODE] = c.evalMode;
-        sensorModel().Aval = 300;
-        sensorModel().Bval = 500;
-        sensorModel().Mvalue = c.mvalue;
+        model.parameter[PW_EVAL_MODE] = c.evalMode;
+        model.Aval = 300;
+        model.Bval = 500;
+        model.Mvalue = c.mvalue;
         PlotVIDEOBarGraph();
         EXPECT_EQ(cursorStyle(MAIN_GRAPH_BAR_A, 2), c.masterStyle);
         EXPECT_EQ(cursorX(MAIN_GRAPH_BAR_A, 2), c.masterX);
         EXPECT_EQ(cursorStyle(MAIN_GRAPH_BAR_B, 2), c.slaveStyle);
         EXPECT_EQ(cursorX(MAIN_GRAPH_BAR_B, 2), c.slaveX);
-        EXPECT_EQ(sensorModel().Mvalue, c.storedMvalue);
+        EXPECT_EQ(model.Mvalue, c.storedMvalue);
         EXPECT_EQ(cursorX(MAIN_GRAPH_BAR_A, 1), 300);
     }
 }
@@ -139,15 +144,17 @@ const ColourCase kColours[] = {
 };
 
 TEST_F(BarGraph, ValueColouredByToleranceBand_LimitsInclusive) {
+    SensorModel& model = sensorModel();
+
     for (const ColourCase& c : kColours) {
         SCOPED_TRACE(::testing::Message() << "hardware mode " << c.hardwareMode << " teach "
                                           << c.teachA << " Mvalue " << c.mvalue);
-        sensorModel().parameter[PW_HARDWARE_MODE] = c.hardwareMode;
-        sensorModel().parameter[PW_TEACH_VALUE_A] = c.teachA;
-        sensorModel().parameter[PW_UPPER_TOLERANCE] = c.upper;
-        sensorModel().parameter[PW_LOWER_TOLERANCE] = c.lower;
-        sensorModel().poti = c.potentiometer;
-        sensorModel().Mvalue = c.mvalue;
+        model.parameter[PW_HARDWARE_MODE] = c.hardwareMode;
+        model.parameter[PW_TEACH_VALUE_A] = c.teachA;
+        model.parameter[PW_UPPER_TOLERANCE] = c.upper;
+        model.parameter[PW_LOWER_TOLERANCE] = c.lower;
+        model.poti = c.potentiometer;
+        model.Mvalue = c.mvalue;
         PlotVIDEOBarGraph();
         EXPECT_EQ(attribute(panelHandles().pHandle, MAIN_NUM_MVALUE, ATTR_TEXT_BGCOLOR), c.colour);
         EXPECT_EQ(attribute(panelHandles().pHandle, MAIN_NUM_MVALUE_MM, ATTR_TEXT_BGCOLOR),
@@ -156,66 +163,67 @@ TEST_F(BarGraph, ValueColouredByToleranceBand_LimitsInclusive) {
 }
 
 TEST_F(BarGraph, EvalMode2_TargetIsTwiceTheLineMinusTeachValues_ZeroTolerancesRaisedToOne) {
-    sensorModel().parameter[PW_EVAL_MODE] = 2;
-    sensorModel().parameter[PW_TEACH_VALUE_A] = 1000;
-    sensorModel().parameter[PW_TEACH_VALUE_B] = 3000;
-    sensorModel().parameter[PW_UPPER_TOLERANCE] = 0;
-    sensorModel().parameter[PW_LOWER_TOLERANCE] = 7;
-    sensorModel().Mvalue = 4193;
+    SensorModel& model = sensorModel();
+
+    model.parameter[PW_EVAL_MODE] = 2;
+    model.parameter[PW_TEACH_VALUE_A] = 1000;
+    model.parameter[PW_TEACH_VALUE_B] = 3000;
+    model.parameter[PW_UPPER_TOLERANCE] = 0;
+    model.parameter[PW_LOWER_TOLERANCE] = 7;
+    model.Mvalue = 4193;
     PlotVIDEOBarGraph();
-    EXPECT_EQ(sensorModel().tVal, 2 * 4096 - 4000);
-    EXPECT_EQ(sensorModel().parameter[PW_UPPER_TOLERANCE], 1);
-    EXPECT_EQ(sensorModel().parameter[PW_LOWER_TOLERANCE], 7);
-    EXPECT_EQ(sensorModel().tolup, 1);
+    EXPECT_EQ(model.tVal, 2 * 4096 - 4000);
+    EXPECT_EQ(model.parameter[PW_UPPER_TOLERANCE], 1);
+    EXPECT_EQ(model.parameter[PW_LOWER_TOLERANCE], 7);
+    EXPECT_EQ(model.tolup, 1);
     EXPECT_EQ(attribute(panelHandles().pHandle, MAIN_NUM_MVALUE, ATTR_TEXT_BGCOLOR), VAL_DK_GREEN);
 }
 
 TEST_F(BarGraph, IndicatorsShowTheFrame_PowerOnlyInDynamicMode) {
-    sensorModel().Aval = 1234;
-    sensorModel().Bval = 2345;
-    sensorModel().Mvalue = 3456;
-    sensorModel().umValue = -12345;
-    sensorModel().anaMax = 77;
-    sensorModel().anaMin = 11;
-    sensorModel().dynpowA = 640;
-    sensorModel().dynpowB = 720;
-    sensorModel().parameter[PW_TEACH_VALUE_A] = 1500;
-    sensorModel().parameter[PW_TEACH_VALUE_B] = 1600;
-    sensorModel().parameter[PW_POWER_MODE_A] = 1;
-    sensorModel().parameter[PW_POWER_MODE_B] = 0;
-    SetCtrlVal(panelHandles().pPara2, PARA_POWER, 333);
-    sensorModel().umSlopeA = 10.0f;
-    sensorModel().umSlopeB = 30.0f;
-    sensorModel().parameter[PW_UPPER_TOLERANCE] = 50;
-    sensorModel().parameter[PW_LOWER_TOLERANCE] = 25;
+    SensorModel& model = sensorModel();
+    PanelHandles& panels = panelHandles();
+
+    model.Aval = 1234;
+    model.Bval = 2345;
+    model.Mvalue = 3456;
+    model.umValue = -12345;
+    model.anaMax = 77;
+    model.anaMin = 11;
+    model.dynpowA = 640;
+    model.dynpowB = 720;
+    model.parameter[PW_TEACH_VALUE_A] = 1500;
+    model.parameter[PW_TEACH_VALUE_B] = 1600;
+    model.parameter[PW_POWER_MODE_A] = 1;
+    model.parameter[PW_POWER_MODE_B] = 0;
+    SetCtrlVal(panels.pPara2, PARA_POWER, 333);
+    model.umSlopeA = 10.0f;
+    model.umSlopeB = 30.0f;
+    model.parameter[PW_UPPER_TOLERANCE] = 50;
+    model.parameter[PW_LOWER_TOLERANCE] = 25;
     PlotVIDEOBarGraph();
 
     const struct {
         int panel, control;
         double value;
     } expected[] = {
-        {panelHandles().pHandle, MAIN_NUM_POS_A, 1234},
-        {panelHandles().pHandle, MAIN_NUM_POS_B, 2345},
-        {panelHandles().pHandle, MAIN_NUM_MVALUE, 3456},
-        {panelHandles().pHandle, MAIN_NUM_MVALUE_MM, -12.345},
-        {panelHandles().pHandle, MAIN_NUM_ANA_MAX, 77},
-        {panelHandles().pHandle, MAIN_NUM_ANA_MIN, 11},
-        {panelHandles().pHandle, MAIN_NUM_TOL_UP, 1.0},
-        {panelHandles().pHandle, MAIN_NUM_TOL_LO, 0.5},
-        {panelHandles().pPara1, PARA_TEACH_VALUE, 1500},
-        {panelHandles().pPara2, PARA_TEACH_VALUE, 1600},
-        {panelHandles().pPara1, PARA_POWER, 640},
-        {panelHandles().pPara2, PARA_POWER, 333},
+        {panels.pHandle, MAIN_NUM_POS_A, 1234},  {panels.pHandle, MAIN_NUM_POS_B, 2345},
+        {panels.pHandle, MAIN_NUM_MVALUE, 3456}, {panels.pHandle, MAIN_NUM_MVALUE_MM, -12.345},
+        {panels.pHandle, MAIN_NUM_ANA_MAX, 77},  {panels.pHandle, MAIN_NUM_ANA_MIN, 11},
+        {panels.pHandle, MAIN_NUM_TOL_UP, 1.0},  {panels.pHandle, MAIN_NUM_TOL_LO, 0.5},
+        {panels.pPara1, PARA_TEACH_VALUE, 1500}, {panels.pPara2, PARA_TEACH_VALUE, 1600},
+        {panels.pPara1, PARA_POWER, 640},        {panels.pPara2, PARA_POWER, 333},
     };
     for (const auto& e : expected) {
         double shown = -1;
         GetCtrlVal(e.panel, e.control, &shown);
         EXPECT_NEAR(shown, e.value, 1e-3) << "control " << e.control << " of panel " << e.panel;
     }
-    EXPECT_FLOAT_EQ(sensorModel().umSlopeAB, 20.0f);
+    EXPECT_FLOAT_EQ(model.umSlopeAB, 20.0f);
 }
 
 TEST_F(BarGraph, VideoProfiles_SamplesAndThresholdOnFullAdcScale) {
+    PanelHandles& panels = panelHandles();
+
     unsigned short samples[128], threshold[128];
     double x[128];
     for (int i = 0; i < 128; ++i) {
@@ -231,21 +239,21 @@ TEST_F(BarGraph, VideoProfiles_SamplesAndThresholdOnFullAdcScale) {
             EXPECT_EQ(axis(graph, a).min, 0.0);
             EXPECT_EQ(axis(graph, a).max, 1024.0);
         }
-        const std::vector<PlotView> plots = Inspect_GraphPlots(panelHandles().pHandle, graph);
+        const std::vector<PlotView> plots = Inspect_GraphPlots(panels.pHandle, graph);
         ASSERT_EQ(plots.size(), 2u);
         EXPECT_EQ(plots[0].colour, VAL_RED);
         EXPECT_EQ(plots[1].colour, VAL_DK_GREEN);
         ASSERT_EQ(plots[0].y.size(), 128u);
         EXPECT_EQ(plots[0].x[127], 127 * 32.0);
     }
-    const std::vector<PlotView> a = Inspect_GraphPlots(panelHandles().pHandle, MAIN_GRAPH_VIDEO_A);
-    const std::vector<PlotView> b = Inspect_GraphPlots(panelHandles().pHandle, MAIN_GRAPH_VIDEO_B);
+    const std::vector<PlotView> a = Inspect_GraphPlots(panels.pHandle, MAIN_GRAPH_VIDEO_A);
+    const std::vector<PlotView> b = Inspect_GraphPlots(panels.pHandle, MAIN_GRAPH_VIDEO_B);
     EXPECT_EQ(a[0].y[100], 200);
     EXPECT_EQ(a[1].y[100], 60);
     EXPECT_EQ(b[0].y[100], 60);
     // Redrawing replaces the curves instead of adding to them.
     PlotVIDEOCurveA(samples, threshold, x);
-    EXPECT_EQ(Inspect_GraphPlots(panelHandles().pHandle, MAIN_GRAPH_VIDEO_A).size(), 2u);
+    EXPECT_EQ(Inspect_GraphPlots(panels.pHandle, MAIN_GRAPH_VIDEO_A).size(), 2u);
 }
 
 } // namespace

@@ -74,6 +74,8 @@ void silenceDataBlock(kvorsim::PtySimulator& sim, int occurrence) {
 }
 
 TEST_F(BlockModes, Video_FourBlocksPerCycleInOrder_ProfilesDrawnFromTheBuffers) {
+    Acquisition& buffers = acquisition();
+
     sim_->clearReceived();
     stopAfterFrames(10);
     click(MAIN_BTN_VIDEO);
@@ -92,16 +94,18 @@ TEST_F(BlockModes, Video_FourBlocksPerCycleInOrder_ProfilesDrawnFromTheBuffers) 
         for (int k = 1; k < 15; ++k)
             EXPECT_EQ(frame.data(k), 0) << wire();
     }
-    EXPECT_EQ(plotY(MAIN_GRAPH_VIDEO_A, 0), asDoubles(acquisition().adcbufA, 128));
-    EXPECT_EQ(plotY(MAIN_GRAPH_VIDEO_B, 0), asDoubles(acquisition().adcbufB, 128));
-    EXPECT_GT(*std::max_element(acquisition().adcbufA, acquisition().adcbufA + 128), 0);
-    EXPECT_GT(*std::max_element(acquisition().adcbufB, acquisition().adcbufB + 128), 0);
+    EXPECT_EQ(plotY(MAIN_GRAPH_VIDEO_A, 0), asDoubles(buffers.adcbufA, 128));
+    EXPECT_EQ(plotY(MAIN_GRAPH_VIDEO_B, 0), asDoubles(buffers.adcbufB, 128));
+    EXPECT_GT(*std::max_element(buffers.adcbufA, buffers.adcbufA + 128), 0);
+    EXPECT_GT(*std::max_element(buffers.adcbufB, buffers.adcbufB + 128), 0);
     EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
 }
 
 TEST_F(BlockModes, Video_LostThirdBlock_SkipsTheFourth_KeepsTheProfile_NextCycleStartsAfresh) {
-    std::fill(acquisition().adcbufA, acquisition().adcbufA + 256, SENTINEL);
-    std::fill(acquisition().adcbufB, acquisition().adcbufB + 256, SENTINEL);
+    Acquisition& buffers = acquisition();
+
+    std::fill(buffers.adcbufA, buffers.adcbufA + 256, SENTINEL);
+    std::fill(buffers.adcbufB, buffers.adcbufB + 256, SENTINEL);
     // The start-up drew the empty profiles; the loop must not draw any.
     DeleteGraphPlot(panelHandles().pHandle, MAIN_GRAPH_VIDEO_B, -1, VAL_IMMEDIATE_DRAW);
     silenceDataBlock(*sim_, 3);
@@ -119,8 +123,8 @@ TEST_F(BlockModes, Video_LostThirdBlock_SkipsTheFourth_KeepsTheProfile_NextCycle
                                            {9, 64, 0},  {9, 128, 1}, {9, 192, 1}};
     EXPECT_EQ(std::vector<Request>(r.begin(), r.begin() + 9), expected) << wire();
     EXPECT_TRUE(profileAfterLoss.empty()) << "nothing may be drawn in the cycle that lost a block";
-    EXPECT_EQ(plotY(MAIN_GRAPH_VIDEO_B, 0), asDoubles(acquisition().adcbufB, 128));
-    EXPECT_EQ(std::count(acquisition().adcbufB, acquisition().adcbufB + 128, SENTINEL), 0);
+    EXPECT_EQ(plotY(MAIN_GRAPH_VIDEO_B, 0), asDoubles(buffers.adcbufB, 128));
+    EXPECT_EQ(std::count(buffers.adcbufB, buffers.adcbufB + 128, SENTINEL), 0);
     // The receive callback is back: a measurement exchange works right away.
     EXPECT_EQ(PushGETRAW(), 8);
 }
@@ -136,28 +140,33 @@ TEST_F(BlockModes, Video_SensorNeverAnswers_EndsWithTheTimeoutText) {
 }
 
 TEST_F(BlockModes, Data_Normalised_FetchesSelector4AndDrawsIt) {
-    SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_NORMRAW, 1);
-    std::fill(acquisition().mvalBUFAB, acquisition().mvalBUFAB + SCANS, SENTINEL);
+    Acquisition& buffers = acquisition();
+    PanelHandles& panels = panelHandles();
+
+    SetCtrlVal(panels.pHandle, MAIN_BINSW_NORMRAW, 1);
+    std::fill(buffers.mvalBUFAB, buffers.mvalBUFAB + SCANS, SENTINEL);
     sim_->clearReceived();
     click(MAIN_BTN_DATA);
     std::vector<Request> expected = {kMeasure};
     const auto blocks = chain(4);
     expected.insert(expected.end(), blocks.begin(), blocks.end());
     EXPECT_EQ(requests(frames()), expected) << wire();
-    EXPECT_EQ(std::count(acquisition().mvalBUFAB, acquisition().mvalBUFAB + SCANS, SENTINEL), 0);
-    EXPECT_EQ(plotY(MAIN_GRAPH_DATA_NORM, 3), asDoubles(acquisition().mvalBUFAB, SCANS));
+    EXPECT_EQ(std::count(buffers.mvalBUFAB, buffers.mvalBUFAB + SCANS, SENTINEL), 0);
+    EXPECT_EQ(plotY(MAIN_GRAPH_DATA_NORM, 3), asDoubles(buffers.mvalBUFAB, SCANS));
     int visible = -1;
-    GetCtrlAttribute(panelHandles().pHandle, MAIN_BINSW_NORMRAW, ATTR_VISIBLE, &visible);
+    GetCtrlAttribute(panels.pHandle, MAIN_BINSW_NORMRAW, ATTR_VISIBLE, &visible);
     EXPECT_EQ(visible, 1);
-    GetCtrlAttribute(panelHandles().pHandle, MAIN_GRAPH_BAR_A, ATTR_VISIBLE, &visible);
+    GetCtrlAttribute(panels.pHandle, MAIN_GRAPH_BAR_A, ATTR_VISIBLE, &visible);
     EXPECT_EQ(visible, 0);
     EXPECT_EQ(lastStatus(), "Data[64] block received!");
 }
 
 TEST_F(BlockModes, Data_RawWithLostMasterBlock_SlaveStillFetched_CurvesDrawn) {
+    Acquisition& buffers = acquisition();
+
     SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_NORMRAW, 0);
-    std::fill(acquisition().mvalBUFA, acquisition().mvalBUFA + SCANS, SENTINEL);
-    std::fill(acquisition().mvalBUFB, acquisition().mvalBUFB + SCANS, SENTINEL);
+    std::fill(buffers.mvalBUFA, buffers.mvalBUFA + SCANS, SENTINEL);
+    std::fill(buffers.mvalBUFB, buffers.mvalBUFB + SCANS, SENTINEL);
     silenceDataBlock(*sim_, 2);
     sim_->clearReceived();
     click(MAIN_BTN_DATA);
@@ -166,12 +175,11 @@ TEST_F(BlockModes, Data_RawWithLostMasterBlock_SlaveStillFetched_CurvesDrawn) {
     expected.insert(expected.end(), slave.begin(), slave.end());
     EXPECT_EQ(requests(frames()), expected) << wire();
     // Block 0 of the MASTER series came; the rest of the buffer keeps what it held.
-    EXPECT_EQ(std::count(acquisition().mvalBUFA, acquisition().mvalBUFA + 64, SENTINEL), 0);
-    EXPECT_EQ(std::count(acquisition().mvalBUFA + 64, acquisition().mvalBUFA + SCANS, SENTINEL),
-              SCANS - 64);
-    EXPECT_EQ(std::count(acquisition().mvalBUFB, acquisition().mvalBUFB + SCANS, SENTINEL), 0);
-    EXPECT_EQ(plotY(MAIN_GRAPH_DATA_RAW, 0), asDoubles(acquisition().mvalBUFA, SCANS));
-    EXPECT_EQ(plotY(MAIN_GRAPH_DATA_RAW, 1), asDoubles(acquisition().mvalBUFB, SCANS));
+    EXPECT_EQ(std::count(buffers.mvalBUFA, buffers.mvalBUFA + 64, SENTINEL), 0);
+    EXPECT_EQ(std::count(buffers.mvalBUFA + 64, buffers.mvalBUFA + SCANS, SENTINEL), SCANS - 64);
+    EXPECT_EQ(std::count(buffers.mvalBUFB, buffers.mvalBUFB + SCANS, SENTINEL), 0);
+    EXPECT_EQ(plotY(MAIN_GRAPH_DATA_RAW, 0), asDoubles(buffers.mvalBUFA, SCANS));
+    EXPECT_EQ(plotY(MAIN_GRAPH_DATA_RAW, 1), asDoubles(buffers.mvalBUFB, SCANS));
     const auto history = statusHistory();
     EXPECT_NE(
         std::find(history.begin(), history.end(), "Timeout-RS-232 while reading 64 data-words!"),
@@ -181,20 +189,22 @@ TEST_F(BlockModes, Data_RawWithLostMasterBlock_SlaveStillFetched_CurvesDrawn) {
 // Both DATA graphs span the 256 scans: the x axis runs from the first scan to the last and
 // every drawn point lies on it.
 TEST_F(BlockModes, Data_RawAndNormalised_XAxisShowsAll256Scans) {
+    PanelHandles& panels = panelHandles();
+
     const struct {
         int normalised;
         int graph;
     } cases[] = {{0, MAIN_GRAPH_DATA_RAW}, {1, MAIN_GRAPH_DATA_NORM}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.normalised ? "DATA-NORM" : "DATA-RAW");
-        SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_NORMRAW, c.normalised);
+        SetCtrlVal(panels.pHandle, MAIN_BINSW_NORMRAW, c.normalised);
         click(MAIN_BTN_DATA);
         AxisScaling mode = VAL_AUTOSCALE;
         double first = -1, last = -1;
-        GetAxisScalingMode(panelHandles().pHandle, c.graph, VAL_XAXIS, &mode, &first, &last);
+        GetAxisScalingMode(panels.pHandle, c.graph, VAL_XAXIS, &mode, &first, &last);
         EXPECT_EQ(first, 0);
         EXPECT_EQ(last, SCANS - 1);
-        const auto plots = Inspect_GraphPlots(panelHandles().pHandle, c.graph);
+        const auto plots = Inspect_GraphPlots(panels.pHandle, c.graph);
         ASSERT_FALSE(plots.empty());
         for (const PlotView& plot : plots) {
             ASSERT_EQ(plot.x.size(), std::size_t(SCANS));
@@ -219,6 +229,8 @@ TEST_F(BlockModes, Data_SensorNeverAnswers_DrawsNothing_SaysTimeout) {
 // Each mode ends with its buttons enabled and the receive callback installed; VIDEO and DATA
 // point SEND and GET at RAM, RUN leaves the choice alone.
 TEST_F(BlockModes, EveryMode_RestoresButtons_VideoAndDataResetTargetToRam) {
+    PanelHandles& panels = panelHandles();
+
     const struct {
         int button;
         bool stops;
@@ -229,9 +241,9 @@ TEST_F(BlockModes, EveryMode_RestoresButtons_VideoAndDataResetTargetToRam) {
     for (const auto& m : modes) {
         SCOPED_TRACE(::testing::Message() << "button " << m.button);
         parameterTarget().target = TARGET_EEPROM;
-        SetCtrlVal(panelHandles().pHandle, MAIN_RBT_RAM, 0);
-        SetCtrlVal(panelHandles().pHandle, MAIN_RBT_EEPROM, 1);
-        SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_DATAHOLD, 1);
+        SetCtrlVal(panels.pHandle, MAIN_RBT_RAM, 0);
+        SetCtrlVal(panels.pHandle, MAIN_RBT_EEPROM, 1);
+        SetCtrlVal(panels.pHandle, MAIN_BINSW_DATAHOLD, 1);
         const std::size_t before = sim_->receivedFrames().size();
         if (m.stops)
             stopAfterFrames(before + 6);
@@ -239,13 +251,13 @@ TEST_F(BlockModes, EveryMode_RestoresButtons_VideoAndDataResetTargetToRam) {
         ASSERT_FALSE(gaveUp());
         for (int button : {MAIN_BTN_RUN, MAIN_BTN_VIDEO, MAIN_BTN_DATA, MAIN_BTN_TEACH,
                            MAIN_BTN_GET, MAIN_BTN_RESET, MAIN_BTN_STOP})
-            EXPECT_EQ(dimmed(panelHandles().pHandle, button), 0) << "button " << button;
-        EXPECT_EQ(dimmed(panelHandles().pRec, REC_BTN_START), 0);
+            EXPECT_EQ(dimmed(panels.pHandle, button), 0) << "button " << button;
+        EXPECT_EQ(dimmed(panels.pRec, REC_BTN_START), 0);
         EXPECT_EQ(parameterTarget().target, m.targetAfter);
         int ram = -1, eeprom = -1, hold = -1;
-        GetCtrlVal(panelHandles().pHandle, MAIN_RBT_RAM, &ram);
-        GetCtrlVal(panelHandles().pHandle, MAIN_RBT_EEPROM, &eeprom);
-        GetCtrlVal(panelHandles().pHandle, MAIN_BINSW_DATAHOLD, &hold);
+        GetCtrlVal(panels.pHandle, MAIN_RBT_RAM, &ram);
+        GetCtrlVal(panels.pHandle, MAIN_RBT_EEPROM, &eeprom);
+        GetCtrlVal(panels.pHandle, MAIN_BINSW_DATAHOLD, &hold);
         EXPECT_EQ(ram, m.targetAfter == TARGET_RAM);
         EXPECT_EQ(eeprom, m.targetAfter == TARGET_EEPROM);
         EXPECT_EQ(hold, m.button == MAIN_BTN_VIDEO ? 0 : 1);
@@ -306,16 +318,17 @@ TEST_F(BlockModes, ReadData64_StoresEachBlockByTheSelectorTable_NeverOutsideABuf
 }
 
 TEST_F(BlockModes, ReadData64_ShortBlock_TimesOutStoresNothing) {
+    Acquisition& buffers = acquisition();
+
     kvorsim::FaultSettings fault;
     fault.kind = Fault::Short;
     fault.command = kvor::CMD_DATA64;
     fault.shortBytes = 100;
     sim_->setFault(fault);
     InstallComCallback(sensorLink().rs232port, 0, 0, 0, nullptr, nullptr);
-    std::fill(acquisition().mvalBUFAB, acquisition().mvalBUFAB + SCANS, SENTINEL);
+    std::fill(buffers.mvalBUFAB, buffers.mvalBUFAB + SCANS, SENTINEL);
     EXPECT_EQ(ReadData64(0, 4), 0);
-    EXPECT_EQ(std::count(acquisition().mvalBUFAB, acquisition().mvalBUFAB + SCANS, SENTINEL),
-              SCANS);
+    EXPECT_EQ(std::count(buffers.mvalBUFAB, buffers.mvalBUFAB + SCANS, SENTINEL), SCANS);
     EXPECT_STREQ(statusLine().szStatus, "Timeout-RS-232 while reading 64 data-words!");
     EXPECT_EQ(lastStatus(), "Timeout-RS-232 while reading 64 data-words!");
     EXPECT_EQ(GetInQLen(sensorLink().rs232port), 0) << "the short block was read and dropped";

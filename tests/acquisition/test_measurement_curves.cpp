@@ -16,22 +16,27 @@ namespace {
 class StripChart : public DisplayTest {
   protected:
     void SetUp() override {
+        SensorModel& model = sensorModel();
+        PanelHandles& panels = panelHandles();
+
         DisplayTest::SetUp();
-        sensorModel().parameter[PW_EVAL_MODE] = 1;
-        sensorModel().parameter[PW_HARDWARE_MODE] = 0;
-        sensorModel().parameter[PW_ANALOG_OUT_MODE] = 0;
-        sensorModel().YAXISMAX = 2048;
-        SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_PIXEL, 0);
-        SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_TRACE, 1);
-        SetCtrlVal(panelHandles().pHandle, MAIN_TOGGLE_ZOOM, 0);
+        model.parameter[PW_EVAL_MODE] = 1;
+        model.parameter[PW_HARDWARE_MODE] = 0;
+        model.parameter[PW_ANALOG_OUT_MODE] = 0;
+        model.YAXISMAX = 2048;
+        SetCtrlVal(panels.pHandle, MAIN_BINSW_PIXEL, 0);
+        SetCtrlVal(panels.pHandle, MAIN_BINSW_TRACE, 1);
+        SetCtrlVal(panels.pHandle, MAIN_TOGGLE_ZOOM, 0);
     }
 
     static void frame(unsigned short target, unsigned short up, unsigned short low,
                       unsigned short value) {
-        sensorModel().parameter[PW_TEACH_VALUE_A] = target;
-        sensorModel().parameter[PW_UPPER_TOLERANCE] = up;
-        sensorModel().parameter[PW_LOWER_TOLERANCE] = low;
-        sensorModel().Mvalue = value;
+        SensorModel& model = sensorModel();
+
+        model.parameter[PW_TEACH_VALUE_A] = target;
+        model.parameter[PW_UPPER_TOLERANCE] = up;
+        model.parameter[PW_LOWER_TOLERANCE] = low;
+        model.Mvalue = value;
         PlotRAWGraph();
     }
 
@@ -79,19 +84,20 @@ TEST_F(StripChart, ZoomWindow_FollowsTheToleranceBandAndTheValue_HeldInsideTheAx
 }
 
 TEST_F(StripChart, AxisByZoomTraceSwitchAndUnit) {
+    PanelHandles& panels = panelHandles();
+
     frame(2000, 10, 10, 2000);
     EXPECT_EQ(axis(MAIN_STRIPCHART, VAL_LEFT_YAXIS).max, 2048) << "zoom off: full pixel scale";
 
-    SetCtrlVal(panelHandles().pHandle, MAIN_TOGGLE_ZOOM, 1);
-    SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_TRACE, 0);
+    SetCtrlVal(panels.pHandle, MAIN_TOGGLE_ZOOM, 1);
+    SetCtrlVal(panels.pHandle, MAIN_BINSW_TRACE, 0);
     frame(2000, 10, 10, 2000);
     EXPECT_EQ(axis(MAIN_STRIPCHART, VAL_LEFT_YAXIS).min, 0);
     EXPECT_EQ(axis(MAIN_STRIPCHART, VAL_LEFT_YAXIS).max, 4096) << "positions: whole line";
 
-    SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_TRACE, 1);
-    SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_PIXEL, 1);
-    SetAxisScalingMode(panelHandles().pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0,
-                       8.0);
+    SetCtrlVal(panels.pHandle, MAIN_BINSW_TRACE, 1);
+    SetCtrlVal(panels.pHandle, MAIN_BINSW_PIXEL, 1);
+    SetAxisScalingMode(panels.pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, 8.0);
     frame(2000, 10, 10, 2000);
     EXPECT_EQ(axis(MAIN_STRIPCHART, VAL_LEFT_YAXIS).max, 8.0) << "mm: zoom has no effect";
 }
@@ -108,26 +114,30 @@ TEST_F(StripChart, PixelFrame_EightTracesInOrder_LimitsHeldInsideTheAxis) {
 }
 
 TEST_F(StripChart, MillimetreFrame_ValuesInMm_PositionsStayInPixels) {
+    SensorModel& model = sensorModel();
+
     SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_PIXEL, 1);
-    sensorModel().mmTval = 12.5;
-    sensorModel().mmTolup = 12.75;
-    sensorModel().mmTollo = 12.25;
-    sensorModel().umValue = 12600;
-    sensorModel().Aval = 300;
-    sensorModel().Bval = 400;
+    model.mmTval = 12.5;
+    model.mmTolup = 12.75;
+    model.mmTollo = 12.25;
+    model.umValue = 12600;
+    model.Aval = 300;
+    model.Bval = 400;
     frame(1000, 50, 30, 1010);
     EXPECT_EQ(newest(), (std::vector<double>{12.5, 12.6, 1010, 1010, 12.75, 12.25, 300, 400}));
 }
 
 TEST_F(StripChart, AnalogTracesByAnalogOutMode) {
+    SensorModel& model = sensorModel();
+
     const struct {
         unsigned short mode;
         double third, fourth;
     } cases[] = {{0, 1500, 1500}, {1, 90, 1500}, {2, 5, 1500}, {3, 90, 5}, {4, 1, 4095}};
-    sensorModel().anaMax = 90;
-    sensorModel().anaMin = 5;
+    model.anaMax = 90;
+    model.anaMin = 5;
     for (const auto& c : cases) {
-        sensorModel().parameter[PW_ANALOG_OUT_MODE] = c.mode;
+        model.parameter[PW_ANALOG_OUT_MODE] = c.mode;
         frame(1000, 50, 30, 1500);
         EXPECT_EQ(newest()[2], c.third) << "Analog-Out-Mode " << c.mode;
         EXPECT_EQ(newest()[3], c.fourth) << "Analog-Out-Mode " << c.mode;
@@ -135,8 +145,10 @@ TEST_F(StripChart, AnalogTracesByAnalogOutMode) {
 }
 
 TEST_F(StripChart, HistoryScrollsOneFramePerCall_TargetAndTolerancesAsOnTheBarGraph) {
-    sensorModel().parameter[PW_HARDWARE_MODE] = 1;
-    sensorModel().poti = 7;
+    SensorModel& model = sensorModel();
+
+    model.parameter[PW_HARDWARE_MODE] = 1;
+    model.poti = 7;
     frame(1000, 50, 30, 1001);
     frame(1100, 50, 30, 1002);
     const std::vector<double> value =
@@ -147,31 +159,30 @@ TEST_F(StripChart, HistoryScrollsOneFramePerCall_TargetAndTolerancesAsOnTheBarGr
     EXPECT_EQ(displayCurves().arrayNORM[792 - 8 + 1], 1001);
     EXPECT_EQ(displayCurves().arrayNORM[792 + 1], 1002);
     EXPECT_EQ(newest()[4], 1107) << "potentiometer tolerance in hardware mode 1";
-    EXPECT_EQ(sensorModel().tolup, 7);
+    EXPECT_EQ(model.tolup, 7);
 }
 
 TEST_F(StripChart, TraceSetColoursAndScreen) {
+    PanelHandles& panels = panelHandles();
+
     frame(1000, 50, 30, 1000);
     const int colours[8] = {VAL_BLACK,    VAL_RED,      VAL_RED,      VAL_RED,
                             VAL_DK_GREEN, VAL_DK_GREEN, VAL_DK_GREEN, VAL_BLUE};
     for (int trace = 1; trace <= 8; ++trace) {
         int colour = -1, visible = -1;
-        GetTraceAttribute(panelHandles().pHandle, MAIN_STRIPCHART, trace, ATTR_TRACE_COLOR,
-                          &colour);
-        GetTraceAttribute(panelHandles().pHandle, MAIN_STRIPCHART, trace, ATTR_TRACE_VISIBLE,
-                          &visible);
+        GetTraceAttribute(panels.pHandle, MAIN_STRIPCHART, trace, ATTR_TRACE_COLOR, &colour);
+        GetTraceAttribute(panels.pHandle, MAIN_STRIPCHART, trace, ATTR_TRACE_VISIBLE, &visible);
         EXPECT_EQ(colour, colours[trace - 1]) << "trace " << trace;
         EXPECT_EQ(visible, trace <= 6) << "trace " << trace;
     }
-    EXPECT_EQ(attribute(panelHandles().pHandle, MAIN_STRIPCHART, ATTR_POINTS_PER_SCREEN), 101);
-    EXPECT_EQ(attribute(panelHandles().pHandle, MAIN_STRIPCHART, ATTR_NUM_TRACES), 8);
+    EXPECT_EQ(attribute(panels.pHandle, MAIN_STRIPCHART, ATTR_POINTS_PER_SCREEN), 101);
+    EXPECT_EQ(attribute(panels.pHandle, MAIN_STRIPCHART, ATTR_NUM_TRACES), 8);
 
-    SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_TRACE, 0);
+    SetCtrlVal(panels.pHandle, MAIN_BINSW_TRACE, 0);
     frame(1000, 50, 30, 1000);
     for (int trace = 1; trace <= 8; ++trace) {
         int visible = -1;
-        GetTraceAttribute(panelHandles().pHandle, MAIN_STRIPCHART, trace, ATTR_TRACE_VISIBLE,
-                          &visible);
+        GetTraceAttribute(panels.pHandle, MAIN_STRIPCHART, trace, ATTR_TRACE_VISIBLE, &visible);
         EXPECT_EQ(visible, trace >= 7) << "trace " << trace;
     }
 }
@@ -179,22 +190,24 @@ TEST_F(StripChart, TraceSetColoursAndScreen) {
 using DataCurves = DisplayTest;
 
 TEST_F(DataCurves, Normalised_LimitLinesThenBuffer_AxisDoubledFromEvalMode2) {
+    PanelHandles& panels = panelHandles();
+    DisplayCurves& curves = displayCurves();
+
     unsigned short norm[256];
     for (int i = 0; i < 256; ++i) {
         norm[i] = static_cast<unsigned short>(4000 + i);
-        displayCurves().upTHD[i] = 4100;
-        displayCurves().refTHD[i] = 4096;
-        displayCurves().loTHD[i] = 4090;
+        curves.upTHD[i] = 4100;
+        curves.refTHD[i] = 4096;
+        curves.loTHD[i] = 4090;
     }
     for (unsigned short mode : {0, 1, 2, 3}) {
         sensorModel().parameter[PW_EVAL_MODE] = mode;
         PlotDATACurveNORM(norm, acquisition().xArrayMVAL);
         EXPECT_EQ(axis(MAIN_GRAPH_DATA_NORM, VAL_LEFT_YAXIS).max, mode < 2 ? 4096 : 8192);
     }
-    EXPECT_EQ(attribute(panelHandles().pHandle, MAIN_GRAPH_DATA_NORM, ATTR_VISIBLE), 1);
-    EXPECT_EQ(attribute(panelHandles().pHandle, MAIN_GRAPH_DATA_RAW, ATTR_VISIBLE), 0);
-    const std::vector<PlotView> plots =
-        Inspect_GraphPlots(panelHandles().pHandle, MAIN_GRAPH_DATA_NORM);
+    EXPECT_EQ(attribute(panels.pHandle, MAIN_GRAPH_DATA_NORM, ATTR_VISIBLE), 1);
+    EXPECT_EQ(attribute(panels.pHandle, MAIN_GRAPH_DATA_RAW, ATTR_VISIBLE), 0);
+    const std::vector<PlotView> plots = Inspect_GraphPlots(panels.pHandle, MAIN_GRAPH_DATA_NORM);
     ASSERT_EQ(plots.size(), 4u);
     const struct {
         int colour, lineStyle;
@@ -213,6 +226,8 @@ TEST_F(DataCurves, Normalised_LimitLinesThenBuffer_AxisDoubledFromEvalMode2) {
 }
 
 TEST_F(DataCurves, Raw_MasterGreenSlaveBlue_ReplacesTheNormalisedGraph) {
+    PanelHandles& panels = panelHandles();
+
     unsigned short a[256], b[256];
     for (int i = 0; i < 256; ++i) {
         a[i] = static_cast<unsigned short>(i);
@@ -220,11 +235,10 @@ TEST_F(DataCurves, Raw_MasterGreenSlaveBlue_ReplacesTheNormalisedGraph) {
     }
     PlotDATACurveRAW(a, b, acquisition().xArrayMVAL);
     PlotDATACurveRAW(a, b, acquisition().xArrayMVAL);
-    EXPECT_EQ(attribute(panelHandles().pHandle, MAIN_GRAPH_DATA_NORM, ATTR_VISIBLE), 0);
-    EXPECT_EQ(attribute(panelHandles().pHandle, MAIN_GRAPH_DATA_RAW, ATTR_VISIBLE), 1);
+    EXPECT_EQ(attribute(panels.pHandle, MAIN_GRAPH_DATA_NORM, ATTR_VISIBLE), 0);
+    EXPECT_EQ(attribute(panels.pHandle, MAIN_GRAPH_DATA_RAW, ATTR_VISIBLE), 1);
     EXPECT_EQ(axis(MAIN_GRAPH_DATA_RAW, VAL_LEFT_YAXIS).max, 4096);
-    const std::vector<PlotView> plots =
-        Inspect_GraphPlots(panelHandles().pHandle, MAIN_GRAPH_DATA_RAW);
+    const std::vector<PlotView> plots = Inspect_GraphPlots(panels.pHandle, MAIN_GRAPH_DATA_RAW);
     ASSERT_EQ(plots.size(), 2u);
     EXPECT_EQ(plots[0].colour, VAL_DK_GREEN);
     EXPECT_EQ(plots[0].y[200], 200);

@@ -60,6 +60,8 @@ TEST_F(RunMode, Run_DummyOnMouseDown_FirstRequestCarriesPp_LaterRequestsCarryPar
 // Drawing a frame raises zero tolerances to 1 in Eval-Mode 2; the request that the frame
 // triggers carries block 0 as drawing left it, so every loop request holds the raised words.
 TEST_F(RunMode, Run_LoopRequestsCarryBlock0AsTheDrawnFrameLeftIt) {
+    SensorModel& model = sensorModel();
+
     const struct {
         unsigned short evalMode, upper, lower, upperSent, lowerSent;
     } cases[] = {
@@ -70,9 +72,9 @@ TEST_F(RunMode, Run_LoopRequestsCarryBlock0AsTheDrawnFrameLeftIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "Eval-Mode " << c.evalMode << " tolerances " << c.upper << "/" << c.lower);
-        sensorModel().parameter[PW_EVAL_MODE] = c.evalMode;
-        sensorModel().parameter[PW_UPPER_TOLERANCE] = c.upper;
-        sensorModel().parameter[PW_LOWER_TOLERANCE] = c.lower;
+        model.parameter[PW_EVAL_MODE] = c.evalMode;
+        model.parameter[PW_UPPER_TOLERANCE] = c.upper;
+        model.parameter[PW_LOWER_TOLERANCE] = c.lower;
         sim_->clearReceived();
         stopAfterFrames(4);
         click(MAIN_BTN_RUN);
@@ -92,25 +94,28 @@ TEST_F(RunMode, Run_LoopRequestsCarryBlock0AsTheDrawnFrameLeftIt) {
 }
 
 TEST_F(RunMode, Run_FramesReachIndicatorsBarGraphsAndStripChart) {
+    SensorModel& model = sensorModel();
+    PanelHandles& panels = panelHandles();
+
     stopAfterFrames(8);
     click(MAIN_BTN_RUN);
     ASSERT_FALSE(gaveUp());
     double shownA = -1;
-    GetCtrlVal(panelHandles().pHandle, MAIN_NUM_POS_A, &shownA);
-    EXPECT_EQ(shownA, sensorModel().Aval);
-    EXPECT_GT(sensorModel().Aval, 0);
-    const auto traceA = Inspect_StripTrace(panelHandles().pHandle, MAIN_STRIPCHART, 7);
-    const auto traceB = Inspect_StripTrace(panelHandles().pHandle, MAIN_STRIPCHART, 8);
+    GetCtrlVal(panels.pHandle, MAIN_NUM_POS_A, &shownA);
+    EXPECT_EQ(shownA, model.Aval);
+    EXPECT_GT(model.Aval, 0);
+    const auto traceA = Inspect_StripTrace(panels.pHandle, MAIN_STRIPCHART, 7);
+    const auto traceB = Inspect_StripTrace(panels.pHandle, MAIN_STRIPCHART, 8);
     ASSERT_FALSE(traceA.empty());
-    EXPECT_EQ(traceA.back(), sensorModel().Aval);
-    EXPECT_EQ(traceB.back(), sensorModel().Bval);
+    EXPECT_EQ(traceA.back(), model.Aval);
+    EXPECT_EQ(traceB.back(), model.Bval);
     double cursor = -1, y = -1;
-    GetGraphCursor(panelHandles().pHandle, MAIN_GRAPH_BAR_B, 1, &cursor, &y);
-    EXPECT_EQ(cursor, std::clamp<int>(sensorModel().Bval, 1, 4096));
+    GetGraphCursor(panels.pHandle, MAIN_GRAPH_BAR_B, 1, &cursor, &y);
+    EXPECT_EQ(cursor, std::clamp<int>(model.Bval, 1, 4096));
     int visible = -1;
-    GetCtrlAttribute(panelHandles().pHandle, MAIN_STRIPCHART, ATTR_VISIBLE, &visible);
+    GetCtrlAttribute(panels.pHandle, MAIN_STRIPCHART, ATTR_VISIBLE, &visible);
     EXPECT_EQ(visible, 1);
-    GetCtrlAttribute(panelHandles().pHandle, MAIN_GRAPH_VIDEO_A, ATTR_VISIBLE, &visible);
+    GetCtrlAttribute(panels.pHandle, MAIN_GRAPH_VIDEO_A, ATTR_VISIBLE, &visible);
     EXPECT_EQ(visible, 0);
 }
 
@@ -171,6 +176,9 @@ class RunOnUnknownLineLength : public ModeTest {
 // above the strip chart's full scale. The zoom window, held below the full scale, would be
 // empty there; the axis keeps a usable range, the full scale, instead of one pixel above it.
 TEST_F(RunOnUnknownLineLength, Run_ZoomWithTargetAndValueAboveTheAxis_KeepsAUsableRange) {
+    SensorModel& model = sensorModel();
+    PanelHandles& panels = panelHandles();
+
     // The sensor's settings, read by the identification: Eval-Mode 2, tolerances 10, both
     // teach values 100, and both lines near the start, so the gap is near 3000.
     sim_->engine([](kvorsim::Engine& e) {
@@ -189,23 +197,23 @@ TEST_F(RunOnUnknownLineLength, Run_ZoomWithTargetAndValueAboveTheAxis_KeepsAUsab
         return 0;
     });
     startProgram();
-    ASSERT_EQ(sensorModel().parameter[PW_EVAL_MODE], 2);
-    ASSERT_EQ(sensorModel().YAXISMAX, 2048);
-    SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_PIXEL, 0);
-    SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_TRACE, 1);
-    SetCtrlVal(panelHandles().pHandle, MAIN_TOGGLE_ZOOM, 1);
+    ASSERT_EQ(model.parameter[PW_EVAL_MODE], 2);
+    ASSERT_EQ(model.YAXISMAX, 2048);
+    SetCtrlVal(panels.pHandle, MAIN_BINSW_PIXEL, 0);
+    SetCtrlVal(panels.pHandle, MAIN_BINSW_TRACE, 1);
+    SetCtrlVal(panels.pHandle, MAIN_TOGGLE_ZOOM, 1);
     sim_->clearReceived();
     stopAfterFrames(6);
     click(MAIN_BTN_RUN);
     ASSERT_FALSE(gaveUp());
-    ASSERT_GT(sensorModel().Mvalue, sensorModel().YAXISMAX) << "the gap must lie above the axis";
+    ASSERT_GT(model.Mvalue, model.YAXISMAX) << "the gap must lie above the axis";
 
     AxisScaling mode = VAL_AUTOSCALE;
     double low = -1, high = -1;
-    GetAxisScalingMode(panelHandles().pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, &mode, &low, &high);
+    GetAxisScalingMode(panels.pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, &mode, &low, &high);
     EXPECT_EQ(mode, VAL_MANUAL);
     EXPECT_EQ(low, 0);
-    EXPECT_EQ(high, sensorModel().YAXISMAX);
+    EXPECT_EQ(high, model.YAXISMAX);
 }
 
 TEST_F(RunMode, Stop_OnMouseDownInsideTheLoop_EndsItBeforeTheRelease) {

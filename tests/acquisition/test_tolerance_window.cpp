@@ -57,14 +57,16 @@ const WindowCase kWindows[] = {
 };
 
 TEST_F(ToleranceWindow, DrawnPerEvalMode_ClippedToTheLine) {
+    SensorModel& model = sensorModel();
+
     for (const WindowCase& c : kWindows) {
         SCOPED_TRACE(c.what);
         for (int graph : {MAIN_GRAPH_BAR_A, MAIN_GRAPH_BAR_B})
             DeleteGraphPlot(panelHandles().pHandle, graph, -1, VAL_IMMEDIATE_DRAW);
-        sensorModel().parameter[PW_TEACH_VALUE_A] = c.teachA;
-        sensorModel().parameter[PW_TEACH_VALUE_B] = c.teachB;
-        sensorModel().tolup = c.up;
-        sensorModel().tollo = c.low;
+        model.parameter[PW_TEACH_VALUE_A] = c.teachA;
+        model.parameter[PW_TEACH_VALUE_B] = c.teachB;
+        model.tolup = c.up;
+        model.tollo = c.low;
         PlotTOLWindow(c.mode, c.positionA, c.positionB);
         EXPECT_EQ(rectangles(MAIN_GRAPH_BAR_A, VAL_GREEN), c.master);
         EXPECT_EQ(rectangles(MAIN_GRAPH_BAR_B, VAL_GREEN), c.slave);

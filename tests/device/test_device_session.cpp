@@ -128,13 +128,15 @@ TEST_F(DeviceSession, Run_ReportsEveryFrame_AndItsEnd) {
 }
 
 TEST_F(DeviceSession, VideoAndData_StoreTheirBuffers_AndSayWhen) {
+    Acquisition& buffers = acquisition();
+
     ASSERT_EQ(InitRS232DataExchange(PORT), 1);
-    std::fill(std::begin(acquisition().adcbufA), std::end(acquisition().adcbufA), 0);
+    std::fill(std::begin(buffers.adcbufA), std::end(buffers.adcbufA), 0);
     stopAfter("profiles", 2);
     PushVIDEO();
     EXPECT_EQ(events_.count("profiles"), 2u) << events_.all();
     EXPECT_TRUE(events_.has("ended VIDEO"));
-    EXPECT_NE(*std::max_element(acquisition().adcbufA, acquisition().adcbufA + 128), 0)
+    EXPECT_NE(*std::max_element(buffers.adcbufA, buffers.adcbufA + 128), 0)
         << "the MASTER profile's peak";
 
     events_.lines.clear();

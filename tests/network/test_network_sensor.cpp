@@ -80,11 +80,12 @@ TEST_P(NetworkSensor, GetAndSend_CarryBlocksFullOfFFBytesUnchanged) {
 }
 
 TEST_P(NetworkSensor, Run_TakesMeasurementFramesUntilStop) {
-    const std::size_t pointsBefore =
-        Inspect_StripTrace(panelHandles().pHandle, MAIN_STRIPCHART, 1).size();
+    PanelHandles& panels = panelHandles();
+
+    const std::size_t pointsBefore = Inspect_StripTrace(panels.pHandle, MAIN_STRIPCHART, 1).size();
     sim_->clearReceived();
     stopAfterFrames(8);
-    click(panelHandles().pHandle, MAIN_BTN_RUN);
+    click(panels.pHandle, MAIN_BTN_RUN);
     ASSERT_FALSE(gaveUp());
     const auto f = frames();
     ASSERT_GE(f.size(), 8u) << wire();
@@ -92,14 +93,15 @@ TEST_P(NetworkSensor, Run_TakesMeasurementFramesUntilStop) {
         EXPECT_EQ(f[n].command(), kvor::CMD_MEASURE) << "frame " << n << "\n" << wire();
     // The answers were drawn: the strip chart gained a point for each (the request in flight
     // at STOP and the first, dummy frame have none).
-    const std::size_t points =
-        Inspect_StripTrace(panelHandles().pHandle, MAIN_STRIPCHART, 1).size();
+    const std::size_t points = Inspect_StripTrace(panels.pHandle, MAIN_STRIPCHART, 1).size();
     EXPECT_GE(points - pointsBefore, f.size() - 2) << wire();
     EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
     EXPECT_EQ(acquisition().stop_flag, 1);
 }
 
 TEST_P(NetworkSensor, XFlash_ProgramsTheMasterTableWordForWord) {
+    PanelHandles& panels = panelHandles();
+
     // Values with 0xFF bytes throughout, as a real table has.
     QByteArray file = "[HEADER]\r\nHW-Type\t40550\r\nHeader-Value\t300\r\nRange\t74565\r\n"
                       "Offset\t703710\r\nMode\t1\r\nCount\t1024\r\n[XFLASH]\r\n";
@@ -112,14 +114,14 @@ TEST_P(NetworkSensor, XFlash_ProgramsTheMasterTableWordForWord) {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(file);
     out.close();
-    DisplayPanel(panelHandles().pCalib);
+    DisplayPanel(panels.pCalib);
     // The programming buttons are shown in the service state only.
-    CC_TBOXinfo(panelHandles().pCalib, CALIB_INFO, EVENT_RIGHT_DOUBLE_CLICK, nullptr, 0, 0);
+    CC_TBOXinfo(panels.pCalib, CALIB_INFO, EVENT_RIGHT_DOUBLE_CLICK, nullptr, 0, 0);
     PopupSeam_AnswerFile(projectPath("lin.dat").toLatin1().constData());
-    click(panelHandles().pCalib, CALIB_BTN_FILE_A);
+    click(panels.pCalib, CALIB_BTN_FILE_A);
     sim_->clearReceived();
 
-    click(panelHandles().pCalib, CALIB_BTN_LOOKUP_A);
+    click(panels.pCalib, CALIB_BTN_LOOKUP_A);
 
     const auto written = sim_->engine([](kvorsim::Engine& e) {
         std::vector<unsigned short> words;
@@ -188,12 +190,14 @@ TEST_P(NetworkSensor, BaudRateChange_OnRawTcpIsRefused_OnRfc2217ItGoesOut) {
 }
 
 TEST_F(Rfc2217Sensor, BaudRateChange_SetsTheRemotePortToTheNewSpeed) {
+    PanelHandles& panels = panelHandles();
+
     EXPECT_EQ(sim_->remoteLine().baudRate, 19200u);
-    click(panelHandles().pHandle, MAIN_TOGGLE_CONNECT);
-    SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, 4);
+    click(panels.pHandle, MAIN_TOGGLE_CONNECT);
+    SetCtrlVal(panels.pConn, CONN_RING_BAUDRATE, 4);
     // The mouse-down sends a dummy frame; the button is let go once it is through.
     const std::size_t framesBefore = sim_->receivedFrames().size();
-    QWidget* button = Inspect_Control(panelHandles().pConn, CONN_BTN_CHANGE_BAUD);
+    QWidget* button = Inspect_Control(panels.pConn, CONN_BTN_CHANGE_BAUD);
     QTest::mousePress(button, Qt::LeftButton);
     ASSERT_TRUE(sim_->waitForFrames(framesBefore + 1, std::chrono::seconds(5)));
     QTest::mouseRelease(button, Qt::LeftButton);

@@ -43,20 +43,23 @@ void restart() {
 }
 
 TEST_F(AppSettings, WrittenAtCloseAndReadAtTheNextStart) {
+    SensorModel& model = sensorModel();
+    PanelHandles& panels = panelHandles();
+
     // COM7 must not reach a real port on the machine running the tests.
     ASSERT_EQ(SetComPortDevice(7, "/dev/kvor-no-such-device"), 0);
-    SetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, 7);
-    SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, 3);
+    SetCtrlVal(panels.pConn, CONN_NUM_COMPORT, 7);
+    SetCtrlVal(panels.pConn, CONN_RING_BAUDRATE, 3);
     // Values every display rule keeps as they are, different from the defaults.
     for (int w = 3; w < PARAMETER_WORDS; ++w)
-        sensorModel().parameter[w] = static_cast<unsigned short>(w % 2);
-    sensorModel().parameter[PW_VIDEO_THD_B] = 77;
-    sensorModel().parameter[PW_TEACH_VALUE_A] = 1234;
-    sensorModel().parameter[blockWord(2, 14)] = 4321;
+        model.parameter[w] = static_cast<unsigned short>(w % 2);
+    model.parameter[PW_VIDEO_THD_B] = 77;
+    model.parameter[PW_TEACH_VALUE_A] = 1234;
+    model.parameter[blockWord(2, 14)] = 4321;
     unsigned short saved[PARAMETER_WORDS];
-    std::copy(sensorModel().parameter, sensorModel().parameter + PARAMETER_WORDS, saved);
+    std::copy(model.parameter, model.parameter + PARAMETER_WORDS, saved);
 
-    Inspect_Panel(panelHandles().pHandle)->close();
+    Inspect_Panel(panels.pHandle)->close();
     const std::string file = readFile(projectPath("QX-DU-Zirir.ini"));
     EXPECT_NE(file.find("[CONNECTION]"), std::string::npos);
     EXPECT_NE(file.find("COM Port = 7"), std::string::npos) << file;
@@ -79,7 +82,7 @@ TEST_F(AppSettings, WrittenAtCloseAndReadAtTheNextStart) {
     EXPECT_EQ(sensorLink().rs232port, 7);
     EXPECT_EQ(sensorLink().rs232baudrate, 3);
     for (int w = 3; w < PARAMETER_WORDS; ++w)
-        EXPECT_EQ(sensorModel().parameter[w], saved[w]) << "parameter word " << w;
+        EXPECT_EQ(model.parameter[w], saved[w]) << "parameter word " << w;
 }
 
 TEST_F(AppSettings, ConnectionItemsAreCheckedAndMatchedWithoutRegardToCase) {

@@ -72,10 +72,12 @@ void fillModelWithValidValues() {
 }
 
 TEST_F(ParameterFile, SendThenGet_RestoresAll45Words) {
+    SensorModel& model = sensorModel();
+
     fillModelWithValidValues();
     SetPanelValues();
     unsigned short saved[PARAMETER_WORDS];
-    std::copy(sensorModel().parameter, sensorModel().parameter + PARAMETER_WORDS, saved);
+    std::copy(model.parameter, model.parameter + PARAMETER_WORDS, saved);
     chooseFileTarget();
     const std::string file = path("K-VOR-PARA.ini");
     PopupSeam_AnswerFile(file.c_str());
@@ -99,32 +101,36 @@ TEST_F(ParameterFile, SendThenGet_RestoresAll45Words) {
     EXPECT_LT(bytes.indexOf("Para11 = 60011"), bytes.indexOf("[PARA1]"));
 
     for (int w = 3; w < PARAMETER_WORDS; ++w)
-        sensorModel().parameter[w] = 0;
+        model.parameter[w] = 0;
     PopupSeam_AnswerFile(file.c_str());
     click(MAIN_BTN_GET);
     EXPECT_EQ(lastStatus(), "Parameter read from file!");
     EXPECT_EQ(PopupSeam_Records().back().title, "K-VOR-QX-DU-Series-Parameter-File");
     for (int w = 3; w < PARAMETER_WORDS; ++w)
-        EXPECT_EQ(sensorModel().parameter[w], saved[w]) << "word " << w;
+        EXPECT_EQ(model.parameter[w], saved[w]) << "word " << w;
     double teachB = 0;
     GetCtrlVal(panelHandles().pPara2, PARA_TEACH_VALUE, &teachB);
     EXPECT_EQ(teachB, 1702) << "the panels show what was read";
 }
 
 TEST_F(ParameterFile, Read_MatchesNamesWithoutCaseAndBlanks_KeepsWordsWithoutKeys) {
+    SensorModel& model = sensorModel();
+
     const std::string file = path("hand-made.ini");
     writeFile(file, "[para1]\r\n  teach-value-a   =  1000\r\n"
                     "[PARA2]\nVIDEO-THD-AUTO-B=77\n  para14 = 5\n");
-    sensorModel().parameter[PW_POWER_A] = 123;
-    EXPECT_EQ(ReadParaFromFile(sensorModel().parameter, file.c_str()), 3);
-    EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_A], 1000);
-    EXPECT_EQ(sensorModel().parameter[PW_VIDEO_THD_B], 77);
-    EXPECT_EQ(sensorModel().parameter[blockWord(2, 14)], 5);
-    EXPECT_EQ(sensorModel().parameter[blockWord(1, 14)], 0) << "keys restart per section";
-    EXPECT_EQ(sensorModel().parameter[PW_POWER_A], 123);
+    model.parameter[PW_POWER_A] = 123;
+    EXPECT_EQ(ReadParaFromFile(model.parameter, file.c_str()), 3);
+    EXPECT_EQ(model.parameter[PW_TEACH_VALUE_A], 1000);
+    EXPECT_EQ(model.parameter[PW_VIDEO_THD_B], 77);
+    EXPECT_EQ(model.parameter[blockWord(2, 14)], 5);
+    EXPECT_EQ(model.parameter[blockWord(1, 14)], 0) << "keys restart per section";
+    EXPECT_EQ(model.parameter[PW_POWER_A], 123);
 }
 
 TEST_F(ParameterFile, Get_ValuesAboveSixteenBitsTakeTheLowHalfThenTheDisplayRules) {
+    SensorModel& model = sensorModel();
+
     struct Case {
         const char* value;
         unsigned short shown;
@@ -140,11 +146,11 @@ TEST_F(ParameterFile, Get_ValuesAboveSixteenBitsTakeTheLowHalfThenTheDisplayRule
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         writeFile(file, (std::string("[PARA0]\nUpper-Tolerance = ") + c.value + "\n").c_str());
-        sensorModel().parameter[PW_LOWER_TOLERANCE] = 55;
+        model.parameter[PW_LOWER_TOLERANCE] = 55;
         PopupSeam_AnswerFile(file.c_str());
         click(MAIN_BTN_GET);
-        EXPECT_EQ(sensorModel().parameter[PW_UPPER_TOLERANCE], c.shown);
-        EXPECT_EQ(sensorModel().parameter[PW_LOWER_TOLERANCE], 55);
+        EXPECT_EQ(model.parameter[PW_UPPER_TOLERANCE], c.shown);
+        EXPECT_EQ(model.parameter[PW_LOWER_TOLERANCE], 55);
         double numeric = 0;
         GetCtrlVal(panelHandles().pPara0, PARA0_TOL_UP, &numeric);
         EXPECT_EQ(numeric, c.shown);
@@ -190,14 +196,16 @@ TEST_F(ParameterFile, ExistingFile_IsOverwrittenOnlyWhenConfirmed) {
 
 // A write or read that fails says so; "saved" or "read" would be a failure reported as success.
 TEST_F(ParameterFile, FailedWriteOrRead_IsReportedAsFailed) {
+    SensorModel& model = sensorModel();
+
     chooseFileTarget();
     const std::string unwritable = path("no-such-folder/K-VOR-PARA.ini");
     PopupSeam_AnswerFile(unwritable.c_str());
     click(MAIN_BTN_SEND);
     EXPECT_EQ(lastStatus(), "Parameter saving to file failed!");
-    EXPECT_EQ(SendParaToFile(sensorModel().parameter, unwritable.c_str()), 0);
+    EXPECT_EQ(SendParaToFile(model.parameter, unwritable.c_str()), 0);
 
-    sensorModel().parameter[PW_EVAL_MODE] = 1;
+    model.parameter[PW_EVAL_MODE] = 1;
     SetCtrlVal(panelHandles().pPara0, PARA0_EVAL_MODE, 3); // an edit not yet taken into the model
     PopupSeam_AnswerFile(path("missing.ini").c_str());
     click(MAIN_BTN_GET);
@@ -205,7 +213,7 @@ TEST_F(ParameterFile, FailedWriteOrRead_IsReportedAsFailed) {
     int ring = -1;
     GetCtrlVal(panelHandles().pPara0, PARA0_EVAL_MODE, &ring);
     EXPECT_EQ(ring, 3) << "a failed read does not overwrite the panels";
-    EXPECT_EQ(ReadParaFromFile(sensorModel().parameter, path("missing.ini").c_str()), -1);
+    EXPECT_EQ(ReadParaFromFile(model.parameter, path("missing.ini").c_str()), -1);
 
     const std::string foreign = path("foreign.ini");
     writeFile(foreign, "[OTHER]\nkey = 1\n");

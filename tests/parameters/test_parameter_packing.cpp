@@ -49,10 +49,12 @@ TEST(Packing, CopyVarsToPP_CopiesEachBlockAndClearsWord15) {
 }
 
 TEST(Packing, BlockOrChannelOutOfRange_ChangesNothing) {
+    SensorModel& model = sensorModel();
+
     fillModel();
-    const CalibrationRecord calibrationBefore = sensorModel().calibration;
+    const CalibrationRecord calibrationBefore = model.calibration;
     unsigned short modelBefore[PARAMETER_WORDS];
-    std::memcpy(modelBefore, sensorModel().parameter, sizeof sensorModel().parameter);
+    std::memcpy(modelBefore, model.parameter, sizeof model.parameter);
 
     // Blocks are 0..2, channels 0 (SLAVE) and 1 (MASTER).
     for (unsigned short outside : {2, 3, 4, 0xFFFF}) {
@@ -65,12 +67,9 @@ TEST(Packing, BlockOrChannelOutOfRange_ChangesNothing) {
         CopyPPtoCalibData(outside);
         CopyCalibDataToPP(outside);
         for (int i = 0; i < PP_WORDS; ++i)
-            EXPECT_EQ(sensorModel().pp[i], 0x7000 + i) << "pp word " << i;
-        EXPECT_TRUE(std::equal(sensorModel().parameter, sensorModel().parameter + PARAMETER_WORDS,
-                               modelBefore));
-        EXPECT_EQ(std::memcmp(&sensorModel().calibration, &calibrationBefore,
-                              sizeof sensorModel().calibration),
-                  0);
+            EXPECT_EQ(model.pp[i], 0x7000 + i) << "pp word " << i;
+        EXPECT_TRUE(std::equal(model.parameter, model.parameter + PARAMETER_WORDS, modelBefore));
+        EXPECT_EQ(std::memcmp(&model.calibration, &calibrationBefore, sizeof model.calibration), 0);
     }
 }
 
@@ -86,7 +85,9 @@ TEST(Packing, CopyPPtoVars_Block2_ChangesWords33To47Only) {
 }
 
 TEST(Packing, CalibrationHeader_RangeAbove16Bits_RoundTripsAndSetsHeaderWord11) {
-    CalibrationChannel& master = sensorModel().calibration.master;
+    SensorModel& model = sensorModel();
+
+    CalibrationChannel& master = model.calibration.master;
     for (int i = 0; i < 12; ++i)
         master.header[i] = static_cast<unsigned short>(0x0100 + i);
     master.range = 0x00123456;
@@ -95,20 +96,20 @@ TEST(Packing, CalibrationHeader_RangeAbove16Bits_RoundTripsAndSetsHeaderWord11) 
     CopyCalibDataToPP(1);
 
     for (int i = 0; i <= 10; ++i)
-        EXPECT_EQ(sensorModel().pp[i], 0x0100 + i) << "pp word " << i;
-    EXPECT_EQ(sensorModel().pp[11], 0x3456) << "low half of Range, not header word 11";
-    EXPECT_EQ(sensorModel().pp[12], 0x0012);
-    EXPECT_EQ(sensorModel().pp[13], 0x8765);
-    EXPECT_EQ(sensorModel().pp[14], 0xFEDC);
-    EXPECT_EQ(sensorModel().pp[15], 0);
+        EXPECT_EQ(model.pp[i], 0x0100 + i) << "pp word " << i;
+    EXPECT_EQ(model.pp[11], 0x3456) << "low half of Range, not header word 11";
+    EXPECT_EQ(model.pp[12], 0x0012);
+    EXPECT_EQ(model.pp[13], 0x8765);
+    EXPECT_EQ(model.pp[14], 0xFEDC);
+    EXPECT_EQ(model.pp[15], 0);
 
     // In the frame: Range in bytes 28-31, Offset in 32-35, low half first, each high byte first.
-    FillTxBuf(103, 1, sensorModel().pp);
+    FillTxBuf(103, 1, model.pp);
     const unsigned char tail[] = {0x34, 0x56, 0x00, 0x12, 0x87, 0x65, 0xFE, 0xDC};
     for (int b = 0; b < 8; ++b)
         EXPECT_EQ(sensorLink().szWriteBuf[28 + b], tail[b]) << "frame byte " << 28 + b;
 
-    CalibrationChannel& slave = sensorModel().calibration.slave;
+    CalibrationChannel& slave = model.calibration.slave;
     slave = CalibrationChannel{};
     CopyPPtoCalibData(0);
     EXPECT_EQ(slave.range, 0x00123456u);
@@ -119,6 +120,8 @@ TEST(Packing, CalibrationHeader_RangeAbove16Bits_RoundTripsAndSetsHeaderWord11) 
 }
 
 TEST(Packing, SignedThirtyTwoBitValues_FromLowThenHighWord) {
+    SensorModel& model = sensorModel();
+
     struct Case {
         unsigned short low, high;
         int32_t expected;
@@ -130,83 +133,90 @@ TEST(Packing, SignedThirtyTwoBitValues_FromLowThenHighWord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "low 0x" << c.low << " high 0x" << c.high);
-        std::fill(sensorModel().pp, sensorModel().pp + PP_WORDS, 0);
-        sensorModel().pp[3] = c.low;
-        sensorModel().pp[4] = c.high;
+        std::fill(model.pp, model.pp + PP_WORDS, 0);
+        model.pp[3] = c.low;
+        model.pp[4] = c.high;
         CopyPPtoRAWVars();
-        EXPECT_EQ(sensorModel().umValue, c.expected);
+        EXPECT_EQ(model.umValue, c.expected);
 
-        std::fill(sensorModel().pp, sensorModel().pp + PP_WORDS, 0);
-        sensorModel().pp[5] = c.low;
-        sensorModel().pp[6] = c.high;
-        sensorModel().pp[7] = c.low;
-        sensorModel().pp[8] = c.high;
+        std::fill(model.pp, model.pp + PP_WORDS, 0);
+        model.pp[5] = c.low;
+        model.pp[6] = c.high;
+        model.pp[7] = c.low;
+        model.pp[8] = c.high;
         CopyPPtoRAW18();
-        EXPECT_EQ(sensorModel().umValueA, c.expected);
-        EXPECT_EQ(sensorModel().umValueB, c.expected);
+        EXPECT_EQ(model.umValueA, c.expected);
+        EXPECT_EQ(model.umValueB, c.expected);
 
         for (int i = 0; i < 8; i += 2) {
-            sensorModel().pp[i] = c.low;
-            sensorModel().pp[i + 1] = c.high;
+            model.pp[i] = c.low;
+            model.pp[i + 1] = c.high;
         }
         CopyPPtoRAW16();
-        EXPECT_EQ(sensorModel().umTeachA, c.expected);
-        EXPECT_EQ(sensorModel().umTeachB, c.expected);
-        EXPECT_EQ(sensorModel().umloTHD, c.expected);
-        EXPECT_EQ(sensorModel().umupTHD, c.expected);
+        EXPECT_EQ(model.umTeachA, c.expected);
+        EXPECT_EQ(model.umTeachB, c.expected);
+        EXPECT_EQ(model.umloTHD, c.expected);
+        EXPECT_EQ(model.umupTHD, c.expected);
     }
 }
 
 TEST(Packing, CopyPPtoRAWVars_UnpacksEveryWordOfAMeasurementFrame) {
+    SensorModel& model = sensorModel();
+
     fillModel();
     fillPacket(0xF000);
     CopyPPtoRAWVars();
-    EXPECT_EQ(sensorModel().Aval, 0xF000);
-    EXPECT_EQ(sensorModel().Bval, 0xF001);
-    EXPECT_EQ(sensorModel().Mvalue, 0xF002);
-    EXPECT_EQ(sensorModel().umValue, static_cast<int32_t>(0xF004F003));
-    EXPECT_EQ(sensorModel().poti, 0xF005);
-    EXPECT_EQ(sensorModel().dynpowA, 0xF006);
-    EXPECT_EQ(sensorModel().dynpowB, 0xF007);
-    EXPECT_EQ(sensorModel().peakwA, 0xF008);
-    EXPECT_EQ(sensorModel().peakwB, 0xF009);
-    EXPECT_EQ(sensorModel().anaMax, 0xF00A);
-    EXPECT_EQ(sensorModel().anaMin, 0xF00B);
-    EXPECT_EQ(sensorModel().raw15, 0xF00E);
-    EXPECT_EQ(sensorModel().instate, 0xF00F);
-    EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_A], 0xF00C);
-    EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_B], 0xF00D);
+    EXPECT_EQ(model.Aval, 0xF000);
+    EXPECT_EQ(model.Bval, 0xF001);
+    EXPECT_EQ(model.Mvalue, 0xF002);
+    EXPECT_EQ(model.umValue, static_cast<int32_t>(0xF004F003));
+    EXPECT_EQ(model.poti, 0xF005);
+    EXPECT_EQ(model.dynpowA, 0xF006);
+    EXPECT_EQ(model.dynpowB, 0xF007);
+    EXPECT_EQ(model.peakwA, 0xF008);
+    EXPECT_EQ(model.peakwB, 0xF009);
+    EXPECT_EQ(model.anaMax, 0xF00A);
+    EXPECT_EQ(model.anaMin, 0xF00B);
+    EXPECT_EQ(model.raw15, 0xF00E);
+    EXPECT_EQ(model.instate, 0xF00F);
+    EXPECT_EQ(model.parameter[PW_TEACH_VALUE_A], 0xF00C);
+    EXPECT_EQ(model.parameter[PW_TEACH_VALUE_B], 0xF00D);
     for (int w = 0; w < PARAMETER_WORDS; ++w) {
         if (w != PW_TEACH_VALUE_A && w != PW_TEACH_VALUE_B) {
-            EXPECT_EQ(sensorModel().parameter[w], 0x4000 + w) << "parameter word " << w;
+            EXPECT_EQ(model.parameter[w], 0x4000 + w) << "parameter word " << w;
         }
     }
 }
 
 TEST(Packing, CopyPPtoRAW18_UnpacksARecorderSample) {
+    SensorModel& model = sensorModel();
+
     fillPacket(0x0100);
     CopyPPtoRAW18();
-    EXPECT_EQ(sensorModel().Aval, 0x0100);
-    EXPECT_EQ(sensorModel().Bval, 0x0101);
-    EXPECT_EQ(sensorModel().Mvalue, 0x0102);
-    EXPECT_EQ(sensorModel().umValue, 0x01040103);
-    EXPECT_EQ(sensorModel().umValueA, 0x01060105);
-    EXPECT_EQ(sensorModel().umValueB, 0x01080107);
-    EXPECT_EQ(sensorModel().edcntA, 0x0109);
-    EXPECT_EQ(sensorModel().edcntB, 0x010A);
+    EXPECT_EQ(model.Aval, 0x0100);
+    EXPECT_EQ(model.Bval, 0x0101);
+    EXPECT_EQ(model.Mvalue, 0x0102);
+    EXPECT_EQ(model.umValue, 0x01040103);
+    EXPECT_EQ(model.umValueA, 0x01060105);
+    EXPECT_EQ(model.umValueB, 0x01080107);
+    EXPECT_EQ(model.edcntA, 0x0109);
+    EXPECT_EQ(model.edcntB, 0x010A);
 }
 
 // The frame as the controller sends it (code 8, words from byte 4), decoded and unpacked.
 TEST(Packing, MeasurementFrame_SetsTheTeachValuesOfTheModel) {
-    sensorModel().parameter[PW_TEACH_VALUE_A] = 512;
-    sensorModel().parameter[PW_TEACH_VALUE_B] = 512;
-    std::memset(sensorLink().szReadBuf, 0, kvor::FRAME_SIZE);
-    PutFrameWord(sensorLink().szReadBuf, 0, 0x00AA);
-    PutFrameWord(sensorLink().szReadBuf, 2, 8);
-    PutFrameWord(sensorLink().szReadBuf, 4 + 2 * 12, 700);
-    PutFrameWord(sensorLink().szReadBuf, 4 + 2 * 13, 900);
+    SensorModel& model = sensorModel();
+    SensorLink& line = sensorLink();
+
+    model.parameter[PW_TEACH_VALUE_A] = 512;
+    model.parameter[PW_TEACH_VALUE_B] = 512;
+    std::memset(line.szReadBuf, 0, kvor::FRAME_SIZE);
+    PutFrameWord(line.szReadBuf, 0, 0x00AA);
+    PutFrameWord(line.szReadBuf, 2, 8);
+    PutFrameWord(line.szReadBuf, 4 + 2 * 12, 700);
+    PutFrameWord(line.szReadBuf, 4 + 2 * 13, 900);
     ASSERT_EQ(GetRxBuf(), 8);
     CopyPPtoRAWVars();
-    EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_A], 700);
-    EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_B], 900);
+    EXPECT_EQ(model.parameter[PW_TEACH_VALUE_A], 700);
+    EXPECT_EQ(model.parameter[PW_TEACH_VALUE_B], 900);
 }

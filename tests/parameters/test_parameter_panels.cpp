@@ -61,6 +61,8 @@ class ParameterPanels : public ProgramTest {
 // Every rule at its limit, one above it and at 0xFFFF (which an unsigned comparison finds
 // above every limit), for two CCD line lengths.
 TEST_F(ParameterPanels, DisplayRules_ReplaceEveryWordAboveItsLimit) {
+    SensorModel& model = sensorModel();
+
     struct Rule {
         int word;
         int limit, replacement; // -1 = ccdvirtpixel, -2 = ccdvirtpixel / 2
@@ -72,51 +74,56 @@ TEST_F(ParameterPanels, DisplayRules_ReplaceEveryWordAboveItsLimit) {
         {34, 1, 0}, {35, 250, 100}, {36, -1, -2}, {37, -1, 1}, {38, -1, -1},
     };
     for (unsigned short lineLength : {4096, 2048}) {
-        sensorModel().ccdvirtpixel = lineLength;
+        model.ccdvirtpixel = lineLength;
         auto resolve = [&](int v) { return v == -1 ? lineLength : v == -2 ? lineLength / 2 : v; };
         for (const Rule& r : rules) {
             const int limit = resolve(r.limit);
             for (int value : {limit, limit + 1, 0xFFFF}) {
-                sensorModel().parameter[r.word] = static_cast<unsigned short>(value);
+                model.parameter[r.word] = static_cast<unsigned short>(value);
                 ApplyDisplayRules();
                 const int expected = value > limit ? resolve(r.replacement) : value;
-                EXPECT_EQ(sensorModel().parameter[r.word], expected)
+                EXPECT_EQ(model.parameter[r.word], expected)
                     << "word " << r.word << " value " << value << " line " << lineLength;
             }
         }
     }
     // Reserved words carry any value.
     for (int word : {14, 17, 24, 32, 39, 47}) {
-        sensorModel().parameter[word] = 0xFFFF;
+        model.parameter[word] = 0xFFFF;
         ApplyDisplayRules();
-        EXPECT_EQ(sensorModel().parameter[word], 0xFFFF) << word;
+        EXPECT_EQ(model.parameter[word], 0xFFFF) << word;
     }
 }
 
 TEST_F(ParameterPanels, SetPanelValues_ShowsLimitedValuesAndStoresThemInTheModel) {
-    sensorModel().parameter[PW_TEACH_VALUE_A] = 5000;
-    sensorModel().parameter[PW_EVAL_END_B] = 9000;
-    sensorModel().parameter[PW_EVAL_BEGIN_B] = 9000;
-    sensorModel().parameter[PW_ANALOG_OUT_MODE] = 6;
-    sensorModel().parameter[PW_ANALOG_ZOOM_MODE] = 9;
-    SetPanelValues();
-    EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_A], 2048);
-    EXPECT_EQ(number(panelHandles().pPara1, PARA_TEACH_VALUE), 2048);
-    EXPECT_EQ(number(panelHandles().pPara2, PARA_EVAL_END), 4096);
-    EXPECT_EQ(number(panelHandles().pPara2, PARA_EVAL_BEGIN), 1);
-    EXPECT_EQ(number(panelHandles().pPara0, PARA0_ANALOG_OUT_MODE), 0);
-    EXPECT_EQ(visible(panelHandles().pHandle, MAIN_BTN_RESET), 0);
-    EXPECT_EQ(number(panelHandles().pPara0, PARA0_ANALOG_ZOOM), 0);
+    SensorModel& model = sensorModel();
+    PanelHandles& panels = panelHandles();
 
-    sensorModel().parameter[PW_ANALOG_ZOOM_MODE] = 7;
-    sensorModel().parameter[PW_ANALOG_OUT_MODE] = 3;
+    model.parameter[PW_TEACH_VALUE_A] = 5000;
+    model.parameter[PW_EVAL_END_B] = 9000;
+    model.parameter[PW_EVAL_BEGIN_B] = 9000;
+    model.parameter[PW_ANALOG_OUT_MODE] = 6;
+    model.parameter[PW_ANALOG_ZOOM_MODE] = 9;
     SetPanelValues();
-    EXPECT_EQ(number(panelHandles().pPara0, PARA0_ANALOG_ZOOM), 7);
-    EXPECT_EQ(visible(panelHandles().pHandle, MAIN_BTN_RESET), 1);
-    EXPECT_EQ(visible(panelHandles().pHandle, MAIN_NUM_ANA_MAX), 1);
+    EXPECT_EQ(model.parameter[PW_TEACH_VALUE_A], 2048);
+    EXPECT_EQ(number(panels.pPara1, PARA_TEACH_VALUE), 2048);
+    EXPECT_EQ(number(panels.pPara2, PARA_EVAL_END), 4096);
+    EXPECT_EQ(number(panels.pPara2, PARA_EVAL_BEGIN), 1);
+    EXPECT_EQ(number(panels.pPara0, PARA0_ANALOG_OUT_MODE), 0);
+    EXPECT_EQ(visible(panels.pHandle, MAIN_BTN_RESET), 0);
+    EXPECT_EQ(number(panels.pPara0, PARA0_ANALOG_ZOOM), 0);
+
+    model.parameter[PW_ANALOG_ZOOM_MODE] = 7;
+    model.parameter[PW_ANALOG_OUT_MODE] = 3;
+    SetPanelValues();
+    EXPECT_EQ(number(panels.pPara0, PARA0_ANALOG_ZOOM), 7);
+    EXPECT_EQ(visible(panels.pHandle, MAIN_BTN_RESET), 1);
+    EXPECT_EQ(visible(panels.pHandle, MAIN_NUM_ANA_MAX), 1);
 }
 
 TEST_F(ParameterPanels, SetPanelValues_ThenGetPanelValues_GivesTheSameModel) {
+    SensorModel& model = sensorModel();
+
     const unsigned short values[][2] = {
         {PW_EVAL_MODE, 2},        {PW_TRIGGER_MODE, 3},      {PW_ANALOG_OUT_MODE, 4},
         {PW_ANALOG_ZOOM_MODE, 5}, {PW_HARDWARE_MODE, 0},     {PW_AVERAGE, 2000},
@@ -128,16 +135,19 @@ TEST_F(ParameterPanels, SetPanelValues_ThenGetPanelValues_GivesTheSameModel) {
         {PW_EVAL_BEGIN_B, 22},    {PW_EVAL_END_B, 4096},
     };
     for (const auto& v : values)
-        sensorModel().parameter[v[0]] = v[1];
+        model.parameter[v[0]] = v[1];
     SetPanelValues();
     for (const auto& v : values)
-        sensorModel().parameter[v[0]] = 0;
+        model.parameter[v[0]] = 0;
     GetPanelValues();
     for (const auto& v : values)
-        EXPECT_EQ(sensorModel().parameter[v[0]], v[1]) << "word " << v[0];
+        EXPECT_EQ(model.parameter[v[0]], v[1]) << "word " << v[0];
 }
 
 TEST_F(ParameterPanels, SetPanelValues_FollowsTheEvaluationMode) {
+    SensorModel& model = sensorModel();
+    PanelHandles& panels = panelHandles();
+
     struct Case {
         unsigned short mode;
         unsigned short tVal;
@@ -155,40 +165,43 @@ TEST_F(ParameterPanels, SetPanelValues_FollowsTheEvaluationMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        sensorModel().parameter[PW_EVAL_MODE] = c.mode;
-        sensorModel().parameter[PW_TEACH_VALUE_A] = 1000;
-        sensorModel().parameter[PW_TEACH_VALUE_B] = 1200;
-        sensorModel().tVal = 777;
-        sensorModel().YAXISMAX = 555;
+        model.parameter[PW_EVAL_MODE] = c.mode;
+        model.parameter[PW_TEACH_VALUE_A] = 1000;
+        model.parameter[PW_TEACH_VALUE_B] = 1200;
+        model.tVal = 777;
+        model.YAXISMAX = 555;
         DimTeachNumerics(1, 0);
         SetPanelValues();
-        EXPECT_EQ(number(panelHandles().pPara0, PARA0_EVAL_MODE), c.mode);
-        EXPECT_EQ(sensorModel().tVal, c.tVal);
-        EXPECT_EQ(dimmed(panelHandles().pPara1, PARA_TEACH_VALUE), c.masterDimmed);
-        EXPECT_EQ(dimmed(panelHandles().pPara2, PARA_TEACH_VALUE), c.slaveDimmed);
-        EXPECT_EQ(sensorModel().YAXISMAX, c.yAxisMax);
+        EXPECT_EQ(number(panels.pPara0, PARA0_EVAL_MODE), c.mode);
+        EXPECT_EQ(model.tVal, c.tVal);
+        EXPECT_EQ(dimmed(panels.pPara1, PARA_TEACH_VALUE), c.masterDimmed);
+        EXPECT_EQ(dimmed(panels.pPara2, PARA_TEACH_VALUE), c.slaveDimmed);
+        EXPECT_EQ(model.YAXISMAX, c.yAxisMax);
     }
 }
 
 TEST_F(ParameterPanels, SetPanelValues_ShowsTolerancesInMmAndDimsByMode) {
-    sensorModel().umSlopeA = 2.0f;
-    sensorModel().umSlopeB = 4.0f;
-    sensorModel().parameter[PW_UPPER_TOLERANCE] = 100;
-    sensorModel().parameter[PW_LOWER_TOLERANCE] = 50;
-    sensorModel().parameter[PW_HARDWARE_MODE] = 3;
-    sensorModel().parameter[PW_POWER_MODE_A] = 1;
-    sensorModel().parameter[PW_POWER_MODE_B] = 0;
+    SensorModel& model = sensorModel();
+    PanelHandles& panels = panelHandles();
+
+    model.umSlopeA = 2.0f;
+    model.umSlopeB = 4.0f;
+    model.parameter[PW_UPPER_TOLERANCE] = 100;
+    model.parameter[PW_LOWER_TOLERANCE] = 50;
+    model.parameter[PW_HARDWARE_MODE] = 3;
+    model.parameter[PW_POWER_MODE_A] = 1;
+    model.parameter[PW_POWER_MODE_B] = 0;
     SetPanelValues();
-    EXPECT_DOUBLE_EQ(number(panelHandles().pHandle, MAIN_NUM_TOL_UP), 0.3);
-    EXPECT_DOUBLE_EQ(number(panelHandles().pHandle, MAIN_NUM_TOL_LO), 0.15);
-    EXPECT_EQ(dimmed(panelHandles().pPara0, PARA0_TOL_UP), 1);
-    EXPECT_EQ(dimmed(panelHandles().pPara0, PARA0_TOL_LO), 1);
-    EXPECT_EQ(dimmed(panelHandles().pPara1, PARA_POWER), 1);
-    EXPECT_EQ(dimmed(panelHandles().pPara2, PARA_POWER), 0);
+    EXPECT_DOUBLE_EQ(number(panels.pHandle, MAIN_NUM_TOL_UP), 0.3);
+    EXPECT_DOUBLE_EQ(number(panels.pHandle, MAIN_NUM_TOL_LO), 0.15);
+    EXPECT_EQ(dimmed(panels.pPara0, PARA0_TOL_UP), 1);
+    EXPECT_EQ(dimmed(panels.pPara0, PARA0_TOL_LO), 1);
+    EXPECT_EQ(dimmed(panels.pPara1, PARA_POWER), 1);
+    EXPECT_EQ(dimmed(panels.pPara2, PARA_POWER), 0);
     // The user chooses hardware mode 2 in the ring.
-    chooseInRing(panelHandles().pPara0, PARA0_HARDWARE_MODE, 2);
-    EXPECT_EQ(dimmed(panelHandles().pPara0, PARA0_TOL_UP), 0);
-    EXPECT_EQ(dimmed(panelHandles().pPara0, PARA0_TOL_LO), 0);
+    chooseInRing(panels.pPara0, PARA0_HARDWARE_MODE, 2);
+    EXPECT_EQ(dimmed(panels.pPara0, PARA0_TOL_UP), 0);
+    EXPECT_EQ(dimmed(panels.pPara0, PARA0_TOL_LO), 0);
 }
 
 TEST_F(ParameterPanels, SetPanelValues_PixelAxisAndGreyBarBackgrounds) {
@@ -212,6 +225,9 @@ TEST_F(ParameterPanels, SetPanelValues_PixelAxisAndGreyBarBackgrounds) {
 }
 
 TEST_F(ParameterPanels, SetThresholds_LimitsTheDisplayLines) {
+    SensorModel& model = sensorModel();
+    DisplayCurves& curves = displayCurves();
+
     struct Case {
         unsigned short mode, teachA, teachB, upper, lower;
         unsigned short ref, up, lo;
@@ -223,15 +239,15 @@ TEST_F(ParameterPanels, SetThresholds_LimitsTheDisplayLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        sensorModel().parameter[PW_EVAL_MODE] = c.mode;
-        sensorModel().parameter[PW_TEACH_VALUE_A] = c.teachA;
-        sensorModel().parameter[PW_TEACH_VALUE_B] = c.teachB;
-        sensorModel().parameter[PW_UPPER_TOLERANCE] = c.upper;
-        sensorModel().parameter[PW_LOWER_TOLERANCE] = c.lower;
+        model.parameter[PW_EVAL_MODE] = c.mode;
+        model.parameter[PW_TEACH_VALUE_A] = c.teachA;
+        model.parameter[PW_TEACH_VALUE_B] = c.teachB;
+        model.parameter[PW_UPPER_TOLERANCE] = c.upper;
+        model.parameter[PW_LOWER_TOLERANCE] = c.lower;
         SetThresholds();
-        EXPECT_EQ(displayCurves().refTHD[255], c.ref);
-        EXPECT_EQ(displayCurves().upTHD[0], c.up);
-        EXPECT_EQ(displayCurves().loTHD[128], c.lo);
+        EXPECT_EQ(curves.refTHD[255], c.ref);
+        EXPECT_EQ(curves.upTHD[0], c.up);
+        EXPECT_EQ(curves.loTHD[128], c.lo);
     }
 }
 
@@ -248,39 +264,44 @@ TEST_F(ParameterPanels, DimmButtons_AnyStateButZeroDimsTheSixSensorButtons) {
 }
 
 TEST_F(ParameterPanels, CalibrationFields_HoldUnsigned32BitValuesBothWays) {
-    sensorModel().calibration.master.header[1] = 7;
-    sensorModel().calibration.master.range = 4000000000u;
-    sensorModel().calibration.master.offset = 70000;
-    sensorModel().calibration.slave.header[1] = 9;
-    sensorModel().calibration.slave.range = 5;
-    sensorModel().calibration.slave.offset = 6;
+    SensorModel& model = sensorModel();
+    PanelHandles& panels = panelHandles();
+
+    model.calibration.master.header[1] = 7;
+    model.calibration.master.range = 4000000000u;
+    model.calibration.master.offset = 70000;
+    model.calibration.slave.header[1] = 9;
+    model.calibration.slave.range = 5;
+    model.calibration.slave.offset = 6;
     SetCalibPanelValues(1);
     unsigned int value = 0;
-    GetCtrlVal(panelHandles().pCalib, CALIB_RANGE_A, &value);
+    GetCtrlVal(panels.pCalib, CALIB_RANGE_A, &value);
     EXPECT_EQ(value, 4000000000u);
-    GetCtrlVal(panelHandles().pCalib, CALIB_RANGE_B, &value);
+    GetCtrlVal(panels.pCalib, CALIB_RANGE_B, &value);
     EXPECT_EQ(value, 0u) << "which 1 writes the MASTER fields only";
     SetCalibPanelValues(2);
-    GetCtrlVal(panelHandles().pCalib, CALIB_OFFSET_B, &value);
+    GetCtrlVal(panels.pCalib, CALIB_OFFSET_B, &value);
     EXPECT_EQ(value, 6u);
 
-    sensorModel().calibration = CalibrationRecord{};
-    sensorModel().hwtype = 10080;
+    model.calibration = CalibrationRecord{};
+    model.hwtype = 10080;
     GetCalibPanelValues();
-    for (const CalibrationChannel* c :
-         {&sensorModel().calibration.master, &sensorModel().calibration.slave}) {
+    for (const CalibrationChannel* c : {&model.calibration.master, &model.calibration.slave}) {
         EXPECT_EQ(c->header[0], 10080);
         EXPECT_EQ(c->header[2], 1);
         EXPECT_EQ(c->header[3], 1024);
     }
-    EXPECT_EQ(sensorModel().calibration.master.header[1], 7);
-    EXPECT_EQ(sensorModel().calibration.master.range, 4000000000u);
-    EXPECT_EQ(sensorModel().calibration.master.offset, 70000u);
-    EXPECT_EQ(sensorModel().calibration.slave.header[1], 9);
-    EXPECT_EQ(sensorModel().calibration.slave.range, 5u);
+    EXPECT_EQ(model.calibration.master.header[1], 7);
+    EXPECT_EQ(model.calibration.master.range, 4000000000u);
+    EXPECT_EQ(model.calibration.master.offset, 70000u);
+    EXPECT_EQ(model.calibration.slave.header[1], 9);
+    EXPECT_EQ(model.calibration.slave.range, 5u);
 }
 
 TEST_F(ParameterPanels, TolerancePreview_LimitsOnlyTheShownMillimetres) {
+    SensorModel& model = sensorModel();
+    PanelHandles& panels = panelHandles();
+
     struct Case {
         unsigned short mode;
         int typed;
@@ -291,25 +312,28 @@ TEST_F(ParameterPanels, TolerancePreview_LimitsOnlyTheShownMillimetres) {
         {1, 200, 7.5 * 95 / 1000},    {1, 96, 7.5 * 96 / 1000},     {0, 200, 2.5 * 200 / 1000},
         {0, 4000, 2.5 * 3995 / 1000}, {3, 5000, 5.0 * 4095 / 1000}, {2, 4096, 5.0 * 4096 / 1000},
     };
-    sensorModel().umSlopeA = 7.5f;
-    sensorModel().umSlopeB = 2.5f;
-    sensorModel().umSlopeAB = 5.0f;
+    model.umSlopeA = 7.5f;
+    model.umSlopeB = 2.5f;
+    model.umSlopeAB = 5.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " typed " << c.typed);
-        sensorModel().parameter[PW_EVAL_MODE] = c.mode;
-        sensorModel().parameter[PW_TEACH_VALUE_A] = 4000;
-        sensorModel().parameter[PW_TEACH_VALUE_B] = 100;
-        sensorModel().parameter[PW_UPPER_TOLERANCE] = 100;
-        typeInto(panelHandles().pPara0, PARA0_TOL_UP, c.typed);
-        EXPECT_NEAR(number(panelHandles().pHandle, MAIN_NUM_TOL_UP), c.shown, 1e-9);
-        EXPECT_EQ(number(panelHandles().pPara0, PARA0_TOL_UP), c.typed);
-        EXPECT_EQ(sensorModel().parameter[PW_UPPER_TOLERANCE], 100);
-        typeInto(panelHandles().pPara0, PARA0_TOL_LO, c.typed);
-        EXPECT_NEAR(number(panelHandles().pHandle, MAIN_NUM_TOL_LO), c.shown, 1e-9);
+        model.parameter[PW_EVAL_MODE] = c.mode;
+        model.parameter[PW_TEACH_VALUE_A] = 4000;
+        model.parameter[PW_TEACH_VALUE_B] = 100;
+        model.parameter[PW_UPPER_TOLERANCE] = 100;
+        typeInto(panels.pPara0, PARA0_TOL_UP, c.typed);
+        EXPECT_NEAR(number(panels.pHandle, MAIN_NUM_TOL_UP), c.shown, 1e-9);
+        EXPECT_EQ(number(panels.pPara0, PARA0_TOL_UP), c.typed);
+        EXPECT_EQ(model.parameter[PW_UPPER_TOLERANCE], 100);
+        typeInto(panels.pPara0, PARA0_TOL_LO, c.typed);
+        EXPECT_NEAR(number(panels.pHandle, MAIN_NUM_TOL_LO), c.shown, 1e-9);
     }
 }
 
 TEST_F(ParameterPanels, EvaluationModeRing_DimsTeachNumericsAndSetsTheAxis) {
+    SensorModel& model = sensorModel();
+    PanelHandles& panels = panelHandles();
+
     struct Case {
         int mode, traceSwitch;
         int masterDimmed, slaveDimmed;
@@ -322,37 +346,37 @@ TEST_F(ParameterPanels, EvaluationModeRing_DimsTeachNumericsAndSetsTheAxis) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " trace " << c.traceSwitch);
-        SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_TRACE, c.traceSwitch);
+        SetCtrlVal(panels.pHandle, MAIN_BINSW_TRACE, c.traceSwitch);
         for (int graph : {MAIN_GRAPH_BAR_A, MAIN_GRAPH_BAR_B})
-            SetCursorAttribute(panelHandles().pHandle, graph, 2, ATTR_CURSOR_POINT_STYLE,
-                               VAL_SOLID_CIRCLE);
-        sensorModel().YAXISMAX = 1;
-        chooseInRing(panelHandles().pPara0, PARA0_EVAL_MODE, c.mode == 4 ? 4 : c.mode);
-        EXPECT_EQ(dimmed(panelHandles().pPara1, PARA_TEACH_VALUE), c.masterDimmed);
-        EXPECT_EQ(dimmed(panelHandles().pPara2, PARA_TEACH_VALUE), c.slaveDimmed);
-        EXPECT_EQ(sensorModel().YAXISMAX, c.yAxisMax);
+            SetCursorAttribute(panels.pHandle, graph, 2, ATTR_CURSOR_POINT_STYLE, VAL_SOLID_CIRCLE);
+        model.YAXISMAX = 1;
+        chooseInRing(panels.pPara0, PARA0_EVAL_MODE, c.mode == 4 ? 4 : c.mode);
+        EXPECT_EQ(dimmed(panels.pPara1, PARA_TEACH_VALUE), c.masterDimmed);
+        EXPECT_EQ(dimmed(panels.pPara2, PARA_TEACH_VALUE), c.slaveDimmed);
+        EXPECT_EQ(model.YAXISMAX, c.yAxisMax);
         int style = -1;
-        GetCursorAttribute(panelHandles().pHandle, MAIN_GRAPH_BAR_B, 2, ATTR_CURSOR_POINT_STYLE,
-                           &style);
+        GetCursorAttribute(panels.pHandle, MAIN_GRAPH_BAR_B, 2, ATTR_CURSOR_POINT_STYLE, &style);
         EXPECT_EQ(style, c.markersOff ? VAL_NO_POINT : VAL_SOLID_CIRCLE);
     }
-    EXPECT_EQ(sensorModel().parameter[PW_EVAL_MODE], 1) << "the ring does not write the model";
+    EXPECT_EQ(model.parameter[PW_EVAL_MODE], 1) << "the ring does not write the model";
 }
 
 TEST_F(ParameterPanels, TeachNumeric_IsHeldOnTheLineAndMovesCursorTwo) {
+    PanelHandles& panels = panelHandles();
+
     struct Case {
         int panel, graph, typed, kept;
     };
-    const Case cases[] = {{panelHandles().pPara1, MAIN_GRAPH_BAR_A, 5000, 4095},
-                          {panelHandles().pPara1, MAIN_GRAPH_BAR_A, 0, 1},
-                          {panelHandles().pPara2, MAIN_GRAPH_BAR_B, 4096, 4096},
-                          {panelHandles().pPara2, MAIN_GRAPH_BAR_B, 1234, 1234}};
+    const Case cases[] = {{panels.pPara1, MAIN_GRAPH_BAR_A, 5000, 4095},
+                          {panels.pPara1, MAIN_GRAPH_BAR_A, 0, 1},
+                          {panels.pPara2, MAIN_GRAPH_BAR_B, 4096, 4096},
+                          {panels.pPara2, MAIN_GRAPH_BAR_B, 1234, 1234}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         typeInto(c.panel, PARA_TEACH_VALUE, c.typed);
         EXPECT_EQ(number(c.panel, PARA_TEACH_VALUE), c.kept);
         double x = -1, y = -1;
-        GetGraphCursor(panelHandles().pHandle, c.graph, 2, &x, &y);
+        GetGraphCursor(panels.pHandle, c.graph, 2, &x, &y);
         EXPECT_EQ(x, c.kept);
         EXPECT_EQ(y, 1.0);
     }
@@ -360,27 +384,31 @@ TEST_F(ParameterPanels, TeachNumeric_IsHeldOnTheLineAndMovesCursorTwo) {
 }
 
 TEST_F(ParameterPanels, ThresholdSlider_RedrawsTheThresholdLineOfItsProfile) {
+    DisplayCurves& curves = displayCurves();
+
     auto* slider = qobject_cast<QSlider*>(Inspect_Control(panelHandles().pPara2, PARA_VIDEO_THD));
     slider->setValue(200);
-    EXPECT_EQ(displayCurves().thdArrayB[0], 200);
-    EXPECT_EQ(displayCurves().thdArrayB[127], 200);
+    EXPECT_EQ(curves.thdArrayB[0], 200);
+    EXPECT_EQ(curves.thdArrayB[127], 200);
     const auto plots = Inspect_GraphPlots(panelHandles().pHandle, MAIN_GRAPH_VIDEO_B);
     ASSERT_EQ(plots.size(), 2u);
     EXPECT_EQ(plots[1].y, std::vector<double>(128, 200.0));
-    EXPECT_NE(displayCurves().thdArrayA[0], 200);
+    EXPECT_NE(curves.thdArrayA[0], 200);
 }
 
 TEST_F(ParameterPanels, PowerModeAndAnalogModeRings_DimAndHideTheirControls) {
-    chooseInRing(panelHandles().pPara2, PARA_POWER_MODE, 1);
-    EXPECT_EQ(dimmed(panelHandles().pPara2, PARA_POWER), 1);
-    chooseInRing(panelHandles().pPara2, PARA_POWER_MODE, 0);
-    EXPECT_EQ(dimmed(panelHandles().pPara2, PARA_POWER), 0);
-    chooseInRing(panelHandles().pPara0, PARA0_ANALOG_OUT_MODE, 2);
-    EXPECT_EQ(visible(panelHandles().pHandle, MAIN_BTN_RESET), 1);
-    EXPECT_EQ(visible(panelHandles().pHandle, MAIN_NUM_ANA_MIN), 1);
-    chooseInRing(panelHandles().pPara0, PARA0_ANALOG_OUT_MODE, 0);
-    EXPECT_EQ(visible(panelHandles().pHandle, MAIN_BTN_RESET), 0);
-    EXPECT_EQ(visible(panelHandles().pHandle, MAIN_NUM_ANA_MAX), 0);
+    PanelHandles& panels = panelHandles();
+
+    chooseInRing(panels.pPara2, PARA_POWER_MODE, 1);
+    EXPECT_EQ(dimmed(panels.pPara2, PARA_POWER), 1);
+    chooseInRing(panels.pPara2, PARA_POWER_MODE, 0);
+    EXPECT_EQ(dimmed(panels.pPara2, PARA_POWER), 0);
+    chooseInRing(panels.pPara0, PARA0_ANALOG_OUT_MODE, 2);
+    EXPECT_EQ(visible(panels.pHandle, MAIN_BTN_RESET), 1);
+    EXPECT_EQ(visible(panels.pHandle, MAIN_NUM_ANA_MIN), 1);
+    chooseInRing(panels.pPara0, PARA0_ANALOG_OUT_MODE, 0);
+    EXPECT_EQ(visible(panels.pHandle, MAIN_BTN_RESET), 0);
+    EXPECT_EQ(visible(panels.pHandle, MAIN_NUM_ANA_MAX), 0);
 }
 
 } // namespace

@@ -38,6 +38,8 @@ double shown(int panel, int control) {
 using Transfer = ParameterExchange;
 
 TEST_F(Transfer, PushGET_SendsTheBlockAndStoresTheAnswer) {
+    SensorModel& model = sensorModel();
+
     struct Case {
         unsigned short target;
         int code;
@@ -47,9 +49,9 @@ TEST_F(Transfer, PushGET_SendsTheBlockAndStoresTheAnswer) {
         sim_->clearReceived();
         setSensorWord(1, 3, 1500); // in RAM only: EEPROM answers its own 512
         for (int k = 0; k < 15; ++k)
-            sensorModel().parameter[blockWord(1, k)] = static_cast<unsigned short>(0x100 + k);
-        const unsigned short header[3] = {sensorModel().parameter[0], sensorModel().parameter[1],
-                                          sensorModel().parameter[2]};
+            model.parameter[blockWord(1, k)] = static_cast<unsigned short>(0x100 + k);
+        const unsigned short header[3] = {model.parameter[0], model.parameter[1],
+                                          model.parameter[2]};
         ASSERT_EQ(PushGET(c.target, 1), 1);
         const auto f = frames();
         ASSERT_EQ(f.size(), 1u) << wire();
@@ -57,11 +59,11 @@ TEST_F(Transfer, PushGET_SendsTheBlockAndStoresTheAnswer) {
         EXPECT_EQ(f[0].argument(), 1) << wire();
         for (int k = 0; k < 15; ++k)
             EXPECT_EQ(f[0].data(k), 0x100 + k) << "word " << k << "\n" << wire();
-        EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_A], c.target == TARGET_RAM ? 1500 : 512);
-        EXPECT_EQ(sensorModel().parameter[PW_POWER_A], 500);
-        EXPECT_EQ(sensorModel().parameter[PW_COMMAND], c.code);
-        EXPECT_EQ(sensorModel().parameter[PW_SYNC], header[0]);
-        EXPECT_EQ(sensorModel().parameter[PW_ARGUMENT], header[2]);
+        EXPECT_EQ(model.parameter[PW_TEACH_VALUE_A], c.target == TARGET_RAM ? 1500 : 512);
+        EXPECT_EQ(model.parameter[PW_POWER_A], 500);
+        EXPECT_EQ(model.parameter[PW_COMMAND], c.code);
+        EXPECT_EQ(model.parameter[PW_SYNC], header[0]);
+        EXPECT_EQ(model.parameter[PW_ARGUMENT], header[2]);
         EXPECT_EQ(lastStatus(), "Parameter-frame received! - Line Ok!");
     }
 }
@@ -90,8 +92,10 @@ TEST_F(Transfer, PushGET_TakesALateAnswerWithinTheTimeoutAndGivesUpAfterIt) {
 }
 
 TEST_F(Transfer, PushSEND_ToEeprom_SendsCode3WithTheBlockAndTheSensorKeepsIt) {
+    SensorModel& model = sensorModel();
+
     for (int k = 0; k < 15; ++k)
-        sensorModel().parameter[blockWord(1, k)] = static_cast<unsigned short>(200 + k);
+        model.parameter[blockWord(1, k)] = static_cast<unsigned short>(200 + k);
     PushSEND(TARGET_EEPROM, 1);
     const auto f = frames();
     ASSERT_EQ(f.size(), 1u) << wire();
@@ -99,8 +103,8 @@ TEST_F(Transfer, PushSEND_ToEeprom_SendsCode3WithTheBlockAndTheSensorKeepsIt) {
     EXPECT_EQ(f[0].argument(), 1) << wire();
     for (int k = 0; k < 15; ++k)
         EXPECT_EQ(f[0].data(k), 200 + k) << wire();
-    EXPECT_EQ(sensorModel().parameter[PW_ARGUMENT], 1);
-    EXPECT_EQ(sensorModel().parameter[PW_SYNC], 0x55);
+    EXPECT_EQ(model.parameter[PW_ARGUMENT], 1);
+    EXPECT_EQ(model.parameter[PW_SYNC], 0x55);
     const auto stored = sim_->engine([](kvorsim::Engine& e) { return e.eepromBlock(1); });
     EXPECT_EQ(stored[3], 203);
     EXPECT_TRUE(contains(statusHistory(), "Transmit para1 - Line Ok!"));
@@ -108,12 +112,14 @@ TEST_F(Transfer, PushSEND_ToEeprom_SendsCode3WithTheBlockAndTheSensorKeepsIt) {
 }
 
 TEST_F(Transfer, SendButton_SendsAllThreeBlocksApartEvenWhenOneTimesOut) {
-    SetCtrlVal(panelHandles().pHandle, MAIN_RBT_RAM, 0);
-    SetCtrlVal(panelHandles().pHandle, MAIN_RBT_EEPROM, 1);
+    PanelHandles& panels = panelHandles();
+
+    SetCtrlVal(panels.pHandle, MAIN_RBT_RAM, 0);
+    SetCtrlVal(panels.pHandle, MAIN_RBT_EEPROM, 1);
     parameterTarget().target = TARGET_EEPROM;
     silence(kvor::CMD_WRITE_EEPROM, 1);
-    SetCtrlVal(panelHandles().pPara1, PARA_POWER, 777);
-    Inspect_ClearTextHistory(panelHandles().pHandle, MAIN_STATUS);
+    SetCtrlVal(panels.pPara1, PARA_POWER, 777);
+    Inspect_ClearTextHistory(panels.pHandle, MAIN_STATUS);
     const double start = Timer();
     click(MAIN_BTN_SEND);
     const double took = Timer() - start;
@@ -134,6 +140,8 @@ TEST_F(Transfer, SendButton_SendsAllThreeBlocksApartEvenWhenOneTimesOut) {
 }
 
 TEST_F(Transfer, GetButton_ReadsBlocksAndHeadersThenRefreshesThePanels) {
+    PanelHandles& panels = panelHandles();
+
     setSensorWord(0, 0, 2);    // Eval-Mode
     setSensorWord(2, 3, 2222); // Teach-Value-B
     setSensorHeader(1, 8192, 30000);
@@ -141,10 +149,10 @@ TEST_F(Transfer, GetButton_ReadsBlocksAndHeadersThenRefreshesThePanels) {
     EXPECT_EQ(commands(), (std::vector<int>{2, 2, 2, 104, 104})) << wire();
     EXPECT_EQ(frames()[3].argument(), 1) << wire();
     EXPECT_EQ(frames()[4].argument(), 0) << wire();
-    EXPECT_EQ(shown(panelHandles().pPara0, PARA0_EVAL_MODE), 2);
-    EXPECT_EQ(shown(panelHandles().pPara2, PARA_TEACH_VALUE), 2222);
+    EXPECT_EQ(shown(panels.pPara0, PARA0_EVAL_MODE), 2);
+    EXPECT_EQ(shown(panels.pPara2, PARA_TEACH_VALUE), 2222);
     unsigned int range = 0;
-    GetCtrlVal(panelHandles().pCalib, CALIB_RANGE_A, &range);
+    GetCtrlVal(panels.pCalib, CALIB_RANGE_A, &range);
     EXPECT_EQ(range, 8192u);
     EXPECT_FLOAT_EQ(sensorModel().umSlopeA, 2.0f);
     EXPECT_EQ(lastStatus(), "Calibration-frame1 received! - Line Ok!");
@@ -163,6 +171,8 @@ TEST_F(Transfer, GetButton_StopsAtTheFirstFailureAndLeavesThePanelsAsTheyWere) {
 }
 
 TEST_F(Transfer, PushGETCALIB_TakesTheSlopeOnlyFromARangeAboveOne) {
+    SensorModel& model = sensorModel();
+
     struct Case {
         unsigned short channel;
         std::uint32_t range;
@@ -184,9 +194,9 @@ TEST_F(Transfer, PushGETCALIB_TakesTheSlopeOnlyFromARangeAboveOne) {
         EXPECT_EQ(frames()[0].argument(), c.channel) << wire();
         for (int k = 0; k < 15; ++k)
             EXPECT_EQ(frames()[0].data(k), 0) << wire();
-        EXPECT_FLOAT_EQ(c.channel == 1 ? sensorModel().umSlopeA : sensorModel().umSlopeB, c.slope);
+        EXPECT_FLOAT_EQ(c.channel == 1 ? model.umSlopeA : model.umSlopeB, c.slope);
         const CalibrationChannel& ch =
-            c.channel == 1 ? sensorModel().calibration.master : sensorModel().calibration.slave;
+            c.channel == 1 ? model.calibration.master : model.calibration.slave;
         EXPECT_EQ(ch.range, c.range);
         EXPECT_EQ(ch.offset, 123456u);
         unsigned int field = 0;
@@ -201,6 +211,8 @@ TEST_F(Transfer, PushGETCALIB_TakesTheSlopeOnlyFromARangeAboveOne) {
 }
 
 TEST_F(Transfer, PushBINSWPixel_ScalesTheStripChartInMmByEvaluationMode) {
+    SensorModel& model = sensorModel();
+
     struct Case {
         unsigned short mode;
         unsigned short tVal;
@@ -211,20 +223,20 @@ TEST_F(Transfer, PushBINSWPixel_ScalesTheStripChartInMmByEvaluationMode) {
         {0, 1200, 5.0, 6.0},  {1, 1000, 20.0, 24.0}, {5, 1000, 20.0, 24.0},
         {2, 1896, 0.0, 10.0}, {3, 4096, 25.0, 35.0},
     };
-    sensorModel().calibration.master.offset = 20000;
-    sensorModel().calibration.master.range = 4000;
-    sensorModel().calibration.slave.offset = 5500;
-    sensorModel().calibration.slave.range = 500;
+    model.calibration.master.offset = 20000;
+    model.calibration.master.range = 4000;
+    model.calibration.slave.offset = 5500;
+    model.calibration.slave.range = 500;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        sensorModel().parameter[PW_EVAL_MODE] = c.mode;
-        sensorModel().parameter[PW_TEACH_VALUE_A] = 1000;
-        sensorModel().parameter[PW_TEACH_VALUE_B] = 1200;
+        model.parameter[PW_EVAL_MODE] = c.mode;
+        model.parameter[PW_TEACH_VALUE_A] = 1000;
+        model.parameter[PW_TEACH_VALUE_B] = 1200;
         sim_->clearReceived();
         PushBINSWPixel();
         ASSERT_EQ(frames().size(), 1u);
         EXPECT_EQ(frames()[0].command(), kvor::CMD_UM_TEACH) << wire();
-        EXPECT_EQ(sensorModel().tVal, c.tVal);
+        EXPECT_EQ(model.tVal, c.tVal);
         AxisScaling scaling = VAL_AUTOSCALE;
         double low = -1, high = -1;
         GetAxisScalingMode(panelHandles().pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, &scaling, &low,
@@ -241,22 +253,26 @@ TEST_F(Transfer, PushBINSWPixel_ScalesTheStripChartInMmByEvaluationMode) {
 // An answer of another kind is not the µm values' answer: it is not taken, and the read ends
 // in its time-out.
 TEST_F(Transfer, UmValues_OtherAnswerKind_TakesNoValuesAndTimesOut) {
+    SensorModel& model = sensorModel();
+
     kvorsim::FaultSettings fault;
     fault.kind = kvorsim::Fault::WrongCode;
     fault.command = kvor::CMD_UM_TEACH;
     fault.wrongCode = kvor::CMD_MEASURE;
     sim_->setFault(fault);
-    sensorModel().umTeachA = -5;
-    sensorModel().tVal = 99;
+    model.umTeachA = -5;
+    model.tVal = 99;
     PushBINSWPixel();
-    EXPECT_EQ(sensorModel().umTeachA, -5);
-    EXPECT_EQ(sensorModel().tVal, 99) << "nothing further happens";
+    EXPECT_EQ(model.umTeachA, -5);
+    EXPECT_EQ(model.tVal, 99) << "nothing further happens";
     EXPECT_EQ(lastStatus(), "Timeout-RS-232...");
 }
 
 TEST_F(Transfer, Teach_ReadsTheBlocksBackFromRamAndPlacesTheSetpointCursors) {
-    SetCtrlVal(panelHandles().pHandle, MAIN_RBT_RAM, 0);
-    SetCtrlVal(panelHandles().pHandle, MAIN_RBT_EEPROM, 1);
+    PanelHandles& panels = panelHandles();
+
+    SetCtrlVal(panels.pHandle, MAIN_RBT_RAM, 0);
+    SetCtrlVal(panels.pHandle, MAIN_RBT_EEPROM, 1);
     parameterTarget().target = TARGET_EEPROM;
     click(MAIN_BTN_TEACH);
     EXPECT_EQ(commands(), (std::vector<int>{6, 2, 2, 2})) << wire();
@@ -265,7 +281,7 @@ TEST_F(Transfer, Teach_ReadsTheBlocksBackFromRamAndPlacesTheSetpointCursors) {
     EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_A], a);
     EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_B], b);
     double x = -1, y = -1;
-    GetGraphCursor(panelHandles().pHandle, MAIN_GRAPH_BAR_B, 1, &x, &y);
+    GetGraphCursor(panels.pHandle, MAIN_GRAPH_BAR_B, 1, &x, &y);
     EXPECT_EQ(x, b);
     EXPECT_EQ(y, 0.75);
     EXPECT_TRUE(contains(statusHistory(), "Teaching new setpoint value ..."));
@@ -275,15 +291,17 @@ TEST_F(Transfer, Teach_ReadsTheBlocksBackFromRamAndPlacesTheSetpointCursors) {
 // The panels show the blocks TEACH read back, as after GET, so the SEND that follows writes the
 // new set-points and not the ones the panels held before.
 TEST_F(Transfer, Teach_PanelsShowTheTaughtValues_NextSendKeepsThem) {
-    for (int panel : {panelHandles().pPara1, panelHandles().pPara2})
+    PanelHandles& panels = panelHandles();
+
+    for (int panel : {panels.pPara1, panels.pPara2})
         SetCtrlVal(panel, PARA_TEACH_VALUE, 100);
     click(MAIN_BTN_TEACH);
     const auto a = sim_->engine([](kvorsim::Engine& e) { return e.ramBlock(1)[3]; });
     const auto b = sim_->engine([](kvorsim::Engine& e) { return e.ramBlock(2)[3]; });
     ASSERT_NE(a, 100) << "the controller taught nothing new";
     ASSERT_NE(b, 100) << "the controller taught nothing new";
-    EXPECT_EQ(shown(panelHandles().pPara1, PARA_TEACH_VALUE), a);
-    EXPECT_EQ(shown(panelHandles().pPara2, PARA_TEACH_VALUE), b);
+    EXPECT_EQ(shown(panels.pPara1, PARA_TEACH_VALUE), a);
+    EXPECT_EQ(shown(panels.pPara2, PARA_TEACH_VALUE), b);
 
     sim_->clearReceived();
     click(MAIN_BTN_SEND);

@@ -29,9 +29,11 @@ void RecorderRunTest::TearDown() {
 }
 
 void RecorderRunTest::setPlan(int samples, double increment, int mode) {
-    SetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLES, samples);
-    SetCtrlVal(panelHandles().pRec, REC_NUM_INCTIME, increment);
-    SetCtrlVal(panelHandles().pRec, REC_RS232_MODE, mode);
+    PanelHandles& panels = panelHandles();
+
+    SetCtrlVal(panels.pRec, REC_NUM_SAMPLES, samples);
+    SetCtrlVal(panels.pRec, REC_NUM_INCTIME, increment);
+    SetCtrlVal(panels.pRec, REC_RS232_MODE, mode);
 }
 
 void RecorderRunTest::click(int control) {

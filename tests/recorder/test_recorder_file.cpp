@@ -45,10 +45,12 @@ class RecorderFile : public ProgramTest {
 };
 
 TEST_F(RecorderFile, Header_IsNineLatin1Lines_WithCalibrationValuesAsSigned32Bit) {
-    sensorModel().calibration.master.range = 20000;
-    sensorModel().calibration.slave.range = 0xFFFFFFF0u; // states itself as -16
-    sensorModel().calibration.master.offset = 0x80000000u;
-    sensorModel().calibration.slave.offset = 0;
+    SensorModel& model = sensorModel();
+
+    model.calibration.master.range = 20000;
+    model.calibration.slave.range = 0xFFFFFFF0u; // states itself as -16
+    model.calibration.master.offset = 0x80000000u;
+    model.calibration.slave.offset = 0;
     ASSERT_EQ(writeFileHeader({250, 0, 0.3}), 1);
     EXPECT_EQ(written(), "Date:\t12-31-2023\r\n"
                          "Time:\t23:59:07\r\n"
@@ -87,10 +89,12 @@ TEST_F(RecorderFile, Header_ColumnLineAndSampleCount_FollowTheMode) {
 }
 
 TEST_F(RecorderFile, Header_ReadsBackAsTheFieldsValues) {
-    sensorModel().calibration.master.range = 20000;
-    sensorModel().calibration.slave.range = 0xFFFFFFF0u;
-    sensorModel().calibration.master.offset = 0x80000000u;
-    sensorModel().calibration.slave.offset = 7;
+    SensorModel& model = sensorModel();
+
+    model.calibration.master.range = 20000;
+    model.calibration.slave.range = 0xFFFFFFF0u;
+    model.calibration.master.offset = 0x80000000u;
+    model.calibration.slave.offset = 7;
     for (double increment : {0.1, 0.7, 1.0, 2.5, 3599.9, 86400.0}) {
         SCOPED_TRACE(increment);
         QFile::remove(QString::fromStdString(path_));
@@ -154,6 +158,8 @@ TEST(RecorderHeaderReader, RefusesMalformedHeaders_AndTakesTheFixture) {
 }
 
 TEST_F(RecorderFile, Row_IsSixSignedDecimalsTabSeparated_EndedByCrLf) {
+    SensorModel& model = sensorModel();
+
     const struct {
         unsigned short a, b, m;
         int32_t um, umA, umB;
@@ -166,12 +172,12 @@ TEST_F(RecorderFile, Row_IsSixSignedDecimalsTabSeparated_EndedByCrLf) {
     };
     std::string expected;
     for (const auto& c : cases) {
-        sensorModel().Aval = c.a;
-        sensorModel().Bval = c.b;
-        sensorModel().Mvalue = c.m;
-        sensorModel().umValue = c.um;
-        sensorModel().umValueA = c.umA;
-        sensorModel().umValueB = c.umB;
+        model.Aval = c.a;
+        model.Bval = c.b;
+        model.Mvalue = c.m;
+        model.umValue = c.um;
+        model.umValueA = c.umA;
+        model.umValueB = c.umB;
         ASSERT_EQ(writeRecordRow(), 1);
         expected += c.row;
         EXPECT_EQ(written(), expected);

@@ -33,11 +33,13 @@ std::ostream& operator<<(std::ostream& out, const Duration& d) {
 }
 
 Duration shownDuration() {
+    PanelHandles& panels = panelHandles();
+
     Duration d{-1, -1, -1, -1};
-    GetCtrlVal(panelHandles().pRec, REC_NUM_DAYS, &d.days);
-    GetCtrlVal(panelHandles().pRec, REC_NUM_HOURS, &d.hours);
-    GetCtrlVal(panelHandles().pRec, REC_NUM_MINUTES, &d.minutes);
-    GetCtrlVal(panelHandles().pRec, REC_NUM_SECONDS, &d.seconds);
+    GetCtrlVal(panels.pRec, REC_NUM_DAYS, &d.days);
+    GetCtrlVal(panels.pRec, REC_NUM_HOURS, &d.hours);
+    GetCtrlVal(panels.pRec, REC_NUM_MINUTES, &d.minutes);
+    GetCtrlVal(panels.pRec, REC_NUM_SECONDS, &d.seconds);
     return d;
 }
 
@@ -76,6 +78,8 @@ TEST_F(RecorderSetup, CalcRecTime_SplitsSecondsIntoDaysHoursMinutesSeconds) {
 
 // The field the user changes is entered last; the other one is already set.
 TEST_F(RecorderSetup, PlannedDuration_IsSamplesTimesIncrement_WithinTheFieldsLimits) {
+    PanelHandles& panels = panelHandles();
+
     const struct {
         const char* what;
         int samples;
@@ -95,13 +99,13 @@ TEST_F(RecorderSetup, PlannedDuration_IsSamplesTimesIncrement_WithinTheFieldsLim
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.samplesEnteredLast) {
-            SetCtrlVal(panelHandles().pRec, REC_NUM_INCTIME, c.increment);
-            SetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLES, 1);
+            SetCtrlVal(panels.pRec, REC_NUM_INCTIME, c.increment);
+            SetCtrlVal(panels.pRec, REC_NUM_SAMPLES, 1);
             showMarker();
             enterSamples(c.samples);
         } else {
-            SetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLES, c.samples);
-            SetCtrlVal(panelHandles().pRec, REC_NUM_INCTIME, 1.0);
+            SetCtrlVal(panels.pRec, REC_NUM_SAMPLES, c.samples);
+            SetCtrlVal(panels.pRec, REC_NUM_INCTIME, 1.0);
             showMarker();
             enterIncrement(c.increment);
         }
@@ -145,6 +149,8 @@ struct FileChoiceCase {
 };
 
 TEST_F(RecorderSetup, FileButton_ChoosesTheFile_AndAsksBeforeDeletingAnExistingOne) {
+    PanelHandles& panels = panelHandles();
+
     const FileChoiceCase cases[] = {
         {"a new file", false, false, -1, true, true, false},
         {"an existing file, overwrite", true, false, 1, true, true, false},
@@ -156,7 +162,7 @@ TEST_F(RecorderSetup, FileButton_ChoosesTheFile_AndAsksBeforeDeletingAnExistingO
     for (const FileChoiceCase& c : cases) {
         SCOPED_TRACE(c.what);
         qstrncpy(recorderFile().rec_fname, startName.c_str(), sizeof recorderFile().rec_fname);
-        ResetTextBox(panelHandles().pRec, REC_FILE_NAME, startName.c_str());
+        ResetTextBox(panels.pRec, REC_FILE_NAME, startName.c_str());
         QFile::remove(QString::fromStdString(chosen));
         if (c.fileExists) {
             ASSERT_EQ(AppendToFile(chosen.c_str(), "rows\r\n", 6), 0);
@@ -165,7 +171,7 @@ TEST_F(RecorderSetup, FileButton_ChoosesTheFile_AndAsksBeforeDeletingAnExistingO
         PopupSeam_AnswerFile(c.cancelled ? nullptr : chosen.c_str());
         if (c.overwrite >= 0)
             PopupSeam_AnswerConfirm(c.overwrite);
-        QTest::mouseClick(Inspect_Control(panelHandles().pRec, REC_BTN_FILE), Qt::LeftButton);
+        QTest::mouseClick(Inspect_Control(panels.pRec, REC_BTN_FILE), Qt::LeftButton);
 
         const auto& popups = PopupSeam_Records();
         ASSERT_GE(popups.size(), 1u);
@@ -180,7 +186,7 @@ TEST_F(RecorderSetup, FileButton_ChoosesTheFile_AndAsksBeforeDeletingAnExistingO
         }
         EXPECT_EQ(std::string(recorderFile().rec_fname), c.nameTaken ? chosen : startName);
         char box[300] = "";
-        GetCtrlString(panelHandles().pRec, REC_FILE_NAME, box, sizeof box);
+        GetCtrlString(panels.pRec, REC_FILE_NAME, box, sizeof box);
         EXPECT_EQ(std::string(box), c.boxShowsChoice ? chosen : startName);
         EXPECT_EQ(QFile::exists(QString::fromStdString(chosen)), c.fileKept);
     }

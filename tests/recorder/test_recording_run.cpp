@@ -63,28 +63,29 @@ const EndView FILE_ERROR{"DATA-REC. ERROR - FILE!", "Data-Recorder error - file 
                          0xFF0000, 0xFFFFFF, 1};
 
 void expectEndView(const EndView& end) {
+    PanelHandles& panels = panelHandles();
+
     ASSERT_FALSE(RecorderRunTest::statusBoxHistory().empty());
     EXPECT_EQ(RecorderRunTest::statusBoxHistory().back(), end.box);
     EXPECT_EQ(RecorderRunTest::mainStatusHistory().back(), end.status);
-    EXPECT_EQ(RecorderRunTest::attribute(panelHandles().pRec, REC_STATUS, ATTR_TEXT_BGCOLOR),
+    EXPECT_EQ(RecorderRunTest::attribute(panels.pRec, REC_STATUS, ATTR_TEXT_BGCOLOR),
               end.background);
-    EXPECT_EQ(RecorderRunTest::attribute(panelHandles().pRec, REC_STATUS, ATTR_TEXT_COLOR),
-              end.textColour);
-    EXPECT_EQ(RecorderRunTest::attribute(panelHandles().pRec, REC_STATUS, ATTR_TEXT_BOLD),
-              end.bold);
+    EXPECT_EQ(RecorderRunTest::attribute(panels.pRec, REC_STATUS, ATTR_TEXT_COLOR), end.textColour);
+    EXPECT_EQ(RecorderRunTest::attribute(panels.pRec, REC_STATUS, ATTR_TEXT_BOLD), end.bold);
     for (int button : {MAIN_BTN_RUN, MAIN_BTN_VIDEO, MAIN_BTN_TEACH, MAIN_BTN_RESET})
-        EXPECT_EQ(RecorderRunTest::attribute(panelHandles().pHandle, button, ATTR_DIMMED), 0)
-            << button;
-    EXPECT_EQ(RecorderRunTest::attribute(panelHandles().pRec, REC_BTN_START, ATTR_DIMMED), 0);
+        EXPECT_EQ(RecorderRunTest::attribute(panels.pHandle, button, ATTR_DIMMED), 0) << button;
+    EXPECT_EQ(RecorderRunTest::attribute(panels.pRec, REC_BTN_START, ATTR_DIMMED), 0);
 }
 
 TEST_F(RecordingRun, Polled_ThreeSamplesAtOneSecond_RequestsAt1_2_3s_AndWritesTheFixtureFile) {
+    SensorModel& model = sensorModel();
+
     setPlan(3, 1.0, 0);
     // As if read from the sensor's calibration headers; the Offset of the SLAVE is negative.
-    sensorModel().calibration.master.range = 20480;
-    sensorModel().calibration.slave.range = 10240;
-    sensorModel().calibration.master.offset = 15000;
-    sensorModel().calibration.slave.offset = static_cast<std::uint32_t>(-1000);
+    model.calibration.master.range = 20480;
+    model.calibration.slave.range = 10240;
+    model.calibration.master.offset = 15000;
+    model.calibration.slave.offset = static_cast<std::uint32_t>(-1000);
     sim_->clearReceived();
     int countInside = -1, secondsInside = -1, runDimmedInside = -1;
     whenInsideRun([this] { return recorderRequests().size() >= 3; },
@@ -105,8 +106,7 @@ TEST_F(RecordingRun, Polled_ThreeSamplesAtOneSecond_RequestsAt1_2_3s_AndWritesTh
         EXPECT_NEAR(after, 1.0 + static_cast<double>(i), 0.4) << "request " << i;
         EXPECT_EQ(requests[i].words[2], 0) << wire();
         for (int k = 0; k < 15; ++k)
-            EXPECT_EQ(requests[i].words[3 + k], sensorModel().parameter[blockWord(0, k)])
-                << "word " << k;
+            EXPECT_EQ(requests[i].words[3 + k], model.parameter[blockWord(0, k)]) << "word " << k;
     }
     // While the third request waits: two rows counted, about two seconds shown, RUN shut.
     EXPECT_EQ(countInside, 2);
@@ -277,6 +277,8 @@ INSTANTIATE_TEST_SUITE_P(RecordingRun, SensorDrivenRun, ::testing::ValuesIn(SENS
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordingRun, ExistingFile_AnswerNo_LeavesFileAndPanelsAsTheyWere) {
+    PanelHandles& panels = panelHandles();
+
     const std::string old = "old rows\r\n";
     ASSERT_EQ(AppendToFile(recorderFile().rec_fname, old.data(), old.size()), 0);
     setPlan(0, 1.0, 0);
@@ -293,9 +295,9 @@ TEST_F(RecordingRun, ExistingFile_AnswerNo_LeavesFileAndPanelsAsTheyWere) {
     EXPECT_TRUE(mainStatusHistory().empty());
     EXPECT_TRUE(sim_->receivedFrames().empty()) << wire();
     EXPECT_EQ(acquisition().stop_flag, flagBefore);
-    EXPECT_EQ(attribute(panelHandles().pRec, REC_BTN_START, ATTR_DIMMED), 0);
-    EXPECT_EQ(attribute(panelHandles().pHandle, MAIN_BTN_RUN, ATTR_DIMMED), 0);
-    EXPECT_EQ(attribute(panelHandles().pRec, REC_STATUS, ATTR_TEXT_BOLD), 0);
+    EXPECT_EQ(attribute(panels.pRec, REC_BTN_START, ATTR_DIMMED), 0);
+    EXPECT_EQ(attribute(panels.pHandle, MAIN_BTN_RUN, ATTR_DIMMED), 0);
+    EXPECT_EQ(attribute(panels.pRec, REC_STATUS, ATTR_TEXT_BOLD), 0);
 }
 
 TEST_F(RecordingRun, ExistingFile_AnswerYes_StartsANewFileWithTheHeader) {

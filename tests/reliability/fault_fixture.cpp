@@ -54,20 +54,18 @@ int FaultTest::dimmed(int panel, int control) {
 }
 
 std::string FaultTest::dimmedButtons() {
+    PanelHandles& panels = panelHandles();
+
     struct Button {
         int panel;
         int control;
         const char* name;
     };
     const Button buttons[] = {
-        {panelHandles().pHandle, MAIN_BTN_RUN, "RUN"},
-        {panelHandles().pHandle, MAIN_BTN_VIDEO, "VIDEO"},
-        {panelHandles().pHandle, MAIN_BTN_DATA, "DATA"},
-        {panelHandles().pHandle, MAIN_BTN_GET, "GET"},
-        {panelHandles().pHandle, MAIN_BTN_SEND, "SEND"},
-        {panelHandles().pHandle, MAIN_BTN_TEACH, "TEACH"},
-        {panelHandles().pHandle, MAIN_BTN_RESET, "RESET"},
-        {panelHandles().pRec, REC_BTN_START, "REC-START"},
+        {panels.pHandle, MAIN_BTN_RUN, "RUN"},     {panels.pHandle, MAIN_BTN_VIDEO, "VIDEO"},
+        {panels.pHandle, MAIN_BTN_DATA, "DATA"},   {panels.pHandle, MAIN_BTN_GET, "GET"},
+        {panels.pHandle, MAIN_BTN_SEND, "SEND"},   {panels.pHandle, MAIN_BTN_TEACH, "TEACH"},
+        {panels.pHandle, MAIN_BTN_RESET, "RESET"}, {panels.pRec, REC_BTN_START, "REC-START"},
     };
     std::string names;
     for (const Button& b : buttons)
@@ -77,9 +75,11 @@ std::string FaultTest::dimmedButtons() {
 }
 
 void FaultTest::loadCalibrationTable(int fileButton, const char* name, int multiplier) {
-    DisplayPanel(panelHandles().pCalib);
+    PanelHandles& panels = panelHandles();
+
+    DisplayPanel(panels.pCalib);
     // The lookup buttons are shown in the service state only.
-    CC_TBOXinfo(panelHandles().pCalib, CALIB_INFO, EVENT_RIGHT_DOUBLE_CLICK, nullptr, 0, 0);
+    CC_TBOXinfo(panels.pCalib, CALIB_INFO, EVENT_RIGHT_DOUBLE_CLICK, nullptr, 0, 0);
     QByteArray text = "[HEADER]\r\nHW-Type\t40550\r\nHeader-Value\t300\r\nRange\t74565\r\n"
                       "Offset\t703710\r\nMode\t1\r\nCount\t1024\r\n[XFLASH]\r\n";
     for (int i = 0; i < 1024; ++i)
@@ -90,7 +90,7 @@ void FaultTest::loadCalibrationTable(int fileButton, const char* name, int multi
     file.write(text);
     file.close();
     PopupSeam_AnswerFile(path.c_str());
-    click(panelHandles().pCalib, fileButton);
+    click(panels.pCalib, fileButton);
 }
 
 std::string FaultTest::wire() const {
@@ -98,13 +98,15 @@ std::string FaultTest::wire() const {
 }
 
 bool FaultTest::replug() {
+    SensorLink& line = sensorLink();
+
     replugged_ = std::make_unique<kvorsim::PtySimulator>(simOptions());
     if (!replugged_->start())
         return false;
     if (SetComPortDevice(1, replugged_->devicePath().c_str()) != 0)
         return false;
-    CloseCom(sensorLink().rs232port);
-    return InitRS232(sensorLink().rs232port, sensorLink().rs232baudrate) == 0;
+    CloseCom(line.rs232port);
+    return InitRS232(line.rs232port, line.rs232baudrate) == 0;
 }
 
 bool wellFormedRecorderRows(const std::string& bytes, std::size_t& rows, std::string& bad) {

@@ -25,6 +25,8 @@ class DeviceUnplug : public FaultTest {
 };
 
 TEST_F(DeviceUnplug, SensorDrivenRecording_EndsAtOnce_WithTheDeviceNamed_AndKeepsItsRows) {
+    PanelHandles& panels = panelHandles();
+
     // The sensor's own RS-232 mode (PARA0 word 9) makes it send samples unasked.
     sim_->engine([](kvorsim::Engine& e) {
         kvorsim::Block common = e.ramBlock(0);
@@ -32,8 +34,8 @@ TEST_F(DeviceUnplug, SensorDrivenRecording_EndsAtOnce_WithTheDeviceNamed_AndKeep
         e.setRamBlock(0, common);
         return 0;
     });
-    SetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLES, 1000);
-    SetCtrlVal(panelHandles().pRec, REC_RS232_MODE, 1);
+    SetCtrlVal(panels.pRec, REC_NUM_SAMPLES, 1000);
+    SetCtrlVal(panels.pRec, REC_RS232_MODE, 1);
     char device[MAX_PATHNAME_LEN] = "";
     ComPortDevice(sensorLink().rs232port, device, sizeof device);
     double unpluggedAt = 0;
@@ -50,7 +52,7 @@ TEST_F(DeviceUnplug, SensorDrivenRecording_EndsAtOnce_WithTheDeviceNamed_AndKeep
         10, [] { click(panelHandles().pRec, REC_BTN_STOP); });
     clearStatusHistory();
 
-    click(panelHandles().pRec, REC_BTN_START);
+    click(panels.pRec, REC_BTN_START);
     const double endedAt = Timer();
 
     ASSERT_GT(unpluggedAt, 0) << "no rows came before the unplug";

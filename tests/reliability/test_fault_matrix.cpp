@@ -103,9 +103,11 @@ void loadCalibrationFileA(FaultMatrix& t) {
 }
 
 void planThreeSamples(FaultMatrix&) {
-    SetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLES, 3);
-    SetCtrlVal(panelHandles().pRec, REC_NUM_INCTIME, 0.3);
-    SetCtrlVal(panelHandles().pRec, REC_RS232_MODE, 0);
+    PanelHandles& panels = panelHandles();
+
+    SetCtrlVal(panels.pRec, REC_NUM_SAMPLES, 3);
+    SetCtrlVal(panels.pRec, REC_NUM_INCTIME, 0.3);
+    SetCtrlVal(panels.pRec, REC_RS232_MODE, 0);
 }
 
 const Exchange EXCHANGES[] = {

@@ -143,16 +143,18 @@ TEST_P(FileFaults, SettingsFileWrite_Fails_AndLeavesTheFile) {
 using FolderFaults = FileFaults;
 
 TEST_P(FolderFaults, RecordingRun_RecordsNothing_AndSaysTheFileFailed) {
+    PanelHandles& panels = panelHandles();
+
     const std::string path = faultyPath("RECORD.DAT");
     qstrncpy(recorderFile().rec_fname, path.c_str(), sizeof recorderFile().rec_fname);
-    SetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLES, 3);
-    SetCtrlVal(panelHandles().pRec, REC_NUM_INCTIME, 0.2);
-    SetCtrlVal(panelHandles().pRec, REC_RS232_MODE, 0);
+    SetCtrlVal(panels.pRec, REC_NUM_SAMPLES, 3);
+    SetCtrlVal(panels.pRec, REC_NUM_INCTIME, 0.2);
+    SetCtrlVal(panels.pRec, REC_RS232_MODE, 0);
     PopupSeam_AnswerConfirm(1); // overwrite: yes
     clearStatusHistory();
-    click(panelHandles().pRec, REC_BTN_START);
+    click(panels.pRec, REC_BTN_START);
     int samples = -1;
-    GetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLE_COUNT, &samples);
+    GetCtrlVal(panels.pRec, REC_NUM_SAMPLE_COUNT, &samples);
     EXPECT_EQ(samples, 0);
     const auto history = statusHistory();
     for (const auto& text : history)
@@ -177,15 +179,17 @@ TEST_P(FolderFaults, CalibrationFileRead_FailsWithTheReason_AndNothingCanBeProgr
 }
 
 TEST_P(FolderFaults, ParameterFileLoad_SaysItFailed_AndKeepsTheModel) {
+    SensorModel& model = sensorModel();
+
     const std::string path = faultyPath("K-VOR-PARA.ini");
     unsigned short before[48];
-    std::copy(sensorModel().parameter, sensorModel().parameter + 48, before);
+    std::copy(model.parameter, model.parameter + 48, before);
     click(panelHandles().pHandle, MAIN_RBT_FILE);
     PopupSeam_AnswerFile(path.c_str());
     clearStatusHistory();
     click(panelHandles().pHandle, MAIN_BTN_GET);
     EXPECT_EQ(lastStatus(), "Parameter not read from file!");
-    EXPECT_TRUE(std::equal(before, before + 48, sensorModel().parameter));
+    EXPECT_TRUE(std::equal(before, before + 48, model.parameter));
     expectLeftAlone(path);
 }
 
@@ -206,18 +210,21 @@ INSTANTIATE_TEST_SUITE_P(Faults, FolderFaults,
 class EndlessFiles : public FileFaults {};
 
 TEST_F(EndlessFiles, ParameterAndCalibrationFiles_FromADevice_AreNotRead) {
+    SensorModel& model = sensorModel();
+    PanelHandles& panels = panelHandles();
+
     ASSERT_TRUE(QFile::exists("/dev/zero"));
     unsigned short before[48];
-    std::copy(sensorModel().parameter, sensorModel().parameter + 48, before);
-    click(panelHandles().pHandle, MAIN_RBT_FILE);
+    std::copy(model.parameter, model.parameter + 48, before);
+    click(panels.pHandle, MAIN_RBT_FILE);
     PopupSeam_AnswerFile("/dev/zero");
-    click(panelHandles().pHandle, MAIN_BTN_GET);
+    click(panels.pHandle, MAIN_BTN_GET);
     EXPECT_EQ(lastStatus(), "Parameter not read from file!");
-    EXPECT_TRUE(std::equal(before, before + 48, sensorModel().parameter));
+    EXPECT_TRUE(std::equal(before, before + 48, model.parameter));
 
     showCalibrationPanel();
     PopupSeam_AnswerFile("/dev/zero");
-    click(panelHandles().pCalib, CALIB_BTN_FILE_A);
+    click(panels.pCalib, CALIB_BTN_FILE_A);
     EXPECT_EQ(lastStatus().rfind("Calibration file not read: ", 0), 0u) << lastStatus();
 }
 

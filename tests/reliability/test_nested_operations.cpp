@@ -88,9 +88,11 @@ class NestedOperations : public FaultTest {
         return words;
     }
     void planPolledRecording(int samples, double increment) {
-        SetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLES, samples);
-        SetCtrlVal(panelHandles().pRec, REC_NUM_INCTIME, increment);
-        SetCtrlVal(panelHandles().pRec, REC_RS232_MODE, 0);
+        PanelHandles& panels = panelHandles();
+
+        SetCtrlVal(panels.pRec, REC_NUM_SAMPLES, samples);
+        SetCtrlVal(panels.pRec, REC_NUM_INCTIME, increment);
+        SetCtrlVal(panels.pRec, REC_RS232_MODE, 0);
         PopupSeam_AnswerConfirm(1);
     }
 };
@@ -188,18 +190,20 @@ TEST_F(PacedNestedOperations, CommandsDuringRun_EachGetsItsOwnAnswer) {
 
 // The µm values did not come: the switch and the strip chart go back to pixels together.
 TEST_F(NestedOperations, MmSwitch_ValuesDoNotCome_SwitchAndChartBackToPixels) {
+    PanelHandles& panels = panelHandles();
+
     kvorsim::FaultSettings silent;
     silent.kind = kvorsim::Fault::Silence;
     silent.command = kvor::CMD_UM_TEACH;
     silent.occurrence = 1;
     sim_->setFault(silent);
-    click(panelHandles().pHandle, MAIN_BINSW_PIXEL);
+    click(panels.pHandle, MAIN_BINSW_PIXEL);
     int millimetres = -1;
-    GetCtrlVal(panelHandles().pHandle, MAIN_BINSW_PIXEL, &millimetres);
+    GetCtrlVal(panels.pHandle, MAIN_BINSW_PIXEL, &millimetres);
     EXPECT_EQ(millimetres, 0);
     // The pixel scale shows whole numbers, the mm scale two decimals.
     int decimals = -1;
-    GetCtrlAttribute(panelHandles().pHandle, MAIN_STRIPCHART, ATTR_YPRECISION, &decimals);
+    GetCtrlAttribute(panels.pHandle, MAIN_STRIPCHART, ATTR_YPRECISION, &decimals);
     EXPECT_EQ(decimals, 0);
     EXPECT_EQ(lastStatus(), "Timeout-RS-232...");
 }

@@ -125,14 +125,15 @@ TEST_F(Soak, Run_100000Frames_AllAnswered_NoMemoryOrDescriptorGrowth) {
 }
 
 TEST_F(Soak, Recording_32000Samples_EveryRowWhole_NoMemoryOrDescriptorGrowth) {
+    PanelHandles& panels = panelHandles();
+
     // The panel's smallest increment is 0.1 s; the test lets the run go as fast as the line
     // answers so that the full-length file is written in a minute.
-    auto* increment =
-        qobject_cast<QDoubleSpinBox*>(Inspect_Control(panelHandles().pRec, REC_NUM_INCTIME));
+    auto* increment = qobject_cast<QDoubleSpinBox*>(Inspect_Control(panels.pRec, REC_NUM_INCTIME));
     ASSERT_NE(increment, nullptr);
     increment->setMinimum(0.0);
-    SetCtrlVal(panelHandles().pRec, REC_NUM_INCTIME, 0.0);
-    SetCtrlVal(panelHandles().pRec, REC_RS232_MODE, 0);
+    SetCtrlVal(panels.pRec, REC_NUM_INCTIME, 0.0);
+    SetCtrlVal(panels.pRec, REC_RS232_MODE, 0);
     PopupSeam_AnswerConfirm(1);
     // Returns the samples the run counted; the controller's record is emptied as it goes.
     auto record = [this](int samples) {

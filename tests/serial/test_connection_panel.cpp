@@ -84,62 +84,72 @@ void openPanel() {
 }
 
 TEST_F(ConnectionPanel, ToggleCannotBeSwitchedOffByHand) {
+    PanelHandles& panels = panelHandles();
+
     openPanel();
-    EXPECT_EQ(value(panelHandles().pHandle, MAIN_TOGGLE_CONNECT), 1);
-    EXPECT_EQ(dimmed(panelHandles().pConn, CONN_BTN_ACCEPT), 1);
-    click(panelHandles().pHandle, MAIN_TOGGLE_CONNECT);
-    EXPECT_EQ(value(panelHandles().pHandle, MAIN_TOGGLE_CONNECT), 1);
-    EXPECT_TRUE(panelShown(panelHandles().pConn));
+    EXPECT_EQ(value(panels.pHandle, MAIN_TOGGLE_CONNECT), 1);
+    EXPECT_EQ(dimmed(panels.pConn, CONN_BTN_ACCEPT), 1);
+    click(panels.pHandle, MAIN_TOGGLE_CONNECT);
+    EXPECT_EQ(value(panels.pHandle, MAIN_TOGGLE_CONNECT), 1);
+    EXPECT_TRUE(panelShown(panels.pConn));
 }
 
 TEST_F(ConnectionPanel, DiscardAtOnceChangesNothingAndClosesThePanel) {
+    PanelHandles& panels = panelHandles();
+
     openPanel();
-    click(panelHandles().pConn, CONN_BTN_DISCARD);
-    EXPECT_FALSE(panelShown(panelHandles().pConn));
-    EXPECT_EQ(value(panelHandles().pHandle, MAIN_TOGGLE_CONNECT), 0);
+    click(panels.pConn, CONN_BTN_DISCARD);
+    EXPECT_FALSE(panelShown(panels.pConn));
+    EXPECT_EQ(value(panels.pHandle, MAIN_TOGGLE_CONNECT), 0);
     EXPECT_EQ(sensorLink().rs232port, 1);
     EXPECT_EQ(sensorLink().rs232baudrate, 1);
     EXPECT_GE(GetInQLen(1), 0) << "the port in use stays open";
 }
 
 TEST_F(ConnectionPanel, TryWithMissingDeviceClosesThePortAndDiscardRestoresTheNumbers) {
+    SensorLink& line = sensorLink();
+    PanelHandles& panels = panelHandles();
+
     ASSERT_EQ(SetComPortDevice(9, "/dev/kvor-no-such-device"), 0);
     openPanel();
-    const int typeBefore = value(panelHandles().pConn, CONN_RING_COMTYPE);
-    SetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, 9);
-    SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, 4);
-    SetCtrlVal(panelHandles().pConn, CONN_RING_COMTYPE, typeBefore == 0 ? 1 : 0);
-    click(panelHandles().pConn, CONN_BTN_TRY);
-    EXPECT_EQ(sensorLink().rs232baudrate, 4) << "the try takes the ring's baud rate";
-    EXPECT_EQ(lastText(panelHandles().pHandle, MAIN_STATUS), "No serial port found");
-    EXPECT_EQ(lastText(panelHandles().pConn, CONN_STATUS), "No serial port found");
-    EXPECT_EQ(dimmed(panelHandles().pConn, CONN_BTN_ACCEPT), 1);
+    const int typeBefore = value(panels.pConn, CONN_RING_COMTYPE);
+    SetCtrlVal(panels.pConn, CONN_NUM_COMPORT, 9);
+    SetCtrlVal(panels.pConn, CONN_RING_BAUDRATE, 4);
+    SetCtrlVal(panels.pConn, CONN_RING_COMTYPE, typeBefore == 0 ? 1 : 0);
+    click(panels.pConn, CONN_BTN_TRY);
+    EXPECT_EQ(line.rs232baudrate, 4) << "the try takes the ring's baud rate";
+    EXPECT_EQ(lastText(panels.pHandle, MAIN_STATUS), "No serial port found");
+    EXPECT_EQ(lastText(panels.pConn, CONN_STATUS), "No serial port found");
+    EXPECT_EQ(dimmed(panels.pConn, CONN_BTN_ACCEPT), 1);
     EXPECT_EQ(GetInQLen(1), RS232_PORT_NOT_OPEN) << "the previous port was closed";
 
-    click(panelHandles().pConn, CONN_BTN_DISCARD);
-    EXPECT_EQ(sensorLink().rs232port, 1);
-    EXPECT_EQ(sensorLink().rs232baudrate, 1);
+    click(panels.pConn, CONN_BTN_DISCARD);
+    EXPECT_EQ(line.rs232port, 1);
+    EXPECT_EQ(line.rs232baudrate, 1);
     EXPECT_EQ(connectionChoice().comtype, typeBefore);
-    EXPECT_EQ(value(panelHandles().pConn, CONN_NUM_COMPORT), 1);
-    EXPECT_EQ(value(panelHandles().pConn, CONN_RING_BAUDRATE), 1);
-    EXPECT_EQ(value(panelHandles().pConn, CONN_RING_COMTYPE), typeBefore);
+    EXPECT_EQ(value(panels.pConn, CONN_NUM_COMPORT), 1);
+    EXPECT_EQ(value(panels.pConn, CONN_RING_BAUDRATE), 1);
+    EXPECT_EQ(value(panels.pConn, CONN_RING_COMTYPE), typeBefore);
     EXPECT_EQ(GetInQLen(1), RS232_PORT_NOT_OPEN) << "Discard does not reopen the port";
 }
 
 TEST_F(ConnectionPanel, AcceptKeepsThePanelValues) {
+    PanelHandles& panels = panelHandles();
+
     openPanel();
-    SetCtrlVal(panelHandles().pConn, CONN_RING_COMTYPE, 1);
-    click(panelHandles().pConn, CONN_BTN_TRY);
-    ASSERT_EQ(dimmed(panelHandles().pConn, CONN_BTN_ACCEPT), 0)
-        << lastText(panelHandles().pHandle, MAIN_STATUS);
-    click(panelHandles().pConn, CONN_BTN_ACCEPT);
+    SetCtrlVal(panels.pConn, CONN_RING_COMTYPE, 1);
+    click(panels.pConn, CONN_BTN_TRY);
+    ASSERT_EQ(dimmed(panels.pConn, CONN_BTN_ACCEPT), 0) << lastText(panels.pHandle, MAIN_STATUS);
+    click(panels.pConn, CONN_BTN_ACCEPT);
     EXPECT_EQ(connectionChoice().comtype, 1);
     EXPECT_EQ(sensorLink().rs232port, 1);
-    EXPECT_FALSE(panelShown(panelHandles().pConn));
-    EXPECT_EQ(value(panelHandles().pHandle, MAIN_TOGGLE_CONNECT), 0);
+    EXPECT_FALSE(panelShown(panels.pConn));
+    EXPECT_EQ(value(panels.pHandle, MAIN_TOGGLE_CONNECT), 0);
 }
 
 TEST_F(ConnectionPanel, BaudRateChangeTellsTheSensorAndReopensAtTheNewSpeed) {
+    PanelHandles& panels = panelHandles();
+
     struct Case {
         int index;
     };
@@ -148,13 +158,13 @@ TEST_F(ConnectionPanel, BaudRateChangeTellsTheSensorAndReopensAtTheNewSpeed) {
     for (const Case& c : {Case{4}, Case{4}}) {
         SCOPED_TRACE(testing::Message() << "change " << ++round);
         sim_->clearReceived();
-        SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, c.index);
+        SetCtrlVal(panels.pConn, CONN_RING_BAUDRATE, c.index);
         ASSERT_TRUE(pressChangeBaudRate(*sim_)) << "no dummy frame";
         ASSERT_EQ(framesWithCommand(*sim_, 0), 1) << hexBytes(receivedFrameBytes());
         ASSERT_EQ(framesWithCommand(*sim_, 190), 1) << hexBytes(receivedFrameBytes());
         EXPECT_EQ(word(sim_->receivedFrames().back(), 4), c.index);
-        EXPECT_EQ(lastText(panelHandles().pHandle, MAIN_STATUS), "Baudrate-change OK!");
-        EXPECT_EQ(lastText(panelHandles().pConn, CONN_STATUS), "Baudrate-change OK!");
+        EXPECT_EQ(lastText(panels.pHandle, MAIN_STATUS), "Baudrate-change OK!");
+        EXPECT_EQ(lastText(panels.pConn, CONN_STATUS), "Baudrate-change OK!");
         EXPECT_EQ(sim_->engine([](kvorsim::Engine& e) { return e.baudIndex(); }), c.index);
         EXPECT_EQ(sensorLink().rs232baudrate, c.index);
         // The reopened port has its receive callback: an echo check passes.
@@ -165,20 +175,23 @@ TEST_F(ConnectionPanel, BaudRateChangeTellsTheSensorAndReopensAtTheNewSpeed) {
 // Once the sensor has switched, the new speed is the one in effect: Discard keeps it on the
 // panel and in rs232baudrate, and the settings file saved at close holds it for the next start.
 TEST_F(ConnectionPanel, DiscardAfterABaudRateChange_KeepsTheNewSpeedAndTheSettingsFileSavesIt) {
+    SensorLink& line = sensorLink();
+    PanelHandles& panels = panelHandles();
+
     openPanel();
-    SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, 4);
+    SetCtrlVal(panels.pConn, CONN_RING_BAUDRATE, 4);
     ASSERT_TRUE(pressChangeBaudRate(*sim_)) << "no dummy frame";
-    ASSERT_EQ(lastText(panelHandles().pConn, CONN_STATUS), "Baudrate-change OK!");
+    ASSERT_EQ(lastText(panels.pConn, CONN_STATUS), "Baudrate-change OK!");
     ASSERT_EQ(sim_->engine([](kvorsim::Engine& e) { return e.baudIndex(); }), 4);
 
-    click(panelHandles().pConn, CONN_BTN_DISCARD);
-    EXPECT_FALSE(panelShown(panelHandles().pConn));
-    EXPECT_EQ(value(panelHandles().pConn, CONN_RING_BAUDRATE), 4);
-    EXPECT_EQ(sensorLink().rs232baudrate, 4);
-    EXPECT_EQ(sensorLink().rs232port, 1);
-    EXPECT_EQ(CheckComLine(sensorLink().rs232port), 1) << "the port stays open at the new speed";
+    click(panels.pConn, CONN_BTN_DISCARD);
+    EXPECT_FALSE(panelShown(panels.pConn));
+    EXPECT_EQ(value(panels.pConn, CONN_RING_BAUDRATE), 4);
+    EXPECT_EQ(line.rs232baudrate, 4);
+    EXPECT_EQ(line.rs232port, 1);
+    EXPECT_EQ(CheckComLine(line.rs232port), 1) << "the port stays open at the new speed";
 
-    Inspect_Panel(panelHandles().pHandle)->close();
+    Inspect_Panel(panels.pHandle)->close();
     QFile file(projectPath("QX-DU-Zirir.ini"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const std::string saved = file.readAll().toStdString();
@@ -186,14 +199,15 @@ TEST_F(ConnectionPanel, DiscardAfterABaudRateChange_KeepsTheNewSpeedAndTheSettin
 }
 
 TEST_F(ConnectionPanel, BaudRateChangeWithoutAnswerKeepsThePortAtTheOldSpeed) {
+    PanelHandles& panels = panelHandles();
+
     kvorsim::FaultSettings fault;
     fault.kind = kvorsim::Fault::Silence;
     fault.command = 190;
     sim_->setFault(fault);
-    SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, 3);
-    click(panelHandles().pConn, CONN_BTN_CHANGE_BAUD);
-    EXPECT_EQ(lastText(panelHandles().pHandle, MAIN_STATUS),
-              "Timeout: changing RS-232-baudrate...");
+    SetCtrlVal(panels.pConn, CONN_RING_BAUDRATE, 3);
+    click(panels.pConn, CONN_BTN_CHANGE_BAUD);
+    EXPECT_EQ(lastText(panels.pHandle, MAIN_STATUS), "Timeout: changing RS-232-baudrate...");
     EXPECT_EQ(sensorLink().rs232baudrate, 3)
         << "the index is taken although the sensor did not answer";
     sim_->setFault(kvorsim::FaultSettings{});
@@ -201,15 +215,18 @@ TEST_F(ConnectionPanel, BaudRateChangeWithoutAnswerKeepsThePortAtTheOldSpeed) {
 }
 
 TEST_F(ConnectionPanel, LeftClickOnItsButtonsStopsARunningLoop) {
+    Acquisition& buffers = acquisition();
+    PanelHandles& panels = panelHandles();
+
     for (int control : {CONN_BTN_TRY, CONN_BTN_ACCEPT, CONN_BTN_DISCARD, CONN_BTN_CHANGE_BAUD}) {
-        acquisition().stop_flag = 0;
-        QTest::mousePress(Inspect_Control(panelHandles().pConn, control), Qt::LeftButton);
-        EXPECT_EQ(acquisition().stop_flag, 1) << "control " << control;
-        QTest::mouseRelease(Inspect_Control(panelHandles().pConn, control), Qt::LeftButton);
+        buffers.stop_flag = 0;
+        QTest::mousePress(Inspect_Control(panels.pConn, control), Qt::LeftButton);
+        EXPECT_EQ(buffers.stop_flag, 1) << "control " << control;
+        QTest::mouseRelease(Inspect_Control(panels.pConn, control), Qt::LeftButton);
     }
-    acquisition().stop_flag = 0;
-    QTest::mousePress(Inspect_Control(panelHandles().pHandle, MAIN_TOGGLE_CONNECT), Qt::LeftButton);
-    EXPECT_EQ(acquisition().stop_flag, 1);
+    buffers.stop_flag = 0;
+    QTest::mousePress(Inspect_Control(panels.pHandle, MAIN_TOGGLE_CONNECT), Qt::LeftButton);
+    EXPECT_EQ(buffers.stop_flag, 1);
 }
 
 // The program started against a sensor that answers nothing: the echo check fails and the
@@ -253,23 +270,27 @@ void clickUncoveredPart(int panel, int other) {
 }
 
 TEST_F(SilentSensorAtStart, ConnectionPanelOfferedAtStartIsInFrontOfPara0) {
-    ASSERT_TRUE(panelShown(panelHandles().pConn));
-    ASSERT_TRUE(panelShown(panelHandles().pPara0));
-    EXPECT_EQ(panelInFront(panelHandles().pConn, panelHandles().pPara0), panelHandles().pConn)
+    PanelHandles& panels = panelHandles();
+
+    ASSERT_TRUE(panelShown(panels.pConn));
+    ASSERT_TRUE(panelShown(panels.pPara0));
+    EXPECT_EQ(panelInFront(panels.pConn, panels.pPara0), panels.pConn)
         << "PARA0 hides the connection panel";
 }
 
 TEST_F(ConnectionPanel, AChildPanelPressedComesInFrontOfTheOthers) {
+    PanelHandles& panels = panelHandles();
+
     openPanel();
-    ASSERT_TRUE(panelShown(panelHandles().pPara0));
-    ASSERT_EQ(panelInFront(panelHandles().pConn, panelHandles().pPara0), panelHandles().pConn);
-    clickUncoveredPart(panelHandles().pPara0, panelHandles().pConn);
-    EXPECT_EQ(panelInFront(panelHandles().pConn, panelHandles().pPara0), panelHandles().pPara0);
-    clickUncoveredPart(panelHandles().pConn, panelHandles().pPara0);
-    EXPECT_EQ(panelInFront(panelHandles().pConn, panelHandles().pPara0), panelHandles().pConn);
+    ASSERT_TRUE(panelShown(panels.pPara0));
+    ASSERT_EQ(panelInFront(panels.pConn, panels.pPara0), panels.pConn);
+    clickUncoveredPart(panels.pPara0, panels.pConn);
+    EXPECT_EQ(panelInFront(panels.pConn, panels.pPara0), panels.pPara0);
+    clickUncoveredPart(panels.pConn, panels.pPara0);
+    EXPECT_EQ(panelInFront(panels.pConn, panels.pPara0), panels.pConn);
     // A press on one of its controls brings a panel forward too.
-    click(panelHandles().pPara0, PARA0_AVERAGE);
-    EXPECT_EQ(panelInFront(panelHandles().pConn, panelHandles().pPara0), panelHandles().pPara0);
+    click(panels.pPara0, PARA0_AVERAGE);
+    EXPECT_EQ(panelInFront(panels.pConn, panels.pPara0), panels.pPara0);
 }
 
 } // namespace

@@ -45,9 +45,11 @@ std::vector<std::uint8_t> frameBytes(unsigned short command, unsigned short argu
 } // namespace
 
 TEST_F(Exchange, DummyFrame_Is0x00_0x55AndThirtyFourZeros) {
+    SensorModel& model = sensorModel();
+
     sim_->clearReceived();
-    sensorModel().pp[3] = 0x1234;
-    sensorModel().parameter[PW_COMMAND] = 7;
+    model.pp[3] = 0x1234;
+    model.parameter[PW_COMMAND] = 7;
     clearStatusHistories();
     EXPECT_EQ(WriteDummyFrame(1), 1);
     ASSERT_TRUE(sim_->waitForFrames(1, 2s));
@@ -56,9 +58,9 @@ TEST_F(Exchange, DummyFrame_Is0x00_0x55AndThirtyFourZeros) {
     expected[1] = 0x55;
     EXPECT_EQ(sim_->receivedBytes(), expected)
         << "wire:     " << hexBytes(sim_->receivedBytes()) << "\nexpected: " << hexBytes(expected);
-    EXPECT_EQ(sensorModel().parameter[PW_COMMAND], 0);
-    EXPECT_EQ(sensorModel().parameter[PW_ARGUMENT], 0);
-    EXPECT_EQ(sensorModel().pp[3], 0);
+    EXPECT_EQ(model.parameter[PW_COMMAND], 0);
+    EXPECT_EQ(model.parameter[PW_ARGUMENT], 0);
+    EXPECT_EQ(model.pp[3], 0);
     EXPECT_EQ(mainStatus(), "Writing RS-232 dummy frame ok!");
 }
 
@@ -69,32 +71,36 @@ TEST_F(Exchange, DummyFrame_OnAClosedPort_ReportsTheTransmitError) {
 }
 
 TEST_F(Exchange, EchoCheck_SendsThePara0BlockAndPassesOnTheControllersAnswer) {
-    sensorModel().parameter[PW_AVERAGE] = 0x0123;
-    sensorModel().parameter[PW_UPPER_TOLERANCE] = 0xBEEF;
+    SensorModel& model = sensorModel();
+
+    model.parameter[PW_AVERAGE] = 0x0123;
+    model.parameter[PW_UPPER_TOLERANCE] = 0xBEEF;
     sim_->clearReceived();
     clearStatusHistories();
     EXPECT_EQ(CheckComLine(1), 1);
 
-    const auto expected = frameBytes(kvor::CMD_ECHO, 0, &sensorModel().parameter[PW_EVAL_MODE]);
+    const auto expected = frameBytes(kvor::CMD_ECHO, 0, &model.parameter[PW_EVAL_MODE]);
     EXPECT_EQ(receivedFrameBytes(), expected)
         << "wire:     " << hexBytes(receivedFrameBytes()) << "\nexpected: " << hexBytes(expected);
-    EXPECT_EQ(sensorModel().parameter[PW_COMMAND], kvor::CMD_ECHO);
+    EXPECT_EQ(model.parameter[PW_COMMAND], kvor::CMD_ECHO);
     EXPECT_EQ(sensorLink().rx_flag, 1);
-    EXPECT_EQ(sensorModel().pp[0], 0x00AA);
+    EXPECT_EQ(model.pp[0], 0x00AA);
     EXPECT_EQ(mainStatus(), "Echo Check - Line Ok!");
     EXPECT_EQ(connectionStatus(), "Echo Check - Line Ok!");
 }
 
 TEST_F(Exchange, CommandFrame_NeverSendsPpWord15) {
+    SensorModel& model = sensorModel();
+
     for (int i = 0; i < PP_WORDS; ++i)
-        sensorModel().pp[i] = static_cast<unsigned short>(0x1111 * (i % 15) + i);
-    sensorModel().pp[15] = 0xBEEF;
+        model.pp[i] = static_cast<unsigned short>(0x1111 * (i % 15) + i);
+    model.pp[15] = 0xBEEF;
     sim_->clearReceived();
     sensorLink().rx_flag = 0;
     ASSERT_EQ(writeCommandFrame(1, kvor::CMD_ECHO, 0), 36);
     ASSERT_EQ(waitForAnswer(1), 1);
 
-    const auto expected = frameBytes(kvor::CMD_ECHO, 0, sensorModel().pp);
+    const auto expected = frameBytes(kvor::CMD_ECHO, 0, model.pp);
     EXPECT_EQ(sim_->receivedBytes(), expected)
         << "wire:     " << hexBytes(sim_->receivedBytes()) << "\nexpected: " << hexBytes(expected);
 }
@@ -148,13 +154,15 @@ TEST_F(Exchange, WaitForAnswer_IgnoresOtherFlagsUntilTheAwaitedOne) {
 
 // Two frames that arrive together raise the flags once; the second is dropped by the flush.
 TEST_F(Exchange, TwoFramesArrivingTogether_RaiseTheFlagsOnce) {
+    SensorLink& line = sensorLink();
+
     sim_->setFault(echoFault(Fault::Double));
     EXPECT_EQ(CheckComLine(1), 1);
-    sensorLink().rx_flag = 0;
-    sensorLink().graph_flag = 0;
+    line.rx_flag = 0;
+    line.graph_flag = 0;
     pumpEventsFor(0.3);
-    EXPECT_EQ(sensorLink().rx_flag, 0);
-    EXPECT_EQ(sensorLink().graph_flag, 0);
+    EXPECT_EQ(line.rx_flag, 0);
+    EXPECT_EQ(line.graph_flag, 0);
     EXPECT_EQ(GetInQLen(1), 0);
 }
 

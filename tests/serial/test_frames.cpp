@@ -18,32 +18,38 @@ void fillPacketWithMarkers() {
 
 // An answer in szReadBuf: sync 0x00AA, the code, then words 0x0A00 + i from byte 4 to 35.
 void receiveAnswer(unsigned short code) {
-    std::memset(sensorLink().szReadBuf, 0, sizeof sensorLink().szReadBuf);
-    PutFrameWord(sensorLink().szReadBuf, 0, 0x00AA);
-    PutFrameWord(sensorLink().szReadBuf, 2, code);
+    SensorLink& line = sensorLink();
+
+    std::memset(line.szReadBuf, 0, sizeof line.szReadBuf);
+    PutFrameWord(line.szReadBuf, 0, 0x00AA);
+    PutFrameWord(line.szReadBuf, 2, code);
     for (int i = 0; i < 16; ++i)
-        PutFrameWord(sensorLink().szReadBuf, 4 + 2 * i, static_cast<unsigned short>(0x0A00 + i));
+        PutFrameWord(line.szReadBuf, 4 + 2 * i, static_cast<unsigned short>(0x0A00 + i));
 }
 
 } // namespace
 
 TEST(Frames, FillTxBuf_SyncCommandArgumentThenWords0To14HighByteFirst) {
+    SensorLink& line = sensorLink();
+
     fillPacketWithMarkers();
-    std::memset(sensorLink().szWriteBuf, 0xEE, sizeof sensorLink().szWriteBuf);
+    std::memset(line.szWriteBuf, 0xEE, sizeof line.szWriteBuf);
     FillTxBuf(0x0102, 0xA0B1, sensorModel().pp);
 
     const unsigned char head[] = {0x00, 0x55, 0x01, 0x02, 0xA0, 0xB1};
     for (int b = 0; b < 6; ++b)
-        EXPECT_EQ(sensorLink().szWriteBuf[b], head[b]) << "byte " << b;
+        EXPECT_EQ(line.szWriteBuf[b], head[b]) << "byte " << b;
     for (int i = 0; i < 15; ++i)
-        EXPECT_EQ(FrameWordAt(sensorLink().szWriteBuf, 6 + 2 * i), sensorModel().pp[i])
+        EXPECT_EQ(FrameWordAt(line.szWriteBuf, 6 + 2 * i), sensorModel().pp[i])
             << "data word " << i;
     // pp word 15 has no place in the frame; the buffer beyond byte 35 is left alone.
-    EXPECT_EQ(sensorLink().szWriteBuf[36], 0xEE);
-    EXPECT_EQ(sensorLink().szWriteBuf[37], 0xEE);
+    EXPECT_EQ(line.szWriteBuf[36], 0xEE);
+    EXPECT_EQ(line.szWriteBuf[37], 0xEE);
 }
 
 TEST(Frames, GetRxBuf_DecodesByAnswerCode) {
+    SensorModel& model = sensorModel();
+
     struct Case {
         unsigned short code;
         int expectedFlag;
@@ -56,17 +62,17 @@ TEST(Frames, GetRxBuf_DecodesByAnswerCode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "answer code " << c.code);
-        for (unsigned short& word : sensorModel().pp)
+        for (unsigned short& word : model.pp)
             word = 0x5A5A;
         receiveAnswer(c.code);
         EXPECT_EQ(GetRxBuf(), c.expectedFlag);
         if (c.wide) {
             for (int i = 0; i < 16; ++i)
-                EXPECT_EQ(sensorModel().pp[i], 0x0A00 + i) << "pp word " << i;
+                EXPECT_EQ(model.pp[i], 0x0A00 + i) << "pp word " << i;
         } else {
             for (int i = 0; i < 15; ++i)
-                EXPECT_EQ(sensorModel().pp[i], 0x0A01 + i) << "pp word " << i;
-            EXPECT_EQ(sensorModel().pp[15], 0x5A5A) << "pp word 15 must keep its value";
+                EXPECT_EQ(model.pp[i], 0x0A01 + i) << "pp word " << i;
+            EXPECT_EQ(model.pp[15], 0x5A5A) << "pp word 15 must keep its value";
         }
     }
 }

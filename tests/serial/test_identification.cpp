@@ -79,12 +79,13 @@ class Identification : public SerialTest {
     }
 
     static void expectDataModeControls(const DataModeControls& want) {
-        EXPECT_EQ(visible(panelHandles().pHandle, MAIN_BTN_DATA), want.dataShown);
-        EXPECT_EQ(visible(panelHandles().pHandle, MAIN_BINSW_DATAHOLD), want.dataShown);
-        EXPECT_EQ(dimmed(panelHandles().pPara1, PARA_TRIGG_THRESHOLD), want.thresholdsDimmed);
-        EXPECT_EQ(dimmed(panelHandles().pPara2, PARA_TRIGG_THRESHOLD), want.thresholdsDimmed);
-        auto* ring =
-            qobject_cast<QComboBox*>(Inspect_Control(panelHandles().pPara0, PARA0_TRIGGER_MODE));
+        PanelHandles& panels = panelHandles();
+
+        EXPECT_EQ(visible(panels.pHandle, MAIN_BTN_DATA), want.dataShown);
+        EXPECT_EQ(visible(panels.pHandle, MAIN_BINSW_DATAHOLD), want.dataShown);
+        EXPECT_EQ(dimmed(panels.pPara1, PARA_TRIGG_THRESHOLD), want.thresholdsDimmed);
+        EXPECT_EQ(dimmed(panels.pPara2, PARA_TRIGG_THRESHOLD), want.thresholdsDimmed);
+        auto* ring = qobject_cast<QComboBox*>(Inspect_Control(panels.pPara0, PARA0_TRIGGER_MODE));
         ASSERT_NE(ring, nullptr);
         EXPECT_EQ(ring->itemText(3).toStdString(), want.triggerMode3);
         EXPECT_EQ(ring->itemData(3).toInt(), want.triggerMode3Value);
@@ -126,6 +127,8 @@ const std::vector<int> kFullSequence = {
     kvor::CMD_READ_CALIB, kvor::CMD_READ_CALIB};
 
 TEST_F(Identification, StartUp_ServedController_ReadsItsSettingsOntoThePanels) {
+    SensorModel& model = sensorModel();
+
     // Settings the controller holds that differ from the program's defaults.
     sim_->engine([](kvorsim::Engine& e) {
         kvorsim::Block master = e.ramBlock(1);
@@ -146,12 +149,12 @@ TEST_F(Identification, StartUp_ServedController_ReadsItsSettingsOntoThePanels) {
     EXPECT_EQ(f[8][5], 1) << "MASTER header first\n" << wire();
     EXPECT_EQ(f[9][5], 0) << wire();
 
-    EXPECT_STREQ(sensorModel().szVersion, "K-VOR-QX-55-DU  V3.11  virtual controller");
-    EXPECT_EQ(mainStatus(), sensorModel().szVersion);
-    EXPECT_EQ(connectionStatus(), sensorModel().szVersion);
+    EXPECT_STREQ(model.szVersion, "K-VOR-QX-55-DU  V3.11  virtual controller");
+    EXPECT_EQ(mainStatus(), model.szVersion);
+    EXPECT_EQ(connectionStatus(), model.szVersion);
     EXPECT_TRUE(PopupSeam_Records().empty());
     expectSensorButtonsDimmed(0);
-    EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_A], 1234);
+    EXPECT_EQ(model.parameter[PW_TEACH_VALUE_A], 1234);
     int shown = 0;
     GetCtrlVal(panelHandles().pPara1, PARA_TEACH_VALUE, &shown);
     EXPECT_EQ(shown, 1234);
@@ -281,16 +284,18 @@ TEST_F(Identification, FailedSettingsRead_StopsTheChainAndKeepsItsText) {
 }
 
 TEST_F(Identification, NoEcho_OpensTheConnectionPanelAndDimsTheButtons) {
+    PanelHandles& panels = panelHandles();
+
     FaultSettings fault;
     fault.kind = Fault::Silence;
     fault.command = kvor::CMD_ECHO;
     EXPECT_EQ(identifyAs(Variant{}, fault), -1);
     expectSensorButtonsDimmed(1);
     int toggle = 0, shown = 0;
-    GetCtrlVal(panelHandles().pHandle, MAIN_TOGGLE_CONNECT, &toggle);
+    GetCtrlVal(panels.pHandle, MAIN_TOGGLE_CONNECT, &toggle);
     EXPECT_EQ(toggle, 1);
-    EXPECT_EQ(dimmed(panelHandles().pConn, CONN_BTN_ACCEPT), 1);
-    GetPanelAttribute(panelHandles().pConn, ATTR_PANEL_VISIBLE, &shown);
+    EXPECT_EQ(dimmed(panels.pConn, CONN_BTN_ACCEPT), 1);
+    GetPanelAttribute(panels.pConn, ATTR_PANEL_VISIBLE, &shown);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(connectionStatus(), "Timeout-RS-232...");
     EXPECT_EQ(commands().size(), 2u) << wire();
@@ -333,6 +338,8 @@ TEST_F(Identification, KnownLineLengths_SpaceTheVideoSamplesEvenly) {
 }
 
 TEST_F(Identification, CcdTypes_SetTheirTextsAndScales) {
+    SensorModel& model = sensorModel();
+
     struct Case {
         unsigned short ccdType, hwType, adcMax;
         std::vector<std::string> lines;
@@ -398,9 +405,9 @@ TEST_F(Identification, CcdTypes_SetTheirTextsAndScales) {
             EXPECT_EQ(ring->itemText(0).toStdString(), c.gainLow);
             EXPECT_EQ(ring->itemText(1).toStdString(), c.gainHigh);
         }
-        EXPECT_EQ(sensorModel().ADCMAX, c.adcScale);
-        EXPECT_EQ(sensorModel().YAXISMAX, c.yAxisMax);
-        EXPECT_EQ(sensorModel().hwtype, c.hwType);
+        EXPECT_EQ(model.ADCMAX, c.adcScale);
+        EXPECT_EQ(model.YAXISMAX, c.yAxisMax);
+        EXPECT_EQ(model.hwtype, c.hwType);
     }
 }
 

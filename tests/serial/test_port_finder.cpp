@@ -208,28 +208,31 @@ bool visible(int panel, int control) {
 }
 
 TEST_F(PortAccess, NoPermission_StatusKeepsItsText_HintNamesDeviceAndDialout) {
-    EXPECT_FALSE(visible(panelHandles().pConn, CONN_ACCESS_HINT));
+    PanelHandles& panels = panelHandles();
+
+    EXPECT_FALSE(visible(panels.pConn, CONN_ACCESS_HINT));
     tryToConnect();
-    EXPECT_EQ(textOf(panelHandles().pHandle, MAIN_STATUS), "Cannot open port");
-    EXPECT_EQ(textOf(panelHandles().pConn, CONN_STATUS), "Cannot open port");
-    EXPECT_TRUE(visible(panelHandles().pConn, CONN_ACCESS_HINT));
-    EXPECT_EQ(textOf(panelHandles().pConn, CONN_ACCESS_HINT),
+    EXPECT_EQ(textOf(panels.pHandle, MAIN_STATUS), "Cannot open port");
+    EXPECT_EQ(textOf(panels.pConn, CONN_STATUS), "Cannot open port");
+    EXPECT_TRUE(visible(panels.pConn, CONN_ACCESS_HINT));
+    EXPECT_EQ(textOf(panels.pConn, CONN_ACCESS_HINT),
               "No permission to open " + device.slavePath() +
                   ":\nadd your user to the dialout group\n"
                   "(sudo usermod -aG dialout $USER), then log in again.");
-    EXPECT_EQ(
-        Inspect_Control(panelHandles().pConn, CONN_ACCESS_HINT)->accessibleName().toStdString(),
-        "Port access");
+    EXPECT_EQ(Inspect_Control(panels.pConn, CONN_ACCESS_HINT)->accessibleName().toStdString(),
+              "Port access");
 }
 
 TEST_F(PortAccess, OtherFailureAfterwards_HidesTheHint) {
+    PanelHandles& panels = panelHandles();
+
     tryToConnect();
-    ASSERT_TRUE(visible(panelHandles().pConn, CONN_ACCESS_HINT));
+    ASSERT_TRUE(visible(panels.pConn, CONN_ACCESS_HINT));
     ASSERT_EQ(SetComPortDevice(PORT, projectPath("no-such-device").toLatin1().constData()), 0);
     tryToConnect();
-    EXPECT_EQ(textOf(panelHandles().pConn, CONN_STATUS), "No serial port found");
-    EXPECT_FALSE(visible(panelHandles().pConn, CONN_ACCESS_HINT));
-    EXPECT_EQ(textOf(panelHandles().pConn, CONN_ACCESS_HINT), "");
+    EXPECT_EQ(textOf(panels.pConn, CONN_STATUS), "No serial port found");
+    EXPECT_FALSE(visible(panels.pConn, CONN_ACCESS_HINT));
+    EXPECT_EQ(textOf(panels.pConn, CONN_ACCESS_HINT), "");
 }
 
 } // namespace

@@ -20,39 +20,45 @@
 using ReceivePath = PeerTest;
 
 TEST_F(ReceivePath, EventsOtherThanReceive_AreIgnored) {
-    sensorLink().rx_flag = 0;
-    sensorLink().graph_flag = 0;
-    std::memset(sensorLink().szReadBuf, 0x77, kvor::FRAME_SIZE);
+    SensorLink& line = sensorLink();
+
+    line.rx_flag = 0;
+    line.graph_flag = 0;
+    std::memset(line.szReadBuf, 0x77, kvor::FRAME_SIZE);
     const double start = Timer();
     RX_Receive_Function(PEER_PORT, LWRS_ERR | LWRS_TXEMPTY, nullptr);
     EXPECT_LT(Timer() - start, 0.5) << "no read may wait for bytes";
-    EXPECT_EQ(sensorLink().rx_flag, 0);
-    EXPECT_EQ(sensorLink().graph_flag, 0);
-    EXPECT_EQ(sensorLink().szReadBuf[0], 0x77);
+    EXPECT_EQ(line.rx_flag, 0);
+    EXPECT_EQ(line.graph_flag, 0);
+    EXPECT_EQ(line.szReadBuf[0], 0x77);
 }
 
 TEST_F(ReceivePath, FrameFromTheLine_RaisesBothFlags) {
+    SensorLink& line = sensorLink();
+
     AwaitAnswerTo(kvor::CMD_MEASURE);
     std::string frame = answerFrame(0x00AA, kvor::CMD_MEASURE);
     frame[4] = 0x02; // Aval = 0x0203
     frame[5] = 0x03;
-    sensorLink().rx_flag = 0;
-    sensorLink().graph_flag = 0;
+    line.rx_flag = 0;
+    line.graph_flag = 0;
     ASSERT_TRUE(peer_.send(frame));
     ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().rx_flag != 0; }, 1.0));
-    EXPECT_EQ(sensorLink().rx_flag, 8);
-    EXPECT_EQ(sensorLink().graph_flag, 1);
+    EXPECT_EQ(line.rx_flag, 8);
+    EXPECT_EQ(line.graph_flag, 1);
     EXPECT_EQ(sensorModel().pp[0], 0x0203);
 }
 
 TEST_F(ReceivePath, FewerBytesThanAFrame_StayQueuedUntilTheNextCommandFlushes) {
-    sensorLink().rx_flag = 0;
-    sensorLink().graph_flag = 0;
+    SensorLink& line = sensorLink();
+
+    line.rx_flag = 0;
+    line.graph_flag = 0;
     ASSERT_TRUE(peer_.send(std::string(10, '\x5A')));
     EXPECT_TRUE(pumpEventsUntil([] { return GetInQLen(PEER_PORT) == 10; }, 1.0));
     pumpEventsFor(0.2);
-    EXPECT_EQ(sensorLink().rx_flag, 0);
-    EXPECT_EQ(sensorLink().graph_flag, 0);
+    EXPECT_EQ(line.rx_flag, 0);
+    EXPECT_EQ(line.graph_flag, 0);
 
     ASSERT_EQ(writeCommandFrame(PEER_PORT, kvor::CMD_ECHO, 0), kvor::FRAME_SIZE);
     EXPECT_EQ(GetInQLen(PEER_PORT), 0);
@@ -78,17 +84,19 @@ TEST_F(ReceivePath, FloodOfJunk_IsReadAFrameAtATimeAndFlushed) {
 // A late answer of an earlier request that lands just before the awaited one is dropped whole;
 // the awaited answer behind it is taken, not cut by a flush.
 TEST_F(ReceivePath, StrayFrameBeforeTheAnswer_IsDroppedWhole_AndTheAnswerIsTaken) {
+    SensorLink& line = sensorLink();
+
     AwaitAnswerTo(kvor::CMD_TEACH);
-    sensorLink().rx_flag = 0;
-    sensorLink().graph_flag = 0;
+    line.rx_flag = 0;
+    line.graph_flag = 0;
     const unsigned long strayBefore = StrayFramesDropped();
     std::string teachAnswer = answerFrame(0x00AA, kvor::CMD_TEACH);
     teachAnswer[6] = 0x12; // data word 0 = 0x1234
     teachAnswer[7] = 0x34;
     ASSERT_TRUE(peer_.send(answerFrame(0x00AA, kvor::CMD_MEASURE) + teachAnswer));
     ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().rx_flag != 0; }, 1.0));
-    EXPECT_EQ(sensorLink().rx_flag, 1);
-    EXPECT_EQ(sensorLink().graph_flag, 1);
+    EXPECT_EQ(line.rx_flag, 1);
+    EXPECT_EQ(line.graph_flag, 1);
     EXPECT_EQ(sensorModel().pp[0], 0x1234);
     EXPECT_EQ(StrayFramesDropped(), strayBefore + 1);
 }

@@ -133,10 +133,11 @@ const Row kRows[] = {
 };
 
 QPoint expectedPlace(const Row& r) {
+    PanelHandles& panels = panelHandles();
+
     int top = 0, left = 0, height = 0, width = 0;
     GetCtrlBoundingRect(*r.panel, r.control, &top, &left, &height, &width);
-    if (*r.panel == panelHandles().pPara0 || *r.panel == panelHandles().pPara1 ||
-        *r.panel == panelHandles().pPara2) {
+    if (*r.panel == panels.pPara0 || *r.panel == panels.pPara1 || *r.panel == panels.pPara2) {
         int panelLeft = 0, panelTop = 0;
         GetPanelAttribute(*r.panel, ATTR_PANEL_LEFT, &panelLeft);
         GetPanelAttribute(*r.panel, ATTR_PANEL_TOP, &panelTop);
@@ -170,72 +171,82 @@ TEST_F(HelpTexts, RightClickTwiceShowsThenHidesWithTheSameText) {
 }
 
 TEST_F(HelpTexts, AnotherControlMovesTheBoxAndTogglesIt) {
-    ShowHelpText(panelHandles().pHandle, MAIN_BTN_RUN);
+    PanelHandles& panels = panelHandles();
+
+    ShowHelpText(panels.pHandle, MAIN_BTN_RUN);
     const QPoint besideRun = place(kBox1);
-    ShowHelpText(panelHandles().pHandle, MAIN_BTN_VIDEO);
+    ShowHelpText(panels.pHandle, MAIN_BTN_VIDEO);
     EXPECT_FALSE(visible(kBox1));
     EXPECT_EQ(text(kBox1), kVideoText);
     // VIDEO sits 86 px right of RUN on the same row.
     EXPECT_EQ(place(kBox1), besideRun + QPoint(86, 0));
-    ShowHelpText(panelHandles().pHandle, MAIN_BTN_RUN);
+    ShowHelpText(panels.pHandle, MAIN_BTN_RUN);
     EXPECT_TRUE(visible(kBox1));
     EXPECT_EQ(place(kBox1), besideRun);
     EXPECT_EQ(text(kBox1), kRunText);
 }
 
 TEST_F(HelpTexts, ParameterPanelPlaceIsAddedAsThePanelStandsNow) {
+    PanelHandles& panels = panelHandles();
+
     // The lower tolerance field with its caption spans left 100, top 50; the caption may be
     // wider than the field, so the width is the rectangle's.
-    SetCtrlAttribute(panelHandles().pPara0, PARA0_TOL_LO, ATTR_LEFT, 100);
-    SetCtrlAttribute(panelHandles().pPara0, PARA0_TOL_LO, ATTR_TOP, 65);
+    SetCtrlAttribute(panels.pPara0, PARA0_TOL_LO, ATTR_LEFT, 100);
+    SetCtrlAttribute(panels.pPara0, PARA0_TOL_LO, ATTR_TOP, 65);
     int top = 0, left = 0, height = 0, width = 0;
-    GetCtrlBoundingRect(panelHandles().pPara0, PARA0_TOL_LO, &top, &left, &height, &width);
+    GetCtrlBoundingRect(panels.pPara0, PARA0_TOL_LO, &top, &left, &height, &width);
     ASSERT_EQ(QPoint(left, top), QPoint(100, 50));
-    ShowHelpText(panelHandles().pPara0, PARA0_TOL_LO);
+    ShowHelpText(panels.pPara0, PARA0_TOL_LO);
     EXPECT_EQ(place(kBox1), QPoint(8 + 100 + width + 20, 98 + 50 - 10));
     EXPECT_EQ(text(kBox1), "TOLERANCE-LO:\nNumerical input field to preset \nthe lower tolerance "
                            "limit in [pixel] \nat the sensor-hardware.");
 
-    SetPanelPos(panelHandles().pPara0, 120, 20);
-    ShowHelpText(panelHandles().pPara0, PARA0_TOL_LO);
-    ShowHelpText(panelHandles().pPara0, PARA0_TOL_LO);
+    SetPanelPos(panels.pPara0, 120, 20);
+    ShowHelpText(panels.pPara0, PARA0_TOL_LO);
+    ShowHelpText(panels.pPara0, PARA0_TOL_LO);
     EXPECT_TRUE(visible(kBox1));
     EXPECT_EQ(place(kBox1), QPoint(20 + 100 + width + 20, 120 + 50 - 10));
 }
 
 TEST_F(HelpTexts, BoxesAreIndependent) {
-    ShowHelpText(panelHandles().pHandle, MAIN_BTN_RUN);
-    ShowHelpText(panelHandles().pHandle, MAIN_GRAPH_VIDEO_A);
-    ShowHelpText(panelHandles().pConn, CONN_BTN_TRY);
+    PanelHandles& panels = panelHandles();
+
+    ShowHelpText(panels.pHandle, MAIN_BTN_RUN);
+    ShowHelpText(panels.pHandle, MAIN_GRAPH_VIDEO_A);
+    ShowHelpText(panels.pConn, CONN_BTN_TRY);
     EXPECT_TRUE(visible(kBox1));
     EXPECT_TRUE(visible(kBox2));
     EXPECT_TRUE(visible(kBox3));
     EXPECT_EQ(text(kBox1), kRunText);
 
-    ShowHelpText(panelHandles().pHandle, MAIN_GRAPH_VIDEO_A);
+    ShowHelpText(panels.pHandle, MAIN_GRAPH_VIDEO_A);
     EXPECT_FALSE(visible(kBox2));
     EXPECT_TRUE(visible(kBox1));
     EXPECT_TRUE(visible(kBox3));
 }
 
 TEST_F(HelpTexts, ControlWithoutHelpChangesNoBox) {
-    ShowHelpText(panelHandles().pHandle, MAIN_BTN_RUN);
-    ShowHelpText(panelHandles().pHandle, MAIN_TOGGLE_ZOOM);
-    ShowHelpText(panelHandles().pPara1, PARA_POWER);
+    PanelHandles& panels = panelHandles();
+
+    ShowHelpText(panels.pHandle, MAIN_BTN_RUN);
+    ShowHelpText(panels.pHandle, MAIN_TOGGLE_ZOOM);
+    ShowHelpText(panels.pPara1, PARA_POWER);
     EXPECT_TRUE(visible(kBox1));
     EXPECT_FALSE(visible(kBox2));
     EXPECT_EQ(text(kBox1), kRunText);
 }
 
 TEST_F(HelpTexts, LeftOrRightClickOnABoxHidesIt) {
-    DisplayPanel(panelHandles().pConn);
+    PanelHandles& panels = panelHandles();
+
+    DisplayPanel(panels.pConn);
     const struct {
         Box box;
         const int* panel;
         int control; // a control that opens the box
-    } cases[] = {{kBox1, &panelHandles().pHandle, MAIN_BTN_STOP},
-                 {kBox2, &panelHandles().pHandle, MAIN_GRAPH_DATA_RAW},
-                 {kBox3, &panelHandles().pConn, CONN_BTN_TRY}};
+    } cases[] = {{kBox1, &panels.pHandle, MAIN_BTN_STOP},
+                 {kBox2, &panels.pHandle, MAIN_GRAPH_DATA_RAW},
+                 {kBox3, &panels.pConn, CONN_BTN_TRY}};
     for (const auto& c : cases) {
         for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
             SCOPED_TRACE(testing::Message() << "box " << c.box.control << " button " << button);
@@ -269,6 +280,8 @@ namespace {
 
 // A real right click on a control reaches its callback, which shows the control's help.
 TEST_F(HelpTexts, RightClickOnModeButtonsAndGraphsShowsTheirHelp) {
+    PanelHandles& panels = panelHandles();
+
     struct Case {
         int control;
         bool scrolling; // graphs take the mouse on their viewport
@@ -287,9 +300,9 @@ TEST_F(HelpTexts, RightClickOnModeButtonsAndGraphsShowsTheirHelp) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heading);
-        SetCtrlAttribute(panelHandles().pHandle, c.control, ATTR_VISIBLE, 1);
-        QWidget* target = c.scrolling ? viewport(panelHandles().pHandle, c.control)
-                                      : Inspect_Control(panelHandles().pHandle, c.control);
+        SetCtrlAttribute(panels.pHandle, c.control, ATTR_VISIBLE, 1);
+        QWidget* target = c.scrolling ? viewport(panels.pHandle, c.control)
+                                      : Inspect_Control(panels.pHandle, c.control);
         QTest::mouseClick(target, Qt::RightButton);
         EXPECT_TRUE(visible(c.box));
         EXPECT_EQ(text(c.box).rfind(c.heading, 0), 0u) << text(c.box);

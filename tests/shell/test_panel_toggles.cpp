@@ -35,20 +35,23 @@ bool shown(int panel) {
 
 // Exactly one of the five child panels is shown, and it is `expected`.
 void expectOnlyShown(int expected) {
-    for (int panel : {panelHandles().pPara0, panelHandles().pPara1, panelHandles().pPara2,
-                      panelHandles().pRec, panelHandles().pCalib})
+    PanelHandles& panels = panelHandles();
+
+    for (int panel : {panels.pPara0, panels.pPara1, panels.pPara2, panels.pRec, panels.pCalib})
         EXPECT_EQ(shown(panel), panel == expected) << "panel " << panel;
 }
 
 TEST_F(PanelToggles, EachToggleShowsItsPanelAndReleasesTheOthers) {
+    PanelHandles& panels = panelHandles();
+
     const struct {
         int toggle;
         const int* panel;
-    } cases[] = {{MAIN_TOGGLE_REC, &panelHandles().pRec},
-                 {MAIN_TOGGLE_PARA1, &panelHandles().pPara1},
-                 {MAIN_TOGGLE_CALIB, &panelHandles().pCalib},
-                 {MAIN_TOGGLE_PARA2, &panelHandles().pPara2},
-                 {MAIN_TOGGLE_PARA0, &panelHandles().pPara0}};
+    } cases[] = {{MAIN_TOGGLE_REC, &panels.pRec},
+                 {MAIN_TOGGLE_PARA1, &panels.pPara1},
+                 {MAIN_TOGGLE_CALIB, &panels.pCalib},
+                 {MAIN_TOGGLE_PARA2, &panels.pPara2},
+                 {MAIN_TOGGLE_PARA0, &panels.pPara0}};
     for (const auto& c : cases) {
         click(c.toggle);
         for (int t : kToggleIds)
@@ -66,14 +69,16 @@ TEST_F(PanelToggles, SecondClickReleasesAllFiveAndKeepsThePanelShown) {
 }
 
 TEST_F(PanelToggles, TriggerAndConnectionPanelsAreNotTouched) {
-    DisplayPanel(panelHandles().pConn);
-    DisplayPanel(panelHandles().pTrigg);
+    PanelHandles& panels = panelHandles();
+
+    DisplayPanel(panels.pConn);
+    DisplayPanel(panels.pTrigg);
     click(MAIN_TOGGLE_PARA1);
-    EXPECT_TRUE(shown(panelHandles().pConn));
-    EXPECT_TRUE(shown(panelHandles().pTrigg));
-    HidePanel(panelHandles().pConn);
+    EXPECT_TRUE(shown(panels.pConn));
+    EXPECT_TRUE(shown(panels.pTrigg));
+    HidePanel(panels.pConn);
     click(MAIN_TOGGLE_PARA2);
-    EXPECT_FALSE(shown(panelHandles().pConn));
+    EXPECT_FALSE(shown(panels.pConn));
 }
 
 TEST_F(PanelToggles, ZoomToggleOnlyChangesItsValue) {

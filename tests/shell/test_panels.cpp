@@ -105,36 +105,26 @@ TEST_F(Panels, MainPanelFitsTheScreenAndControlsFitTheirPanels) {
 }
 
 TEST_F(Panels, ParameterControlsStartWithTheDefaultsOfTheirWords) {
+    PanelHandles& panels = panelHandles();
+
     struct Case {
         const int* panel;
         int control;
         int expected;
     };
     const Case cases[] = {
-        {&panelHandles().pPara0, PARA0_EVAL_MODE, 1},
-        {&panelHandles().pPara0, PARA0_TRIGGER_MODE, 0},
-        {&panelHandles().pPara0, PARA0_ANALOG_OUT_MODE, 0},
-        {&panelHandles().pPara0, PARA0_ANALOG_ZOOM, 1},
-        {&panelHandles().pPara0, PARA0_HARDWARE_MODE, 1},
-        {&panelHandles().pPara0, PARA0_AVERAGE, 2},
-        {&panelHandles().pPara0, PARA0_POLARITY, 1},
-        {&panelHandles().pPara0, PARA0_TOL_UP, 100},
-        {&panelHandles().pPara0, PARA0_TOL_LO, 100},
-        {&panelHandles().pRec, REC_RS232_MODE, 0},
-        {&panelHandles().pConn, CONN_RING_BAUDRATE, 1},
-        {&panelHandles().pConn, CONN_NUM_COMPORT, 1},
-        {&panelHandles().pPara1, PARA_POWER, 500},
-        {&panelHandles().pPara1, PARA_POWER_MODE, 1},
-        {&panelHandles().pPara1, PARA_VIDEO_THD, 50},
-        {&panelHandles().pPara1, PARA_TEACH_VALUE, 512},
-        {&panelHandles().pPara1, PARA_EVAL_BEGIN, 1},
-        {&panelHandles().pPara1, PARA_EVAL_END, 2048},
-        {&panelHandles().pPara2, PARA_POWER, 500},
-        {&panelHandles().pPara2, PARA_POWER_MODE, 1},
-        {&panelHandles().pPara2, PARA_VIDEO_THD, 50},
-        {&panelHandles().pPara2, PARA_TEACH_VALUE, 512},
-        {&panelHandles().pPara2, PARA_EVAL_BEGIN, 1},
-        {&panelHandles().pPara2, PARA_EVAL_END, 2048},
+        {&panels.pPara0, PARA0_EVAL_MODE, 1},       {&panels.pPara0, PARA0_TRIGGER_MODE, 0},
+        {&panels.pPara0, PARA0_ANALOG_OUT_MODE, 0}, {&panels.pPara0, PARA0_ANALOG_ZOOM, 1},
+        {&panels.pPara0, PARA0_HARDWARE_MODE, 1},   {&panels.pPara0, PARA0_AVERAGE, 2},
+        {&panels.pPara0, PARA0_POLARITY, 1},        {&panels.pPara0, PARA0_TOL_UP, 100},
+        {&panels.pPara0, PARA0_TOL_LO, 100},        {&panels.pRec, REC_RS232_MODE, 0},
+        {&panels.pConn, CONN_RING_BAUDRATE, 1},     {&panels.pConn, CONN_NUM_COMPORT, 1},
+        {&panels.pPara1, PARA_POWER, 500},          {&panels.pPara1, PARA_POWER_MODE, 1},
+        {&panels.pPara1, PARA_VIDEO_THD, 50},       {&panels.pPara1, PARA_TEACH_VALUE, 512},
+        {&panels.pPara1, PARA_EVAL_BEGIN, 1},       {&panels.pPara1, PARA_EVAL_END, 2048},
+        {&panels.pPara2, PARA_POWER, 500},          {&panels.pPara2, PARA_POWER_MODE, 1},
+        {&panels.pPara2, PARA_VIDEO_THD, 50},       {&panels.pPara2, PARA_TEACH_VALUE, 512},
+        {&panels.pPara2, PARA_EVAL_BEGIN, 1},       {&panels.pPara2, PARA_EVAL_END, 2048},
     };
     for (const Case& c : cases) {
         int value = -1;

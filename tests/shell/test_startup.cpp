@@ -41,17 +41,18 @@ const unsigned short kDefaultWords[48] = {
 using StartUp = ProgramTest;
 
 TEST_F(StartUp, WithoutSettingsFile_RunsOnTheDefaults) {
+    SensorModel& model = sensorModel();
+
     for (int w = 0; w < 48; ++w)
-        EXPECT_EQ(sensorModel().parameter[w], kDefaultWords[w]) << "parameter word " << w;
+        EXPECT_EQ(model.parameter[w], kDefaultWords[w]) << "parameter word " << w;
     EXPECT_EQ(sensorLink().rs232port, 1);
     EXPECT_EQ(sensorLink().rs232baudrate, 1);
     EXPECT_EQ(parameterTarget().target, TARGET_RAM);
     EXPECT_EQ(acquisition().stop_flag, 1);
-    EXPECT_EQ(sensorModel().ccdvirtpixel, 4096);
-    EXPECT_EQ(sensorModel().YAXISMAX, 2048);
-    EXPECT_EQ(sensorModel().ADCMAX, 256);
-    for (const CalibrationChannel* c :
-         {&sensorModel().calibration.master, &sensorModel().calibration.slave}) {
+    EXPECT_EQ(model.ccdvirtpixel, 4096);
+    EXPECT_EQ(model.YAXISMAX, 2048);
+    EXPECT_EQ(model.ADCMAX, 256);
+    for (const CalibrationChannel* c : {&model.calibration.master, &model.calibration.slave}) {
         EXPECT_EQ(c->header[0], 0x9E66);
         EXPECT_EQ(c->header[2], 1);
         EXPECT_EQ(c->header[3], 1024);
@@ -68,15 +69,18 @@ TEST_F(StartUp, StatusLineShowsInitVarsFirst) {
 }
 
 TEST_F(StartUp, ArraysAndDisplayLinesHoldTheirStartValues) {
+    Acquisition& buffers = acquisition();
+    DisplayCurves& curves = displayCurves();
+
     for (int i = 0; i < 256; ++i) {
-        ASSERT_EQ(acquisition().xArrayMVAL[i], i);
-        ASSERT_EQ(displayCurves().refTHD[i], 512);
-        ASSERT_EQ(acquisition().trgBUFA[i], 100);
-        ASSERT_EQ(acquisition().trgBUFB[i], 100);
+        ASSERT_EQ(buffers.xArrayMVAL[i], i);
+        ASSERT_EQ(curves.refTHD[i], 512);
+        ASSERT_EQ(buffers.trgBUFA[i], 100);
+        ASSERT_EQ(buffers.trgBUFB[i], 100);
     }
     for (int i = 0; i < 128; ++i) {
-        ASSERT_EQ(displayCurves().thdArrayA[i], 50);
-        ASSERT_EQ(displayCurves().thdArrayB[i], 50);
+        ASSERT_EQ(curves.thdArrayA[i], 50);
+        ASSERT_EQ(curves.thdArrayB[i], 50);
     }
 }
 
@@ -90,26 +94,29 @@ TEST_F(StartUp, RecorderPanelShowsDefaultFileAndToday) {
 }
 
 TEST_F(StartUp, Para0PanelShownAndStopHasTheFocus) {
+    PanelHandles& panels = panelHandles();
+
     int visible = 0;
-    GetPanelAttribute(panelHandles().pPara0, ATTR_PANEL_VISIBLE, &visible);
+    GetPanelAttribute(panels.pPara0, ATTR_PANEL_VISIBLE, &visible);
     EXPECT_EQ(visible, 1);
-    for (int panel : {panelHandles().pPara1, panelHandles().pPara2, panelHandles().pRec,
-                      panelHandles().pCalib, panelHandles().pTrigg, panelHandles().pConn}) {
+    for (int panel :
+         {panels.pPara1, panels.pPara2, panels.pRec, panels.pCalib, panels.pTrigg, panels.pConn}) {
         GetPanelAttribute(panel, ATTR_PANEL_VISIBLE, &visible);
         EXPECT_EQ(visible, 0) << "panel " << panel;
     }
-    EXPECT_EQ(GetActiveCtrl(panelHandles().pHandle), MAIN_BTN_STOP);
+    EXPECT_EQ(GetActiveCtrl(panels.pHandle), MAIN_BTN_STOP);
 }
 
 TEST_F(StartUp, ChildPanelsAndHelpBoxesAreArranged) {
+    PanelHandles& panels = panelHandles();
+
     struct Place {
         int panel, top, left;
     };
     for (const Place& p :
-         {Place{panelHandles().pPara0, 98, 8}, Place{panelHandles().pPara1, 98, 8},
-          Place{panelHandles().pPara2, 98, 8}, Place{panelHandles().pRec, 98, 8},
-          Place{panelHandles().pCalib, 98, 8}, Place{panelHandles().pTrigg, 70, 590},
-          Place{panelHandles().pConn, 278, 290}}) {
+         {Place{panels.pPara0, 98, 8}, Place{panels.pPara1, 98, 8}, Place{panels.pPara2, 98, 8},
+          Place{panels.pRec, 98, 8}, Place{panels.pCalib, 98, 8}, Place{panels.pTrigg, 70, 590},
+          Place{panels.pConn, 278, 290}}) {
         int top = 0, left = 0;
         GetPanelAttribute(p.panel, ATTR_PANEL_TOP, &top);
         GetPanelAttribute(p.panel, ATTR_PANEL_LEFT, &left);
@@ -120,9 +127,9 @@ TEST_F(StartUp, ChildPanelsAndHelpBoxesAreArranged) {
         int panel, control;
         const char* text;
     };
-    for (const Box& b : {Box{panelHandles().pHandle, MAIN_HELPTEXT1, "HELPTEXT1"},
-                         Box{panelHandles().pHandle, MAIN_HELPTEXT2, "HELPTEXT2"},
-                         Box{panelHandles().pConn, CONN_HELPTEXT3, "HELPTEXT3"}}) {
+    for (const Box& b : {Box{panels.pHandle, MAIN_HELPTEXT1, "HELPTEXT1"},
+                         Box{panels.pHandle, MAIN_HELPTEXT2, "HELPTEXT2"},
+                         Box{panels.pConn, CONN_HELPTEXT3, "HELPTEXT3"}}) {
         int shown = 1;
         GetCtrlAttribute(b.panel, b.control, ATTR_VISIBLE, &shown);
         EXPECT_EQ(shown, 0);
@@ -131,14 +138,17 @@ TEST_F(StartUp, ChildPanelsAndHelpBoxesAreArranged) {
         EXPECT_STREQ(text, b.text);
     }
     int left = 0, top = 0;
-    GetCtrlAttribute(panelHandles().pHandle, MAIN_HELPTEXT1, ATTR_LEFT, &left);
-    GetCtrlAttribute(panelHandles().pHandle, MAIN_HELPTEXT1, ATTR_TOP, &top);
+    GetCtrlAttribute(panels.pHandle, MAIN_HELPTEXT1, ATTR_LEFT, &left);
+    GetCtrlAttribute(panels.pHandle, MAIN_HELPTEXT1, ATTR_TOP, &top);
     EXPECT_EQ(left, 3);
     EXPECT_EQ(top, 110);
 }
 
 // Dimming and visibility that start-up derives from the parameter words.
 TEST_F(StartUp, InitGUIFollowsTheModes) {
+    SensorModel& model = sensorModel();
+    PanelHandles& panels = panelHandles();
+
     struct Case {
         int powerModeA, hardwareMode, analogMode;
         int powerDimmed, tolerancesDimmed, analogShown;
@@ -150,19 +160,19 @@ TEST_F(StartUp, InitGUIFollowsTheModes) {
         {1, 3, 0, 1, 1, 0},
     };
     for (const Case& c : cases) {
-        sensorModel().parameter[PW_POWER_MODE_A] = c.powerModeA;
-        sensorModel().parameter[PW_HARDWARE_MODE] = c.hardwareMode;
-        sensorModel().parameter[PW_ANALOG_OUT_MODE] = c.analogMode;
+        model.parameter[PW_POWER_MODE_A] = c.powerModeA;
+        model.parameter[PW_HARDWARE_MODE] = c.hardwareMode;
+        model.parameter[PW_ANALOG_OUT_MODE] = c.analogMode;
         InitGUI();
         int dimmed = -1, shown = -1;
-        GetCtrlAttribute(panelHandles().pPara1, PARA_POWER, ATTR_DIMMED, &dimmed);
+        GetCtrlAttribute(panels.pPara1, PARA_POWER, ATTR_DIMMED, &dimmed);
         EXPECT_EQ(dimmed, c.powerDimmed);
         for (int tol : {PARA0_TOL_UP, PARA0_TOL_LO}) {
-            GetCtrlAttribute(panelHandles().pPara0, tol, ATTR_DIMMED, &dimmed);
+            GetCtrlAttribute(panels.pPara0, tol, ATTR_DIMMED, &dimmed);
             EXPECT_EQ(dimmed, c.tolerancesDimmed) << "hardware mode " << c.hardwareMode;
         }
         for (int control : {MAIN_NUM_ANA_MAX, MAIN_NUM_ANA_MIN, MAIN_BTN_RESET}) {
-            GetCtrlAttribute(panelHandles().pHandle, control, ATTR_VISIBLE, &shown);
+            GetCtrlAttribute(panels.pHandle, control, ATTR_VISIBLE, &shown);
             EXPECT_EQ(shown, c.analogShown) << "analog mode " << c.analogMode;
         }
     }

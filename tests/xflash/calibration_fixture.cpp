@@ -22,14 +22,17 @@ const char* const kHeaderNames[] = {"HW-Type", "Header-Value", "Range", "Offset"
 } // namespace
 
 void CalibrationTest::SetUp() {
+    SensorModel& model = sensorModel();
+    PanelHandles& panels = panelHandles();
+
     SensorTest::SetUp();
-    std::memset(sensorModel().linArrayA, 0, sizeof sensorModel().linArrayA);
-    std::memset(sensorModel().linArrayB, 0, sizeof sensorModel().linArrayB);
-    DisplayPanel(panelHandles().pCalib);
+    std::memset(model.linArrayA, 0, sizeof model.linArrayA);
+    std::memset(model.linArrayB, 0, sizeof model.linArrayB);
+    DisplayPanel(panels.pCalib);
     // The write and role buttons are shown in the service state only.
-    CC_TBOXinfo(panelHandles().pCalib, CALIB_INFO, EVENT_RIGHT_DOUBLE_CLICK, nullptr, 0, 0);
+    CC_TBOXinfo(panels.pCalib, CALIB_INFO, EVENT_RIGHT_DOUBLE_CLICK, nullptr, 0, 0);
     sim_->clearReceived();
-    Inspect_ClearTextHistory(panelHandles().pHandle, MAIN_STATUS);
+    Inspect_ClearTextHistory(panels.pHandle, MAIN_STATUS);
 }
 
 QByteArray CalibrationTest::calibText(const CalibFile& file) {

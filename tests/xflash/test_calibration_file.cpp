@@ -90,19 +90,21 @@ std::vector<unsigned short> expectedTable(const CalibrationTest::CalibFile& file
 class ReadByChannel : public CalibrationTest, public ::testing::WithParamInterface<Channel> {};
 
 TEST_P(ReadByChannel, StoresTableAndHeader_ShowsThem_UndimsOnlyThisChannelsWriteButtons) {
+    SensorModel& model = sensorModel();
+
     const Channel& c = GetParam();
     std::fill(c.otherTable, c.otherTable + LIN_ARRAY_WORDS, SENTINEL);
-    CalibrationChannel& other = sensorModel().calibration.*c.otherBlock;
+    CalibrationChannel& other = model.calibration.*c.otherBlock;
     std::fill(std::begin(other.header), std::end(other.header), SENTINEL);
     other.range = other.offset = 0xDEADBEEF;
     const CalibrationChannel otherBefore = other;
 
-    const CalibFile file = sampleFile(c.table == sensorModel().linArrayA ? 1 : 2);
+    const CalibFile file = sampleFile(c.table == model.linArrayA ? 1 : 2);
     const std::string path = writeFile("lin.dat", calibText(file));
     readFile(c.fileButton, path);
 
     EXPECT_EQ(tableOf(c.table), expectedTable(file));
-    const CalibrationChannel& block = sensorModel().calibration.*c.block;
+    const CalibrationChannel& block = model.calibration.*c.block;
     EXPECT_EQ(block.header[0], file.header[0]);
     EXPECT_EQ(block.header[1], file.header[1]);
     EXPECT_EQ(block.range, file.header[2]);
@@ -159,6 +161,8 @@ QByteArray rangeLine() {
 }
 
 TEST_F(CalibrationFile, FileCases_AcceptOrFailCleanly) {
+    SensorModel& model = sensorModel();
+
     QByteArray binary;
     for (int i = 0; i < 4096; ++i)
         binary += static_cast<char>((i * 151 + 7) % 256);
@@ -206,15 +210,14 @@ TEST_F(CalibrationFile, FileCases_AcceptOrFailCleanly) {
     const std::vector<unsigned short> sampleTable = expectedTable(sampleFile(5));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::fill(sensorModel().linArrayA, sensorModel().linArrayA + LIN_ARRAY_WORDS, SENTINEL);
+        std::fill(model.linArrayA, model.linArrayA + LIN_ARRAY_WORDS, SENTINEL);
         readFile(CALIB_BTN_FILE_A, writeFile("case.dat", c.content));
         if (c.failure == nullptr) {
-            EXPECT_EQ(tableOf(sensorModel().linArrayA), sampleTable);
+            EXPECT_EQ(tableOf(model.linArrayA), sampleTable);
             EXPECT_FALSE(dimmed(CALIB_BTN_LOOKUP_A));
             EXPECT_EQ(lastStatus(), "Calibration-Data-File read for MASTER!");
         } else {
-            EXPECT_EQ(tableOf(sensorModel().linArrayA),
-                      std::vector<unsigned short>(LIN_ARRAY_WORDS, 0));
+            EXPECT_EQ(tableOf(model.linArrayA), std::vector<unsigned short>(LIN_ARRAY_WORDS, 0));
             EXPECT_EQ(textBox(CALIB_FILE_NAME_A), NO_FILE_TEXT);
             EXPECT_TRUE(dimmed(CALIB_BTN_LOOKUP_A));
             EXPECT_TRUE(dimmed(CALIB_BTN_HEADER_A));
@@ -224,17 +227,19 @@ TEST_F(CalibrationFile, FileCases_AcceptOrFailCleanly) {
 }
 
 TEST_F(CalibrationFile, ValuesAreStoredInTheirWidths_SixteenBitsCut_ThirtyTwoBitsKept) {
+    SensorModel& model = sensorModel();
+
     CalibFile file = sampleFile(0);
     file.header = {-1, 65537, 4294967295LL, 65536, 2, 1024};
     file.table[0] = 70000;
     file.table[1] = -2;
     readFile(CALIB_BTN_FILE_A, writeFile("wide.dat", calibText(file)));
-    EXPECT_EQ(sensorModel().linArrayA[0], 70000 - 65536);
-    EXPECT_EQ(sensorModel().linArrayA[1], 0xFFFE);
-    EXPECT_EQ(sensorModel().calibration.master.header[0], 0xFFFF);
-    EXPECT_EQ(sensorModel().calibration.master.header[1], 1);
-    EXPECT_EQ(sensorModel().calibration.master.range, 4294967295u);
-    EXPECT_EQ(sensorModel().calibration.master.offset, 65536u);
+    EXPECT_EQ(model.linArrayA[0], 70000 - 65536);
+    EXPECT_EQ(model.linArrayA[1], 0xFFFE);
+    EXPECT_EQ(model.calibration.master.header[0], 0xFFFF);
+    EXPECT_EQ(model.calibration.master.header[1], 1);
+    EXPECT_EQ(model.calibration.master.range, 4294967295u);
+    EXPECT_EQ(model.calibration.master.offset, 65536u);
     EXPECT_EQ(fieldValue(CALIB_RANGE_A), 4294967295.0);
 }
 

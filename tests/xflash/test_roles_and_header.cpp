@@ -66,6 +66,8 @@ std::vector<unsigned short> dataWords(const CalibrationTest::Frame& f) {
 class RoleButtons : public CalibrationTest, public ::testing::WithParamInterface<Button> {};
 
 TEST_P(RoleButtons, SendsTheRoleWithWhateverPpHolds_TheControllerTakesIt) {
+    SensorModel& model = sensorModel();
+
     const Button& b = GetParam();
     sim_->engine([&b](kvorsim::Engine& e) {
         // Start from the other role, so taking this one shows.
@@ -78,8 +80,8 @@ TEST_P(RoleButtons, SendsTheRoleWithWhateverPpHolds_TheControllerTakesIt) {
     sim_->clearReceived();
     std::vector<unsigned short> held;
     for (int k = 0; k < PP_WORDS; ++k) {
-        sensorModel().pp[k] = static_cast<unsigned short>(0x1100 + k);
-        held.push_back(sensorModel().pp[k]);
+        model.pp[k] = static_cast<unsigned short>(0x1100 + k);
+        held.push_back(model.pp[k]);
     }
     held.pop_back(); // word 15 is never sent
 
@@ -92,8 +94,8 @@ TEST_P(RoleButtons, SendsTheRoleWithWhateverPpHolds_TheControllerTakesIt) {
     EXPECT_EQ(dataWords(sent[0]), held) << wire();
     EXPECT_EQ(sim_->engine([](kvorsim::Engine& e) { return e.role(); }), b.argument);
     EXPECT_EQ(statusHistory(), (std::vector<std::string>{b.waiting, b.success}));
-    EXPECT_EQ(sensorModel().parameter[PW_COMMAND], b.command);
-    EXPECT_EQ(sensorModel().parameter[PW_ARGUMENT], b.argument);
+    EXPECT_EQ(model.parameter[PW_COMMAND], b.command);
+    EXPECT_EQ(model.parameter[PW_ARGUMENT], b.argument);
     // No acquisition runs, so the answer's flag stays.
     EXPECT_EQ(sensorLink().rx_flag, 1);
 }
@@ -120,6 +122,8 @@ class HeaderButtons : public CalibrationTest, public ::testing::WithParamInterfa
 };
 
 TEST_P(HeaderButtons, SendTheEditedPanelValues_RangeAbove16BitsInTwoHalves) {
+    PanelHandles& panels = panelHandles();
+
     const HeaderCase& h = GetParam();
     readFile(h.fileButton, writeFile("lin.dat", calibText(sampleFile(2))));
     ASSERT_FALSE(dimmed(h.button.control));
@@ -129,11 +133,11 @@ TEST_P(HeaderButtons, SendTheEditedPanelValues_RangeAbove16BitsInTwoHalves) {
         block.header[k] = static_cast<unsigned short>(0x0400 + k);
     sensorModel().hwtype = 40551;
     // The user edits the three fields after the file was read.
-    SetCtrlVal(panelHandles().pCalib, h.header1Field, 4321);
-    SetCtrlVal(panelHandles().pCalib, h.rangeField, static_cast<double>(0x0002A5F0)); // 173552 um
-    SetCtrlVal(panelHandles().pCalib, h.offsetField, static_cast<double>(0x89ABCDEFu));
+    SetCtrlVal(panels.pCalib, h.header1Field, 4321);
+    SetCtrlVal(panels.pCalib, h.rangeField, static_cast<double>(0x0002A5F0)); // 173552 um
+    SetCtrlVal(panels.pCalib, h.offsetField, static_cast<double>(0x89ABCDEFu));
     sim_->clearReceived();
-    Inspect_ClearTextHistory(panelHandles().pHandle, MAIN_STATUS);
+    Inspect_ClearTextHistory(panels.pHandle, MAIN_STATUS);
 
     click(h.button.control);
 

@@ -111,12 +111,14 @@ std::vector<unsigned short> xflashWords(kvorsim::PtySimulator& sim, unsigned sho
 class ProgramByChannel : public CalibrationTest, public ::testing::WithParamInterface<Channel> {};
 
 TEST_P(ProgramByChannel, LookupButton_ClearsAndWritesTheFilesTableIntoItsFourPages) {
+    PanelHandles& panels = panelHandles();
+
     const Channel& c = GetParam();
     const CalibFile file = sampleFile(3);
     readFile(c.fileButton, writeFile("lin.dat", calibText(file)));
     ASSERT_FALSE(dimmed(c.lookupButton));
     sim_->clearReceived();
-    Inspect_ClearTextHistory(panelHandles().pHandle, MAIN_STATUS);
+    Inspect_ClearTextHistory(panels.pHandle, MAIN_STATUS);
 
     click(c.lookupButton);
 
@@ -140,7 +142,7 @@ TEST_P(ProgramByChannel, LookupButton_ClearsAndWritesTheFilesTableIntoItsFourPag
     EXPECT_EQ(lastStatus(), c.lastPageText);
 
     // The bar shows the last page's chunks, each up to the words written so far.
-    const auto plots = Inspect_GraphPlots(panelHandles().pHandle, c.barGraph);
+    const auto plots = Inspect_GraphPlots(panels.pHandle, c.barGraph);
     ASSERT_EQ(plots.size(), 32u);
     for (std::size_t i = 0; i < plots.size(); ++i) {
         SCOPED_TRACE(i);
@@ -153,11 +155,11 @@ TEST_P(ProgramByChannel, LookupButton_ClearsAndWritesTheFilesTableIntoItsFourPag
         EXPECT_EQ(plots[i].fillColour, VAL_GREEN);
     }
     double indicator = 0;
-    GetCtrlVal(panelHandles().pHandle, MAIN_NUM_MVALUE, &indicator);
+    GetCtrlVal(panels.pHandle, MAIN_NUM_MVALUE, &indicator);
     EXPECT_EQ(indicator, 1024.0);
     AxisScaling mode = VAL_AUTOSCALE;
     double minimum = 0, maximum = 0;
-    GetAxisScalingMode(panelHandles().pHandle, c.barGraph, VAL_XAXIS, &mode, &minimum, &maximum);
+    GetAxisScalingMode(panels.pHandle, c.barGraph, VAL_XAXIS, &mode, &minimum, &maximum);
     EXPECT_EQ(mode, VAL_MANUAL);
     EXPECT_EQ(minimum, 1.0);
     EXPECT_EQ(maximum, static_cast<double>(sensorModel().ccdsubpixel));
@@ -167,20 +169,21 @@ INSTANTIATE_TEST_SUITE_P(Channels, ProgramByChannel, ::testing::Values(kMaster, 
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(XFlashProgramming, FirstPage_ProgressIsTheEchoedChunkAddressPlusEightLessThePage) {
+    PanelHandles& panels = panelHandles();
+
     for (int i = 0; i < 256; ++i)
         sensorModel().linArrayA[i] = static_cast<unsigned short>(i);
-    const std::size_t slavePlots =
-        Inspect_GraphPlots(panelHandles().pHandle, MAIN_GRAPH_BAR_B).size();
+    const std::size_t slavePlots = Inspect_GraphPlots(panels.pHandle, MAIN_GRAPH_BAR_B).size();
     ASSERT_EQ(ClearXFLASH(0x1200), 1);
     ASSERT_EQ(WritePageToXFLASH(0x1200, sensorModel().linArrayA), 1);
-    const auto plots = Inspect_GraphPlots(panelHandles().pHandle, MAIN_GRAPH_BAR_A);
+    const auto plots = Inspect_GraphPlots(panels.pHandle, MAIN_GRAPH_BAR_A);
     ASSERT_EQ(plots.size(), 32u);
     // The answer to the second chunk names 0x1208: 16 words are written.
     EXPECT_EQ(plots[1].x2, 16.0);
     for (std::size_t i = 0; i < plots.size(); ++i)
         EXPECT_EQ(plots[i].x2, 8.0 * static_cast<double>(i + 1)) << i;
     // A MASTER page leaves the SLAVE bar graph as it was.
-    EXPECT_EQ(Inspect_GraphPlots(panelHandles().pHandle, MAIN_GRAPH_BAR_B).size(), slavePlots);
+    EXPECT_EQ(Inspect_GraphPlots(panels.pHandle, MAIN_GRAPH_BAR_B).size(), slavePlots);
 }
 
 TEST_F(XFlashProgramming, AddressRules_RefuseOutsideTheRangeWithoutAFrame) {
@@ -274,9 +277,10 @@ TEST_F(XFlashProgramming, ClearTimeout_WritesGoOn_EndsIncomplete) {
 }
 
 TEST_F(XFlashProgramming, FileReadDuringTheRun_DoesNotChangeWhatIsProgrammed) {
+    SensorModel& model = sensorModel();
+
     readFile(CALIB_BTN_FILE_A, writeFile("lin.dat", calibText(sampleFile(7))));
-    const std::vector<unsigned short> table(sensorModel().linArrayA,
-                                            sensorModel().linArrayA + LIN_TABLE_WORDS);
+    const std::vector<unsigned short> table(model.linArrayA, model.linArrayA + LIN_TABLE_WORDS);
     sim_->clearReceived();
     // In the middle of the second page the user cancels a file dialog, which zeroes the table.
     bool pressed = false;
@@ -294,8 +298,7 @@ TEST_F(XFlashProgramming, FileReadDuringTheRun_DoesNotChangeWhatIsProgrammed) {
     timer.stop();
 
     ASSERT_TRUE(pressed);
-    EXPECT_EQ(std::vector<unsigned short>(sensorModel().linArrayA,
-                                          sensorModel().linArrayA + LIN_TABLE_WORDS),
+    EXPECT_EQ(std::vector<unsigned short>(model.linArrayA, model.linArrayA + LIN_TABLE_WORDS),
               std::vector<unsigned short>(LIN_TABLE_WORDS, 0));
     EXPECT_EQ(xflashWords(*sim_, 0x1200, LIN_TABLE_WORDS), table);
     EXPECT_EQ(lastStatus(), "Writing X-FLASH-PAGE:  5 ... OK!");

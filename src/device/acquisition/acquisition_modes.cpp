@@ -77,9 +77,10 @@ void requestNextFrame() {
 // the flags (a misaligned frame, an answer to a command run in between) is neither drawn nor
 // taken into the model.
 bool measurementFrameArrived() {
-    return sensorLink().rx_flag == MEASUREMENT_ANSWER &&
-           FrameWordAt(sensorLink().szReadBuf, 0) == kvor::SYNC_IN &&
-           FrameWordAt(sensorLink().szReadBuf, kvor::CODE_OFFSET) == kvor::CMD_MEASURE;
+    SensorLink& line = sensorLink();
+
+    return line.rx_flag == MEASUREMENT_ANSWER && FrameWordAt(line.szReadBuf, 0) == kvor::SYNC_IN &&
+           FrameWordAt(line.szReadBuf, kvor::CODE_OFFSET) == kvor::CMD_MEASURE;
 }
 
 // The next request goes out before the frame is drawn, so that the line carries the next
@@ -89,15 +90,17 @@ bool measurementFrameArrived() {
 // Commands pressed during RUN run here, between this answer and the next request, so no
 // answer is owed while they talk to the sensor; they hand the line back with rx_flag 8.
 void takeRunFrame(double* requested) {
+    SensorLink& line = sensorLink();
+
     const bool measurement = measurementFrameArrived();
     if (measurement) {
         CopyPPtoRAWVars();
         SetTargetAndTolerances();
     }
-    sensorLink().graph_flag = 0;
-    if (sensorLink().rx_flag == MEASUREMENT_ANSWER && acquisition().stop_flag == 0)
+    line.graph_flag = 0;
+    if (line.rx_flag == MEASUREMENT_ANSWER && acquisition().stop_flag == 0)
         deviceEvents().betweenExchanges();
-    if (sensorLink().rx_flag == MEASUREMENT_ANSWER && acquisition().stop_flag == 0) {
+    if (line.rx_flag == MEASUREMENT_ANSWER && acquisition().stop_flag == 0) {
         requestNextFrame();
         *requested = Timer();
     } else {
@@ -146,46 +149,51 @@ void endExchange() {
 } // namespace
 
 void PushRUN() {
+    SensorLink& line = sensorLink();
+    Acquisition& buffers = acquisition();
+
     deviceEvents().modeStarted(AcquisitionMode::Run);
-    acquisition().stop_flag = 0;
-    sensorLink().graph_flag = 0;
-    sensorLink().rx_flag = 0;
+    buffers.stop_flag = 0;
+    line.graph_flag = 0;
+    line.rx_flag = 0;
     double requested = Timer();
     // On a time-out this sets stop_flag, which ends the loop after one pass.
     PushGETRAW();
     do {
-        if (sensorLink().graph_flag == 1)
+        if (line.graph_flag == 1)
             takeRunFrame(&requested);
-        if (sensorLink().rx_flag == MEASUREMENT_ANSWER) {
+        if (line.rx_flag == MEASUREMENT_ANSWER) {
             requestNextFrame();
             requested = Timer();
         }
         if (comLineLost() || Timer() - requested > 2.0 * TIMEOUT) {
             ShowStatusText(lineFailureText("Timeout RS232-Line!"));
-            acquisition().stop_flag = -1;
+            buffers.stop_flag = -1;
             break;
         }
         ProcessSystemEvents();
-    } while (acquisition().stop_flag == 0);
+    } while (buffers.stop_flag == 0);
     PushSTOP();
-    sensorLink().rx_flag = 0;
-    sensorLink().graph_flag = 0;
+    line.rx_flag = 0;
+    line.graph_flag = 0;
     flushBothQueues();
 }
 
 void PushVIDEO() {
+    Acquisition& buffers = acquisition();
+
     deviceEvents().modeStarted(AcquisitionMode::Video);
-    acquisition().stop_flag = 0;
+    buffers.stop_flag = 0;
     do {
         if (PushGETRAW() != MEASUREMENT_ANSWER)
-            acquisition().stop_flag = -1;
+            buffers.stop_flag = -1;
         else
             fetchVideoProfiles();
         ProcessSystemEvents();
         // Commands pressed during the cycle run between two cycles, never inside a block read.
-        if (acquisition().stop_flag == 0)
+        if (buffers.stop_flag == 0)
             deviceEvents().betweenExchanges();
-    } while (acquisition().stop_flag == 0);
+    } while (buffers.stop_flag == 0);
     PushSTOP();
     deviceEvents().modeEnded(AcquisitionMode::Video);
     endExchange();
@@ -200,11 +208,13 @@ void PushDATA(int normalised) {
 }
 
 void PushSTOP() {
+    Acquisition& buffers = acquisition();
+
     deviceEvents().modeStopped();
-    if (acquisition().stop_flag == 0 || acquisition().stop_flag == 1)
+    if (buffers.stop_flag == 0 || buffers.stop_flag == 1)
         ShowStatusText(lineFailureText("Data-Transfer Stopped!"));
-    else if (acquisition().stop_flag == -1)
+    else if (buffers.stop_flag == -1)
         ShowStatusText(lineFailureText("Timeout RS232 Line!"));
-    if (acquisition().stop_flag == 0)
-        acquisition().stop_flag = 1;
+    if (buffers.stop_flag == 0)
+        buffers.stop_flag = 1;
 }

@@ -29,17 +29,19 @@ struct Destination {
 
 // Where a block goes by selector and start; no buffer for a pair that matches no buffer.
 Destination destinationOf(int start, int selector) {
+    Acquisition& buffers = acquisition();
+
     switch (selector) {
     case 0:
-        return start < 128 ? Destination{acquisition().adcbufA, 256, start} : Destination{};
+        return start < 128 ? Destination{buffers.adcbufA, 256, start} : Destination{};
     case 1:
-        return start >= 128 ? Destination{acquisition().adcbufB, 256, start - 128} : Destination{};
+        return start >= 128 ? Destination{buffers.adcbufB, 256, start - 128} : Destination{};
     case 2:
-        return {acquisition().mvalBUFA, SCANS, start};
+        return {buffers.mvalBUFA, SCANS, start};
     case 3:
-        return {acquisition().mvalBUFB, SCANS, start};
+        return {buffers.mvalBUFB, SCANS, start};
     case 4:
-        return {acquisition().mvalBUFAB, SCANS, start};
+        return {buffers.mvalBUFAB, SCANS, start};
     default:
         return {};
     }
@@ -55,12 +57,14 @@ void storeBlock(int start, int selector) {
 }
 
 void writeBlockRequest(int start, int selector) {
-    std::memset(sensorLink().szWriteBuf, 0, kvor::FRAME_SIZE);
-    PutFrameWord(sensorLink().szWriteBuf, 0, sensorModel().parameter[PW_SYNC]);
-    PutFrameWord(sensorLink().szWriteBuf, 2, kvor::CMD_DATA64);
-    PutFrameWord(sensorLink().szWriteBuf, 4, static_cast<unsigned short>(start));
-    PutFrameWord(sensorLink().szWriteBuf, 6, static_cast<unsigned short>(selector));
-    writeBuiltFrame(sensorLink().rs232port);
+    SensorLink& line = sensorLink();
+
+    std::memset(line.szWriteBuf, 0, kvor::FRAME_SIZE);
+    PutFrameWord(line.szWriteBuf, 0, sensorModel().parameter[PW_SYNC]);
+    PutFrameWord(line.szWriteBuf, 2, kvor::CMD_DATA64);
+    PutFrameWord(line.szWriteBuf, 4, static_cast<unsigned short>(start));
+    PutFrameWord(line.szWriteBuf, 6, static_cast<unsigned short>(selector));
+    writeBuiltFrame(line.rs232port);
 }
 
 const char* waitingText(int start) {
@@ -98,10 +102,11 @@ bool waitForBlock() {
 // A block that came in time but at another length is no block either, and the status says so
 // instead of keeping the text of an earlier block.
 int takeBlock(int start, int selector, bool cameInTime) {
-    const int queued = std::min(GetInQLen(sensorLink().rs232port), COM_BUFFER_SIZE);
-    const int received = queued > 0 ? ComRd(sensorLink().rs232port,
-                                            reinterpret_cast<char*>(sensorLink().szReadBuf), queued)
-                                    : 0;
+    SensorLink& line = sensorLink();
+
+    const int queued = std::min(GetInQLen(line.rs232port), COM_BUFFER_SIZE);
+    const int received =
+        queued > 0 ? ComRd(line.rs232port, reinterpret_cast<char*>(line.szReadBuf), queued) : 0;
     if (received != kvor::DATA_BLOCK_BYTES) {
         if (cameInTime)
             SetStatus("Data[64] block not received - wrong length!");
@@ -115,12 +120,14 @@ int takeBlock(int start, int selector, bool cameInTime) {
 } // namespace
 
 int PushGETRAW() {
+    SensorLink& line = sensorLink();
+
     sensorModel().parameter[PW_COMMAND] = kvor::CMD_MEASURE;
     sensorModel().parameter[PW_ARGUMENT] = 0;
-    if (writeCommandFrame(sensorLink().rs232port, kvor::CMD_MEASURE, 0) == kvor::FRAME_SIZE)
+    if (writeCommandFrame(line.rs232port, kvor::CMD_MEASURE, 0) == kvor::FRAME_SIZE)
         ShowStatusText("Line Ok!");
-    sensorLink().rx_flag = 0;
-    sensorLink().graph_flag = 0;
+    line.rx_flag = 0;
+    line.graph_flag = 0;
     if (waitForAnswer(MEASUREMENT_ANSWER, TIMEOUT) > 0)
         return MEASUREMENT_ANSWER;
     ShowStatusText(lineFailureText("Timeout RS232-Line!"));

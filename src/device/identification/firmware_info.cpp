@@ -55,10 +55,12 @@ int waitForText(unsigned short port) {
 
 // The text is the first 72 bytes up to a zero byte; only bytes actually read count.
 void takeVersionText(int bytesRead) {
+    SensorModel& model = sensorModel();
+
     const int length = std::clamp(bytesRead, 0, VERSION_TEXT_SIZE);
-    std::memcpy(sensorModel().szVersion, sensorLink().szReadBuf, static_cast<std::size_t>(length));
-    sensorModel().szVersion[length] = '\0';
-    SetStatus(sensorModel().szVersion);
+    std::memcpy(model.szVersion, sensorLink().szReadBuf, static_cast<std::size_t>(length));
+    model.szVersion[length] = '\0';
+    SetStatus(model.szVersion);
 }
 
 } // namespace

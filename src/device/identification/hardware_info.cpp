@@ -36,14 +36,16 @@ void storeDescription() {
 
 // A line length the program does not know is drawn as a 2048-subpixel line.
 void fillVideoX() {
+    SensorModel& model = sensorModel();
+
     int step = 16;
     bool known = false;
     for (unsigned short length : kVideoLines)
-        known = known || length == sensorModel().ccdvirtpixel;
+        known = known || length == model.ccdvirtpixel;
     if (known)
-        step = sensorModel().ccdvirtpixel / MAXPOINT;
+        step = model.ccdvirtpixel / MAXPOINT;
     else
-        sensorModel().ccdvirtpixel = 2048;
+        model.ccdvirtpixel = 2048;
     for (int i = 0; i < MAXPOINT; ++i)
         acquisition().xArray128[i] = i * step;
 }
@@ -51,26 +53,29 @@ void fillVideoX() {
 } // namespace
 
 int GetHARDWAREInfo(unsigned short port) {
-    sensorModel().parameter[PW_COMMAND] = kvor::CMD_HARDWARE;
-    sensorModel().parameter[PW_ARGUMENT] = 0;
+    SensorModel& model = sensorModel();
+    SensorLink& line = sensorLink();
+
+    model.parameter[PW_COMMAND] = kvor::CMD_HARDWARE;
+    model.parameter[PW_ARGUMENT] = 0;
     writeCommandFrame(port, kvor::CMD_HARDWARE, 0);
-    sensorLink().rx_flag = 0;
+    line.rx_flag = 0;
     // Unlike WaitRxFull, a time-out leaves rx_flag at 0.
     if (waitForAnswer(ANY_ANSWER) < 0)
         SetStatus(lineFailureText("Timeout-RS-232..."));
     // Words of an answer with another code are no description: the scales keep their values.
-    if (sensorLink().rx_flag != 1 || FrameWordAt(sensorLink().szReadBuf, 2) != kvor::CMD_HARDWARE)
+    if (line.rx_flag != 1 || FrameWordAt(line.szReadBuf, 2) != kvor::CMD_HARDWARE)
         return 0;
     storeDescription();
-    const unsigned short reportedLine = sensorModel().ccdvirtpixel;
+    const unsigned short reportedLine = model.ccdvirtpixel;
     fillVideoX();
     deviceEvents().hardwareDescribed(reportedLine);
-    if (sensorModel().ccdtype != 1 && sensorModel().ccdtype != 4) {
-        sensorModel().ADCMAX = 1024;
-        sensorModel().YAXISMAX = 4096;
+    if (model.ccdtype != 1 && model.ccdtype != 4) {
+        model.ADCMAX = 1024;
+        model.YAXISMAX = 4096;
         return 1;
     }
-    sensorModel().ADCMAX = sensorModel().adcmax == 1024 ? 1024 : 256;
-    sensorModel().YAXISMAX = sensorModel().ccdvirtpixel;
+    model.ADCMAX = model.adcmax == 1024 ? 1024 : 256;
+    model.YAXISMAX = model.ccdvirtpixel;
     return 1;
 }

@@ -18,8 +18,10 @@ constexpr const char* RAW_TCP_TEXT = "Baudrate-change refused: raw TCP port keep
 
 // Tells the sensor its new baud rate, still at the old speed; true when it answered.
 bool sendBaudRateCommand(unsigned short newIndex) {
-    sensorModel().parameter[PW_COMMAND] = kvor::CMD_BAUDRATE;
-    std::memset(sensorModel().pp, 0, sizeof sensorModel().pp);
+    SensorModel& model = sensorModel();
+
+    model.parameter[PW_COMMAND] = kvor::CMD_BAUDRATE;
+    std::memset(model.pp, 0, sizeof model.pp);
     sensorLink().rx_flag = 0;
     writeCommandFrame(sensorLink().rs232port, kvor::CMD_BAUDRATE, newIndex);
     SetStatus("Try to change baudrate...");
@@ -29,10 +31,12 @@ bool sendBaudRateCommand(unsigned short newIndex) {
 
 // The sensor now listens at the new speed: the port follows it.
 bool reopenAtNewSpeed() {
-    FlushInQ(sensorLink().rs232port);
-    FlushOutQ(sensorLink().rs232port);
-    CloseCom(sensorLink().rs232port);
-    const int result = OpenSensorPort(sensorLink().rs232port, sensorLink().rs232baudrate);
+    SensorLink& line = sensorLink();
+
+    FlushInQ(line.rs232port);
+    FlushOutQ(line.rs232port);
+    CloseCom(line.rs232port);
+    const int result = OpenSensorPort(line.rs232port, line.rs232baudrate);
     if (result < 0)
         SetStatus(Rs232ErrorText(result));
     return result >= 0;
@@ -41,19 +45,21 @@ bool reopenAtNewSpeed() {
 } // namespace
 
 int PushBAUDRATE(unsigned short newIndex) {
+    SensorLink& line = sensorLink();
+
     // Behind a plain TCP connection the remote port keeps its speed: a sensor told to change
     // would no longer be understood.
-    if (ComCanSetBaudRate(sensorLink().rs232port) == 0) {
+    if (ComCanSetBaudRate(line.rs232port) == 0) {
         SetStatus(RAW_TCP_TEXT);
         ShowStatusBoth();
         return -2;
     }
-    sensorLink().rs232baudrate = newIndex;
+    line.rs232baudrate = newIndex;
     int result = -1;
     if (sendBaudRateCommand(newIndex)) {
         SetStatus("Baudrate-change OK!");
         // The sensor listens at the new speed from now on, whatever Discard restores later.
-        sensorLink().rs232baudrateOld = sensorLink().rs232baudrate;
+        line.rs232baudrateOld = line.rs232baudrate;
         result = reopenAtNewSpeed() ? 1 : 0;
     } else {
         SetStatus(lineFailureText("Timeout: changing RS-232-baudrate..."));

@@ -27,11 +27,14 @@ bool answerCame(int awaitedFlag) {
 // The echo answer's first two words, kept in pp words 0 and 1: either one must be the sync
 // word of an answer.
 int judgeEchoAnswer() {
-    if (sensorLink().rx_flag != 1)
+    SensorModel& model = sensorModel();
+    SensorLink& line = sensorLink();
+
+    if (line.rx_flag != 1)
         return 0; // a measurement or wide answer: wrong, and the status line stays as it was
-    sensorModel().pp[0] = FrameWordAt(sensorLink().szReadBuf, 0);
-    sensorModel().pp[1] = FrameWordAt(sensorLink().szReadBuf, 2);
-    if (sensorModel().pp[0] == kvor::SYNC_IN || sensorModel().pp[1] == kvor::SYNC_IN) {
+    model.pp[0] = FrameWordAt(line.szReadBuf, 0);
+    model.pp[1] = FrameWordAt(line.szReadBuf, 2);
+    if (model.pp[0] == kvor::SYNC_IN || model.pp[1] == kvor::SYNC_IN) {
         SetStatus("Echo Check - Line Ok!");
         return 1;
     }
@@ -85,10 +88,12 @@ int WaitRxFull() {
 }
 
 int WriteDummyFrame(unsigned short port) {
-    sensorModel().parameter[PW_COMMAND] = kvor::CMD_DUMMY;
-    sensorModel().parameter[PW_ARGUMENT] = 0;
+    SensorModel& model = sensorModel();
+
+    model.parameter[PW_COMMAND] = kvor::CMD_DUMMY;
+    model.parameter[PW_ARGUMENT] = 0;
     std::memset(sensorLink().szWriteBuf, 0, sizeof sensorLink().szWriteBuf);
-    std::memset(sensorModel().pp, 0, sizeof sensorModel().pp);
+    std::memset(model.pp, 0, sizeof model.pp);
     // No answer is awaited, so rx_flag is left alone.
     const int written = writeCommandFrame(port, kvor::CMD_DUMMY, 0);
     ProcessSystemEvents();

@@ -11,6 +11,8 @@
 static_assert(kvor::FRAME_SIZE <= COM_BUFFER_SIZE);
 
 void RX_Receive_Function(int port, int eventBits, void*) {
+    SensorLink& line = sensorLink();
+
     // The other bits of eventMask bring the callback here too.
     if ((eventBits & LWRS_RECEIVE) == 0)
         return;
@@ -26,9 +28,9 @@ void RX_Receive_Function(int port, int eventBits, void*) {
         CountStrayFrame();
         return;
     }
-    std::memcpy(sensorLink().szReadBuf, frame, sizeof frame);
-    sensorLink().rx_flag = GetRxBuf();
-    sensorLink().graph_flag = 1;
+    std::memcpy(line.szReadBuf, frame, sizeof frame);
+    line.rx_flag = GetRxBuf();
+    line.graph_flag = 1;
     // One callback yields one frame: whatever came beyond it (a second frame, junk) is dropped,
     // and alignment rests on the flush every command performs before it writes.
     FlushInQ(port);

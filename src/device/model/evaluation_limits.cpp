@@ -10,18 +10,20 @@
 namespace {
 
 unsigned short targetValue() {
-    const unsigned short a = sensorModel().parameter[PW_TEACH_VALUE_A];
-    const unsigned short b = sensorModel().parameter[PW_TEACH_VALUE_B];
-    switch (sensorModel().parameter[PW_EVAL_MODE]) {
+    SensorModel& model = sensorModel();
+
+    const unsigned short a = model.parameter[PW_TEACH_VALUE_A];
+    const unsigned short b = model.parameter[PW_TEACH_VALUE_B];
+    switch (model.parameter[PW_EVAL_MODE]) {
     case 0:
         return b;
     case 1:
         return a;
     case 2:
         // Both sensors measure about the common centre, twice the CCD line; kept to 16 bits.
-        return static_cast<unsigned short>(2 * sensorModel().ccdvirtpixel - (a + b));
+        return static_cast<unsigned short>(2 * model.ccdvirtpixel - (a + b));
     case 3:
-        return sensorModel().ccdvirtpixel;
+        return model.ccdvirtpixel;
     default:
         return a;
     }
@@ -30,19 +32,21 @@ unsigned short targetValue() {
 } // namespace
 
 void SetTargetAndTolerances() {
-    sensorModel().tVal = targetValue();
-    if (sensorModel().parameter[PW_EVAL_MODE] == 2) {
+    SensorModel& model = sensorModel();
+
+    model.tVal = targetValue();
+    if (model.parameter[PW_EVAL_MODE] == 2) {
         // The sensor's combined evaluation needs a band of at least one pixel on each side.
         for (int word : {PW_UPPER_TOLERANCE, PW_LOWER_TOLERANCE})
-            if (sensorModel().parameter[word] == 0)
-                sensorModel().parameter[word] = 1;
+            if (model.parameter[word] == 0)
+                model.parameter[word] = 1;
     }
-    const unsigned short hardwareMode = sensorModel().parameter[PW_HARDWARE_MODE];
+    const unsigned short hardwareMode = model.parameter[PW_HARDWARE_MODE];
     if (hardwareMode == 0 || hardwareMode == 2) {
-        sensorModel().tolup = sensorModel().parameter[PW_UPPER_TOLERANCE];
-        sensorModel().tollo = sensorModel().parameter[PW_LOWER_TOLERANCE];
+        model.tolup = model.parameter[PW_UPPER_TOLERANCE];
+        model.tollo = model.parameter[PW_LOWER_TOLERANCE];
     } else {
-        sensorModel().tolup = sensorModel().poti;
-        sensorModel().tollo = sensorModel().poti;
+        model.tolup = model.poti;
+        model.tollo = model.poti;
     }
 }

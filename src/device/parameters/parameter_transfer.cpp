@@ -55,15 +55,17 @@ const char* const kTransmitTexts[] = {"Transmit para0 - Line Ok!", "Transmit par
                                       "Transmit para2 - Line Ok!"};
 
 void takeCalibrationHeader(unsigned short channel) {
+    SensorModel& model = sensorModel();
+
     GetRxBuf();
     CopyPPtoCalibData(channel);
     const CalibrationChannel* c = calibrationChannel(channel);
     if (c == nullptr)
         return;
     deviceEvents().calibrationHeaderRead(channel);
-    float& slope = channel == 1 ? sensorModel().umSlopeA : sensorModel().umSlopeB;
+    float& slope = channel == 1 ? model.umSlopeA : model.umSlopeB;
     if (c->range > 1)
-        slope = static_cast<float>(c->range) / static_cast<float>(sensorModel().ccdvirtpixel);
+        slope = static_cast<float>(c->range) / static_cast<float>(model.ccdvirtpixel);
     SetStatus(channel == 1 ? "Calibration-frame0 received! - Line Ok!"
                            : "Calibration-frame1 received! - Line Ok!");
 }
@@ -75,32 +77,33 @@ void millimetreRange(const CalibrationChannel& c) {
 }
 
 void takeMillimetreTargets() {
-    const unsigned short a = sensorModel().parameter[PW_TEACH_VALUE_A];
-    const unsigned short b = sensorModel().parameter[PW_TEACH_VALUE_B];
-    const unsigned short mode = sensorModel().parameter[PW_EVAL_MODE];
+    SensorModel& model = sensorModel();
+
+    const unsigned short a = model.parameter[PW_TEACH_VALUE_A];
+    const unsigned short b = model.parameter[PW_TEACH_VALUE_B];
+    const unsigned short mode = model.parameter[PW_EVAL_MODE];
     if (mode == 3) {
-        sensorModel().tVal = sensorModel().ccdvirtpixel;
-        sensorModel().mmTval = 30.0;
-        sensorModel().mmYMIN = 25.0;
-        sensorModel().mmYMAX = 35.0;
+        model.tVal = model.ccdvirtpixel;
+        model.mmTval = 30.0;
+        model.mmYMIN = 25.0;
+        model.mmYMAX = 35.0;
         return;
     }
-    sensorModel().mmTolup = sensorModel().umupTHD / 1000.0;
-    sensorModel().mmTollo = sensorModel().umloTHD / 1000.0;
+    model.mmTolup = model.umupTHD / 1000.0;
+    model.mmTollo = model.umloTHD / 1000.0;
     if (mode == 0) {
-        sensorModel().tVal = b;
-        sensorModel().mmTval = sensorModel().umTeachB / 1000.0;
-        millimetreRange(sensorModel().calibration.slave);
+        model.tVal = b;
+        model.mmTval = model.umTeachB / 1000.0;
+        millimetreRange(model.calibration.slave);
     } else if (mode == 2) {
-        sensorModel().tVal = static_cast<unsigned short>(sensorModel().ccdvirtpixel - (a + b));
-        sensorModel().mmTval =
-            60.0 - (sensorModel().umTeachA / 1000.0 + sensorModel().umTeachB / 1000.0);
-        sensorModel().mmYMIN = 0.0;
-        sensorModel().mmYMAX = 10.0;
+        model.tVal = static_cast<unsigned short>(model.ccdvirtpixel - (a + b));
+        model.mmTval = 60.0 - (model.umTeachA / 1000.0 + model.umTeachB / 1000.0);
+        model.mmYMIN = 0.0;
+        model.mmYMAX = 10.0;
     } else {
-        sensorModel().tVal = a;
-        sensorModel().mmTval = sensorModel().umTeachA / 1000.0;
-        millimetreRange(sensorModel().calibration.master);
+        model.tVal = a;
+        model.mmTval = model.umTeachA / 1000.0;
+        millimetreRange(model.calibration.master);
     }
 }
 
@@ -126,14 +129,16 @@ void handBackToRunLoop() {
 }
 
 int PushGET(unsigned short target, unsigned short block) {
+    SensorModel& model = sensorModel();
+
     if (target == TARGET_FILE)
         return 0;
     if (target == TARGET_RAM)
-        sensorModel().parameter[PW_COMMAND] = kvor::CMD_READ_RAM;
+        model.parameter[PW_COMMAND] = kvor::CMD_READ_RAM;
     else if (target == TARGET_EEPROM)
-        sensorModel().parameter[PW_COMMAND] = kvor::CMD_READ_EEPROM;
+        model.parameter[PW_COMMAND] = kvor::CMD_READ_EEPROM;
     CopyVarsToPP(block);
-    sendCommand(sensorModel().parameter[PW_COMMAND], block, "Waiting for parameter-frame ...");
+    sendCommand(model.parameter[PW_COMMAND], block, "Waiting for parameter-frame ...");
     int result = -1;
     const int answered = waitForAnswer(ORDINARY_ANSWER);
     if (answered > 0 && !answerAligned()) {
@@ -153,13 +158,15 @@ int PushGET(unsigned short target, unsigned short block) {
 }
 
 void PushSEND(unsigned short target, unsigned short block) {
-    sensorModel().parameter[PW_SYNC] = kvor::SYNC_OUT;
-    sensorModel().parameter[PW_ARGUMENT] = block;
-    sensorModel().parameter[PW_COMMAND] =
+    SensorModel& model = sensorModel();
+
+    model.parameter[PW_SYNC] = kvor::SYNC_OUT;
+    model.parameter[PW_ARGUMENT] = block;
+    model.parameter[PW_COMMAND] =
         target == TARGET_EEPROM ? kvor::CMD_WRITE_EEPROM : kvor::CMD_WRITE_RAM;
     CopyVarsToPP(block);
-    sendCommand(sensorModel().parameter[PW_COMMAND], block,
-                block <= 2 ? kTransmitTexts[block] : nullptr, writeCommandFrameAfterQueuedOutput);
+    sendCommand(model.parameter[PW_COMMAND], block, block <= 2 ? kTransmitTexts[block] : nullptr,
+                writeCommandFrameAfterQueuedOutput);
     if (waitForAnswer(ORDINARY_ANSWER) > 0)
         SetStatus("Transmission successful - Line Ok!");
     else
@@ -168,9 +175,11 @@ void PushSEND(unsigned short target, unsigned short block) {
 }
 
 int PushGETCALIB(unsigned short channel) {
-    sensorModel().parameter[PW_SYNC] = kvor::SYNC_OUT;
-    sensorModel().parameter[PW_COMMAND] = kvor::CMD_READ_CALIB;
-    for (unsigned short& word : sensorModel().pp)
+    SensorModel& model = sensorModel();
+
+    model.parameter[PW_SYNC] = kvor::SYNC_OUT;
+    model.parameter[PW_COMMAND] = kvor::CMD_READ_CALIB;
+    for (unsigned short& word : model.pp)
         word = 0;
     sendCommand(kvor::CMD_READ_CALIB, channel, "Waiting for calibration-frame ...");
     int result = -1;

@@ -53,6 +53,8 @@ const char* columnLine(unsigned short mode) {
 } // namespace
 
 int writeFileHeader(const RecordingPlan& plan) {
+    SensorModel& model = sensorModel();
+
     const unsigned short mode = plan.mode;
     unsigned short samples = plan.samples;
     const double increment = plan.increment;
@@ -65,25 +67,23 @@ int writeFileHeader(const RecordingPlan& plan) {
         appendLine("Date:\t", DateStr()) && appendLine("Time:\t", TimeStr()) &&
         appendLine("Time-Increment[s]:\t", incrementText) &&
         appendNumberLine("Number of Samples:\t", samples) &&
-        appendNumberLine("Range Master [\xB5m]:\t",
-                         asSigned(sensorModel().calibration.master.range)) &&
-        appendNumberLine("Range Slave [\xB5m]:\t",
-                         asSigned(sensorModel().calibration.slave.range)) &&
-        appendNumberLine("Offset Master [\xB5m]:\t",
-                         asSigned(sensorModel().calibration.master.offset)) &&
-        appendNumberLine("Offset Slave [\xB5m]:\t",
-                         asSigned(sensorModel().calibration.slave.offset)) &&
+        appendNumberLine("Range Master [\xB5m]:\t", asSigned(model.calibration.master.range)) &&
+        appendNumberLine("Range Slave [\xB5m]:\t", asSigned(model.calibration.slave.range)) &&
+        appendNumberLine("Offset Master [\xB5m]:\t", asSigned(model.calibration.master.offset)) &&
+        appendNumberLine("Offset Slave [\xB5m]:\t", asSigned(model.calibration.slave.offset)) &&
         appendText(columnLine(mode), static_cast<int>(std::strlen(columnLine(mode))));
     return written ? 1 : 0;
 }
 
 int writeRecordRow() {
+    SensorModel& model = sensorModel();
+
     char row[LINE_SIZE];
-    const int length = std::snprintf(
-        row, sizeof row, "%ld\t%ld\t%ld\t%ld\t%ld\t%ld\r\n", static_cast<long>(sensorModel().Aval),
-        static_cast<long>(sensorModel().Bval), static_cast<long>(sensorModel().Mvalue),
-        static_cast<long>(sensorModel().umValue), static_cast<long>(sensorModel().umValueA),
-        static_cast<long>(sensorModel().umValueB));
+    const int length =
+        std::snprintf(row, sizeof row, "%ld\t%ld\t%ld\t%ld\t%ld\t%ld\r\n",
+                      static_cast<long>(model.Aval), static_cast<long>(model.Bval),
+                      static_cast<long>(model.Mvalue), static_cast<long>(model.umValue),
+                      static_cast<long>(model.umValueA), static_cast<long>(model.umValueB));
     return appendText(row, length) ? 1 : 0;
 }
 

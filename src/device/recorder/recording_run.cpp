@@ -83,18 +83,20 @@ void recordAnswer(Run& run) {
 }
 
 void takeSampleStep(Run& run) {
+    SensorLink& line = sensorLink();
+
     if (run.mode == POLLED_MODE) {
         setStatusBox("DATA-RECORDER: RS-232-BUSY ...");
         requestSample();
     } else if (run.mode == TRIGGERED_MODE) {
         setStatusBox("WAITING FOR EXT.-TRIGGER ...");
     }
-    if (sensorLink().rx_flag != RECORDER_ANSWER)
+    if (line.rx_flag != RECORDER_ANSWER)
         return;
     recordAnswer(run);
-    sensorLink().rx_flag = 0;
-    sensorLink().graph_flag = 0;
-    FlushOutQ(sensorLink().rs232port);
+    line.rx_flag = 0;
+    line.graph_flag = 0;
+    FlushOutQ(line.rs232port);
 }
 
 void showElapsedTime(Run& run, double now) {
@@ -106,7 +108,9 @@ void showElapsedTime(Run& run, double now) {
 }
 
 void runLoop(Run& run) {
-    while (acquisition().stop_flag == 0) {
+    Acquisition& buffers = acquisition();
+
+    while (buffers.stop_flag == 0) {
         const double now = Timer();
         // Each step is timed from the start of the previous one, so a slow answer does not
         // shift the steps that follow.
@@ -116,12 +120,12 @@ void runLoop(Run& run) {
         }
         showElapsedTime(run, Timer());
         if (run.rows >= run.samples)
-            acquisition().stop_flag = REC_COMPLETED;
+            buffers.stop_flag = REC_COMPLETED;
         // The sensor-driven modes send no request that could time out.
         else if (comLineLost())
-            acquisition().stop_flag = REC_TIMEOUT;
+            buffers.stop_flag = REC_TIMEOUT;
         else if (UserInterfaceQuitPending())
-            acquisition().stop_flag = REC_STOPPED;
+            buffers.stop_flag = REC_STOPPED;
         ProcessSystemEvents();
     }
 }
@@ -148,29 +152,33 @@ void showEndState() {
 
 // Puts the receive path back in its idle settings, whatever ran nested inside the loop.
 void endRun() {
-    sensorLink().rx_flag = 0;
-    sensorLink().graph_flag = 0;
-    FlushInQ(sensorLink().rs232port);
-    FlushOutQ(sensorLink().rs232port);
-    InstallReceiveCallback(sensorLink().rs232port);
+    SensorLink& line = sensorLink();
+
+    line.rx_flag = 0;
+    line.graph_flag = 0;
+    FlushInQ(line.rs232port);
+    FlushOutQ(line.rs232port);
+    InstallReceiveCallback(line.rs232port);
     ProcessSystemEvents();
     showEndState();
 }
 
 void startRun(const RecordingPlan& plan) {
+    SensorLink& line = sensorLink();
+
     deviceEvents().recordingStarted();
     Run run;
     run.samples = plan.samples;
     run.mode = plan.mode;
     const int headerWritten = writeFileHeader(plan);
-    FlushInQ(sensorLink().rs232port);
-    FlushOutQ(sensorLink().rs232port);
+    FlushInQ(line.rs232port);
+    FlushOutQ(line.rs232port);
     run.increment = run.mode == POLLED_MODE ? plan.increment : SENSOR_DRIVEN_INCREMENT;
     run.started = Timer();
     run.lastStep = run.started;
     acquisition().stop_flag = headerWritten == 1 ? 0 : REC_FILE_ERROR;
-    sensorLink().graph_flag = 0;
-    sensorLink().rx_flag = 0;
+    line.graph_flag = 0;
+    line.rx_flag = 0;
     // In the sensor-driven modes the samples come without a request.
     AwaitAnswerTo(kvor::CMD_RECORD);
     runLoop(run);

@@ -30,11 +30,14 @@ const SetupCommand HEADER_SLAVE = {kvor::CMD_WRITE_CALIB, 0, "Sending Calib-Fram
 
 // Sends pp as it stands with the command and waits for the ordinary answer.
 void sendSetupCommand(const SetupCommand& c) {
-    sensorModel().parameter[PW_SYNC] = kvor::SYNC_OUT;
-    sensorModel().parameter[PW_COMMAND] = c.command;
-    sensorModel().parameter[PW_ARGUMENT] = c.argument;
-    sensorLink().rx_flag = 0;
-    writeCommandFrame(sensorLink().rs232port, c.command, c.argument);
+    SensorModel& model = sensorModel();
+    SensorLink& line = sensorLink();
+
+    model.parameter[PW_SYNC] = kvor::SYNC_OUT;
+    model.parameter[PW_COMMAND] = c.command;
+    model.parameter[PW_ARGUMENT] = c.argument;
+    line.rx_flag = 0;
+    writeCommandFrame(line.rs232port, c.command, c.argument);
     SetStatus(c.waitingText);
     ShowStatus();
     SetStatus(waitForAnswer(1, TIMEOUT) > 0 ? c.successText : lineFailureText("Timeout-RS-232..."));
@@ -42,7 +45,7 @@ void sendSetupCommand(const SetupCommand& c) {
     // A RUN loop suspended in this button's event processing sends its next request at once
     // instead of waiting out its own time-out.
     if (acquisition().stop_flag == 0)
-        sensorLink().rx_flag = 8;
+        line.rx_flag = 8;
 }
 
 } // namespace

@@ -85,23 +85,27 @@ bool exchangeBuiltFrame() {
 }
 
 void buildClearFrame(unsigned short address) {
-    PutFrameWord(sensorLink().szWriteBuf, 0, kvor::SYNC_OUT);
-    PutFrameWord(sensorLink().szWriteBuf, 2, kvor::CMD_XFLASH_CLEAR);
-    PutFrameWord(sensorLink().szWriteBuf, 4, address);
+    SensorLink& line = sensorLink();
+
+    PutFrameWord(line.szWriteBuf, 0, kvor::SYNC_OUT);
+    PutFrameWord(line.szWriteBuf, 2, kvor::CMD_XFLASH_CLEAR);
+    PutFrameWord(line.szWriteBuf, 4, address);
     for (int offset = 6; offset < kvor::FRAME_SIZE; offset += 2)
-        PutFrameWord(sensorLink().szWriteBuf, offset, CLEAR_FILL);
+        PutFrameWord(line.szWriteBuf, offset, CLEAR_FILL);
 }
 
 void buildWriteFrame(unsigned short address, unsigned short count, const unsigned short* words) {
+    SensorLink& line = sensorLink();
+
     // Bytes after the data words stay zero.
-    std::memset(sensorLink().szWriteBuf, 0, sizeof sensorLink().szWriteBuf);
-    PutFrameWord(sensorLink().szWriteBuf, 0, kvor::SYNC_OUT);
-    PutFrameWord(sensorLink().szWriteBuf, 2, kvor::CMD_XFLASH_WRITE);
-    PutFrameWord(sensorLink().szWriteBuf, 4, address);
-    PutFrameWord(sensorLink().szWriteBuf, 6, count);
+    std::memset(line.szWriteBuf, 0, sizeof line.szWriteBuf);
+    PutFrameWord(line.szWriteBuf, 0, kvor::SYNC_OUT);
+    PutFrameWord(line.szWriteBuf, 2, kvor::CMD_XFLASH_WRITE);
+    PutFrameWord(line.szWriteBuf, 4, address);
+    PutFrameWord(line.szWriteBuf, 6, count);
     const int sent = words == nullptr ? 0 : (count < CHUNK_WORDS ? count : CHUNK_WORDS);
     for (int i = 0; i < sent; ++i)
-        PutFrameWord(sensorLink().szWriteBuf, 8 + 2 * i, words[i]);
+        PutFrameWord(line.szWriteBuf, 8 + 2 * i, words[i]);
 }
 
 // The sensor answers a write with the chunk's address in its first data word, so the words
@@ -163,14 +167,16 @@ int ClearXFLASH(unsigned short address) {
 }
 
 int WriteXFLASH(unsigned short address, unsigned short count, const unsigned short* words) {
+    SensorModel& model = sensorModel();
+
     if (!addressAccepted(address)) {
         showStatus(RANGE_TEXT);
         return 0;
     }
-    sensorModel().parameter[PW_COMMAND] = kvor::CMD_XFLASH_WRITE;
+    model.parameter[PW_COMMAND] = kvor::CMD_XFLASH_WRITE;
     buildWriteFrame(address, count, words);
     // A stale first word must not pass for the address of this chunk.
-    std::memset(sensorModel().pp, 0, sizeof sensorModel().pp);
+    std::memset(model.pp, 0, sizeof model.pp);
     if (exchangeBuiltFrame())
         return 1;
     SetStatus(lineFailureText(TIMEOUT_TEXT));

@@ -28,12 +28,14 @@ void plotScans(int graph, const unsigned short* y, const double* x, PlotStyle pl
 }
 
 void showOnly(int shown, int hidden, double yMax) {
+    PanelHandles& panels = panelHandles();
+
     // The x axis spans the scans 0 .. 255, so that every one of the 256 points is on the graph.
-    SetAxisScalingMode(panelHandles().pHandle, shown, VAL_XAXIS, VAL_MANUAL, 0.0, SCANS - 1);
-    SetAxisScalingMode(panelHandles().pHandle, shown, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, yMax);
-    SetCtrlAttribute(panelHandles().pHandle, hidden, ATTR_VISIBLE, 0);
-    SetCtrlAttribute(panelHandles().pHandle, shown, ATTR_VISIBLE, 1);
-    DeleteGraphPlot(panelHandles().pHandle, shown, -1, VAL_IMMEDIATE_DRAW);
+    SetAxisScalingMode(panels.pHandle, shown, VAL_XAXIS, VAL_MANUAL, 0.0, SCANS - 1);
+    SetAxisScalingMode(panels.pHandle, shown, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, yMax);
+    SetCtrlAttribute(panels.pHandle, hidden, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(panels.pHandle, shown, ATTR_VISIBLE, 1);
+    DeleteGraphPlot(panels.pHandle, shown, -1, VAL_IMMEDIATE_DRAW);
 }
 
 struct AnalogTraces {
@@ -41,17 +43,19 @@ struct AnalogTraces {
 };
 
 AnalogTraces analogTraces() {
-    switch (sensorModel().parameter[PW_ANALOG_OUT_MODE]) {
+    SensorModel& model = sensorModel();
+
+    switch (model.parameter[PW_ANALOG_OUT_MODE]) {
     case 0:
-        return {double(sensorModel().Mvalue), double(sensorModel().Mvalue)};
+        return {double(model.Mvalue), double(model.Mvalue)};
     case 1:
-        return {double(sensorModel().anaMax), double(sensorModel().Mvalue)};
+        return {double(model.anaMax), double(model.Mvalue)};
     case 2:
-        return {double(sensorModel().anaMin), double(sensorModel().Mvalue)};
+        return {double(model.anaMin), double(model.Mvalue)};
     case 3:
-        return {double(sensorModel().anaMax), double(sensorModel().anaMin)};
+        return {double(model.anaMax), double(model.anaMin)};
     default:
-        return {1.0, double(sensorModel().ccdvirtpixel - 1)};
+        return {1.0, double(model.ccdvirtpixel - 1)};
     }
 }
 
@@ -70,28 +74,31 @@ struct ZoomWindow {
 // may reach twice the line) leaves no window there: the full scale is shown instead of a
 // range collapsed onto the top.
 ZoomWindow zoomWindow() {
-    const int target = sensorModel().tVal, value = sensorModel().Mvalue;
-    const bool narrow = sensorModel().tollo < 20 || sensorModel().tolup < 20;
+    SensorModel& model = sensorModel();
+
+    const int target = model.tVal, value = model.Mvalue;
+    const bool narrow = model.tollo < 20 || model.tolup < 20;
     const int margin = narrow ? 40 : 100;
-    ZoomWindow w =
-        narrow ? ZoomWindow{target - 20, target + 20}
-               : ZoomWindow{target - 2 * sensorModel().tollo, target + 2 * sensorModel().tolup};
+    ZoomWindow w = narrow ? ZoomWindow{target - 20, target + 20}
+                          : ZoomWindow{target - 2 * model.tollo, target + 2 * model.tolup};
     if (value > w.high)
         w.high = value + margin;
     if (value < w.low)
         w.low = value - margin;
-    w.high = std::min(w.high, sensorModel().YAXISMAX - 1);
+    w.high = std::min(w.high, model.YAXISMAX - 1);
     w.low = std::max(w.low, 1);
     if (w.low >= w.high)
-        return {0, sensorModel().YAXISMAX};
+        return {0, model.YAXISMAX};
     return w;
 }
 
 void storePixelFrame(double* frame, const AnalogTraces& analog) {
-    unsigned short up = static_cast<unsigned short>(sensorModel().tVal + sensorModel().tolup);
-    unsigned short lo = static_cast<unsigned short>(sensorModel().tVal - sensorModel().tollo);
-    if (up > sensorModel().YAXISMAX - 1)
-        up = static_cast<unsigned short>(sensorModel().YAXISMAX - 1);
+    SensorModel& model = sensorModel();
+
+    unsigned short up = static_cast<unsigned short>(model.tVal + model.tolup);
+    unsigned short lo = static_cast<unsigned short>(model.tVal - model.tollo);
+    if (up > model.YAXISMAX - 1)
+        up = static_cast<unsigned short>(model.YAXISMAX - 1);
     if (lo < 1)
         lo = 1;
     if (switchValue(MAIN_TOGGLE_ZOOM)) {
@@ -100,28 +107,20 @@ void storePixelFrame(double* frame, const AnalogTraces& analog) {
                            w.low, w.high);
     } else {
         SetAxisScalingMode(panelHandles().pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0,
-                           sensorModel().YAXISMAX);
+                           model.YAXISMAX);
     }
-    const double values[STRIP_TRACES] = {double(sensorModel().tVal),
-                                         double(sensorModel().Mvalue),
-                                         analog.third,
-                                         analog.fourth,
-                                         double(up),
-                                         double(lo),
-                                         double(sensorModel().Aval),
-                                         double(sensorModel().Bval)};
+    const double values[STRIP_TRACES] = {double(model.tVal), double(model.Mvalue), analog.third,
+                                         analog.fourth,      double(up),           double(lo),
+                                         double(model.Aval), double(model.Bval)};
     std::copy(std::begin(values), std::end(values), frame);
 }
 
 void storeMillimetreFrame(double* frame, const AnalogTraces& analog) {
-    const double values[STRIP_TRACES] = {sensorModel().mmTval,
-                                         sensorModel().umValue / 1000.0,
-                                         analog.third,
-                                         analog.fourth,
-                                         sensorModel().mmTolup,
-                                         sensorModel().mmTollo,
-                                         double(sensorModel().Aval),
-                                         double(sensorModel().Bval)};
+    SensorModel& model = sensorModel();
+
+    const double values[STRIP_TRACES] = {model.mmTval,       model.umValue / 1000.0, analog.third,
+                                         analog.fourth,      model.mmTolup,          model.mmTollo,
+                                         double(model.Aval), double(model.Bval)};
     std::copy(std::begin(values), std::end(values), frame);
 }
 
@@ -137,13 +136,15 @@ void showTraceSet() {
 }
 
 void setStripChartLook() {
-    SetCtrlAttribute(panelHandles().pHandle, MAIN_STRIPCHART, ATTR_POINTS_PER_SCREEN,
+    PanelHandles& panels = panelHandles();
+
+    SetCtrlAttribute(panels.pHandle, MAIN_STRIPCHART, ATTR_POINTS_PER_SCREEN,
                      STRIP_POINTS_PER_SCREEN);
-    SetCtrlAttribute(panelHandles().pHandle, MAIN_STRIPCHART, ATTR_SMOOTH_UPDATE, 1);
+    SetCtrlAttribute(panels.pHandle, MAIN_STRIPCHART, ATTR_SMOOTH_UPDATE, 1);
     for (int trace = 1; trace <= STRIP_TRACES; ++trace)
-        SetTraceAttribute(panelHandles().pHandle, MAIN_STRIPCHART, trace, ATTR_TRACE_COLOR,
+        SetTraceAttribute(panels.pHandle, MAIN_STRIPCHART, trace, ATTR_TRACE_COLOR,
                           kTraceColours[trace - 1]);
-    SetCtrlAttribute(panelHandles().pHandle, MAIN_STRIPCHART, ATTR_NUM_TRACES, STRIP_TRACES);
+    SetCtrlAttribute(panels.pHandle, MAIN_STRIPCHART, ATTR_NUM_TRACES, STRIP_TRACES);
 }
 
 } // namespace
@@ -158,31 +159,33 @@ void PlotDATACurveRAW(const unsigned short* masterBuffer, const unsigned short* 
 }
 
 void PlotDATACurveNORM(const unsigned short* normBuffer, const double* x) {
+    SensorModel& model = sensorModel();
+    DisplayCurves& curves = displayCurves();
+
     // From Eval-Mode 2 on the normalised value runs about the centre 1 x ccdvirtpixel.
-    const double yMax = sensorModel().parameter[PW_EVAL_MODE] < 2
-                            ? sensorModel().ccdvirtpixel
-                            : 2.0 * sensorModel().ccdvirtpixel;
+    const double yMax =
+        model.parameter[PW_EVAL_MODE] < 2 ? model.ccdvirtpixel : 2.0 * model.ccdvirtpixel;
     showOnly(MAIN_GRAPH_DATA_NORM, MAIN_GRAPH_DATA_RAW, yMax);
     const int g = MAIN_GRAPH_DATA_NORM;
-    plotScans(g, displayCurves().upTHD, x, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID, VAL_DK_GREEN);
-    plotScans(g, displayCurves().refTHD, x, VAL_THIN_LINE, VAL_EMPTY_SQUARE, VAL_DASH, VAL_BLACK);
-    plotScans(g, displayCurves().loTHD, x, VAL_FAT_LINE, VAL_EMPTY_SQUARE, VAL_SOLID, VAL_DK_GREEN);
+    plotScans(g, curves.upTHD, x, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID, VAL_DK_GREEN);
+    plotScans(g, curves.refTHD, x, VAL_THIN_LINE, VAL_EMPTY_SQUARE, VAL_DASH, VAL_BLACK);
+    plotScans(g, curves.loTHD, x, VAL_FAT_LINE, VAL_EMPTY_SQUARE, VAL_SOLID, VAL_DK_GREEN);
     plotScans(g, normBuffer, x, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID, VAL_RED);
 }
 
 void PlotRAWGraph() {
+    DisplayCurves& curves = displayCurves();
+
     const AnalogTraces analog = analogTraces();
     SetTargetAndTolerances();
     // Drop the oldest frame; the newest goes into the last eight places.
-    std::copy(displayCurves().arrayNORM + STRIP_TRACES, displayCurves().arrayNORM + STRIP_HISTORY,
-              displayCurves().arrayNORM);
-    double* newest = displayCurves().arrayNORM + STRIP_HISTORY - STRIP_TRACES;
+    std::copy(curves.arrayNORM + STRIP_TRACES, curves.arrayNORM + STRIP_HISTORY, curves.arrayNORM);
+    double* newest = curves.arrayNORM + STRIP_HISTORY - STRIP_TRACES;
     if (switchValue(MAIN_BINSW_PIXEL) == 0)
         storePixelFrame(newest, analog);
     else
         storeMillimetreFrame(newest, analog);
     showTraceSet();
     setStripChartLook();
-    PlotStripChart(panelHandles().pHandle, MAIN_STRIPCHART, displayCurves().arrayNORM,
-                   STRIP_HISTORY, 0, 0);
+    PlotStripChart(panelHandles().pHandle, MAIN_STRIPCHART, curves.arrayNORM, STRIP_HISTORY, 0, 0);
 }

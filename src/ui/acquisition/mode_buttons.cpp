@@ -17,10 +17,12 @@ namespace {
 
 // VIDEO and DATA keep the recorder from starting and point SEND and GET at the sensor's RAM.
 void prepareForBlockMode() {
-    SetCtrlAttribute(panelHandles().pRec, REC_BTN_START, ATTR_DIMMED, 1);
-    SetCtrlVal(panelHandles().pHandle, MAIN_RBT_RAM, 1);
-    SetCtrlVal(panelHandles().pHandle, MAIN_RBT_EEPROM, 0);
-    SetCtrlVal(panelHandles().pHandle, MAIN_RBT_FILE, 0);
+    PanelHandles& panels = panelHandles();
+
+    SetCtrlAttribute(panels.pRec, REC_BTN_START, ATTR_DIMMED, 1);
+    SetCtrlVal(panels.pHandle, MAIN_RBT_RAM, 1);
+    SetCtrlVal(panels.pHandle, MAIN_RBT_EEPROM, 0);
+    SetCtrlVal(panels.pHandle, MAIN_RBT_FILE, 0);
     parameterTarget().target = TARGET_RAM;
 }
 
@@ -47,6 +49,8 @@ int CC_BTNVideo(int panel, int control, int event, void*, int, int) {
 }
 
 int CC_BTNData(int panel, int control, int event, void*, int, int) {
+    PanelHandles& panels = panelHandles();
+
     if (event == EVENT_RIGHT_CLICK)
         ShowHelpText(panel, control);
     if (event != EVENT_COMMIT)
@@ -54,15 +58,15 @@ int CC_BTNData(int panel, int control, int event, void*, int, int) {
     // DATA makes one pass and no PushSTOP follows it, so the recorder's start button gets back
     // the state it had, which also keeps it dimmed when DATA ran inside a RUN loop.
     int recorderWasDimmed = 0;
-    GetCtrlAttribute(panelHandles().pRec, REC_BTN_START, ATTR_DIMMED, &recorderWasDimmed);
+    GetCtrlAttribute(panels.pRec, REC_BTN_START, ATTR_DIMMED, &recorderWasDimmed);
     prepareForBlockMode();
-    SetCtrlAttribute(panelHandles().pHandle, MAIN_GRAPH_DATA_NORM, ATTR_VISIBLE, 1);
-    SetCtrlAttribute(panelHandles().pHandle, MAIN_BINSW_NORMRAW, ATTR_VISIBLE, 1);
-    DisplayPanel(panelHandles().pTrigg);
+    SetCtrlAttribute(panels.pHandle, MAIN_GRAPH_DATA_NORM, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(panels.pHandle, MAIN_BINSW_NORMRAW, ATTR_VISIBLE, 1);
+    DisplayPanel(panels.pTrigg);
     int normalised = 0;
-    GetCtrlVal(panelHandles().pHandle, MAIN_BINSW_NORMRAW, &normalised);
+    GetCtrlVal(panels.pHandle, MAIN_BINSW_NORMRAW, &normalised);
     PushDATA(normalised);
-    SetCtrlAttribute(panelHandles().pRec, REC_BTN_START, ATTR_DIMMED, recorderWasDimmed);
+    SetCtrlAttribute(panels.pRec, REC_BTN_START, ATTR_DIMMED, recorderWasDimmed);
     return 0;
 }
 

@@ -56,19 +56,21 @@ void setDimmed(std::initializer_list<int> buttons, int dimmed) {
 // RUN dims only its own button and the recorder's start; VIDEO and DATA dim the buttons of
 // the other modes and TEACH.
 void ShowModeView(AcquisitionMode mode) {
+    PanelHandles& panels = panelHandles();
+
     switch (mode) {
     case AcquisitionMode::Run:
         showView(kRunView);
-        SetCtrlAttribute(panelHandles().pRec, REC_BTN_START, ATTR_DIMMED, 1);
-        SetCtrlAttribute(panelHandles().pHandle, MAIN_BTN_RUN, ATTR_DIMMED, 1);
+        SetCtrlAttribute(panels.pRec, REC_BTN_START, ATTR_DIMMED, 1);
+        SetCtrlAttribute(panels.pHandle, MAIN_BTN_RUN, ATTR_DIMMED, 1);
         break;
     case AcquisitionMode::Video:
         showView(kVideoView);
-        SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_DATAHOLD, 0);
-        HidePanel(panelHandles().pTrigg);
+        SetCtrlVal(panels.pHandle, MAIN_BINSW_DATAHOLD, 0);
+        HidePanel(panels.pTrigg);
         setDimmed({MAIN_BTN_RUN, MAIN_BTN_VIDEO, MAIN_BTN_DATA, MAIN_BTN_TEACH}, 1);
         for (int graph : {MAIN_GRAPH_VIDEO_A, MAIN_GRAPH_VIDEO_B})
-            SetAxisScalingMode(panelHandles().pHandle, graph, VAL_XAXIS, VAL_MANUAL, 1.0,
+            SetAxisScalingMode(panels.pHandle, graph, VAL_XAXIS, VAL_MANUAL, 1.0,
                                sensorModel().ccdvirtpixel);
         break;
     case AcquisitionMode::Data:
@@ -84,17 +86,21 @@ void DrawMeasurementFrame() {
 }
 
 void DrawVideoProfiles() {
-    PlotVIDEOCurveA(acquisition().adcbufA, displayCurves().thdArrayA, acquisition().xArray128);
-    PlotVIDEOCurveB(acquisition().adcbufB, displayCurves().thdArrayB, acquisition().xArray128);
+    Acquisition& buffers = acquisition();
+
+    PlotVIDEOCurveA(buffers.adcbufA, displayCurves().thdArrayA, buffers.xArray128);
+    PlotVIDEOCurveB(buffers.adcbufB, displayCurves().thdArrayB, buffers.xArray128);
     PlotVIDEOBarGraph();
 }
 
 void DrawScanBuffers(bool normalised) {
+    Acquisition& buffers = acquisition();
+
     SetCtrlAttribute(panelHandles().pHandle, MAIN_BINSW_NORMRAW, ATTR_VISIBLE, 1);
     if (normalised)
-        PlotDATACurveNORM(acquisition().mvalBUFAB, acquisition().xArrayMVAL);
+        PlotDATACurveNORM(buffers.mvalBUFAB, buffers.xArrayMVAL);
     else
-        PlotDATACurveRAW(acquisition().mvalBUFA, acquisition().mvalBUFB, acquisition().xArrayMVAL);
+        PlotDATACurveRAW(buffers.mvalBUFA, buffers.mvalBUFB, buffers.xArrayMVAL);
     PlotVIDEOBarGraph();
 }
 

@@ -32,27 +32,28 @@ void drawClippedWindow(int graph, int centre, int below, int above) {
 // Eval-Mode 2: both windows move by half the distance between the sum of the teach values and
 // the sum of the positions, so that they sit where the combined value would be on target.
 void drawCombinedWindows(unsigned short positionA, unsigned short positionB) {
-    const int m =
-        (sensorModel().parameter[PW_TEACH_VALUE_A] + sensorModel().parameter[PW_TEACH_VALUE_B]) -
-        (positionA + positionB);
+    SensorModel& model = sensorModel();
+
+    const int m = (model.parameter[PW_TEACH_VALUE_A] + model.parameter[PW_TEACH_VALUE_B]) -
+                  (positionA + positionB);
     const int shift = m / 2; // truncates toward zero, as the sensor does
-    drawClippedWindow(MAIN_GRAPH_BAR_A, positionA + shift, sensorModel().tollo / 2,
-                      sensorModel().tolup / 2);
-    drawClippedWindow(MAIN_GRAPH_BAR_B, positionB + shift, sensorModel().tollo / 2,
-                      sensorModel().tolup / 2);
+    drawClippedWindow(MAIN_GRAPH_BAR_A, positionA + shift, model.tollo / 2, model.tolup / 2);
+    drawClippedWindow(MAIN_GRAPH_BAR_B, positionB + shift, model.tollo / 2, model.tolup / 2);
 }
 
 } // namespace
 
 void PlotTOLWindow(int mode, int positionA, int positionB) {
+    SensorModel& model = sensorModel();
+
     switch (static_cast<unsigned short>(mode)) {
     case 0:
-        drawClippedWindow(MAIN_GRAPH_BAR_B, sensorModel().parameter[PW_TEACH_VALUE_B],
-                          sensorModel().tollo, sensorModel().tolup);
+        drawClippedWindow(MAIN_GRAPH_BAR_B, model.parameter[PW_TEACH_VALUE_B], model.tollo,
+                          model.tolup);
         break;
     case 1:
-        drawClippedWindow(MAIN_GRAPH_BAR_A, sensorModel().parameter[PW_TEACH_VALUE_A],
-                          sensorModel().tollo, sensorModel().tolup);
+        drawClippedWindow(MAIN_GRAPH_BAR_A, model.parameter[PW_TEACH_VALUE_A], model.tollo,
+                          model.tolup);
         break;
     case 2:
         drawCombinedWindows(static_cast<unsigned short>(positionA),
@@ -61,8 +62,8 @@ void PlotTOLWindow(int mode, int positionA, int positionB) {
     case 3:
     case 4:
         // The bar graphs show the distance of the combined value from the centre here.
-        drawWindow(MAIN_GRAPH_BAR_A, 1.0, sensorModel().tolup);
-        drawWindow(MAIN_GRAPH_BAR_B, 1.0, sensorModel().tollo);
+        drawWindow(MAIN_GRAPH_BAR_A, 1.0, model.tolup);
+        drawWindow(MAIN_GRAPH_BAR_B, 1.0, model.tollo);
         break;
     default:
         break;

@@ -18,51 +18,55 @@ constexpr double PEAK_BOTTOM = 0.25, PEAK_TOP = 1.0;
 
 void plotProfile(int graph, GraphAxis firstAxis, GraphAxis secondAxis,
                  const unsigned short* samples, const unsigned short* threshold, const double* x) {
-    SetAxisScalingMode(panelHandles().pHandle, graph, firstAxis, VAL_MANUAL, 0.0,
-                       sensorModel().ADCMAX);
-    SetAxisScalingMode(panelHandles().pHandle, graph, secondAxis, VAL_MANUAL, 0.0,
-                       sensorModel().ADCMAX);
-    DeleteGraphPlot(panelHandles().pHandle, graph, -1, VAL_IMMEDIATE_DRAW);
-    PlotXY(panelHandles().pHandle, graph, x, samples, MAXPOINT, VAL_FAT_LINE, VAL_SIMPLE_DOT,
-           VAL_SOLID, VAL_EVERY_POINT, VAL_RED);
-    PlotXY(panelHandles().pHandle, graph, x, threshold, MAXPOINT, VAL_FAT_LINE, VAL_SIMPLE_DOT,
-           VAL_SOLID, VAL_EVERY_POINT, VAL_DK_GREEN);
+    PanelHandles& panels = panelHandles();
+
+    SetAxisScalingMode(panels.pHandle, graph, firstAxis, VAL_MANUAL, 0.0, sensorModel().ADCMAX);
+    SetAxisScalingMode(panels.pHandle, graph, secondAxis, VAL_MANUAL, 0.0, sensorModel().ADCMAX);
+    DeleteGraphPlot(panels.pHandle, graph, -1, VAL_IMMEDIATE_DRAW);
+    PlotXY(panels.pHandle, graph, x, samples, MAXPOINT, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID,
+           VAL_EVERY_POINT, VAL_RED);
+    PlotXY(panels.pHandle, graph, x, threshold, MAXPOINT, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID,
+           VAL_EVERY_POINT, VAL_DK_GREEN);
 }
 
 void showIndicators() {
-    SetCtrlVal(panelHandles().pHandle, MAIN_NUM_POS_B, sensorModel().Bval);
-    SetCtrlVal(panelHandles().pHandle, MAIN_NUM_POS_A, sensorModel().Aval);
-    SetCtrlVal(panelHandles().pHandle, MAIN_NUM_MVALUE, sensorModel().Mvalue);
-    SetCtrlVal(panelHandles().pPara1, PARA_TEACH_VALUE, sensorModel().parameter[PW_TEACH_VALUE_A]);
-    SetCtrlVal(panelHandles().pPara2, PARA_TEACH_VALUE, sensorModel().parameter[PW_TEACH_VALUE_B]);
-    SetCtrlVal(panelHandles().pHandle, MAIN_NUM_ANA_MAX, sensorModel().anaMax);
-    SetCtrlVal(panelHandles().pHandle, MAIN_NUM_ANA_MIN, sensorModel().anaMin);
+    SensorModel& model = sensorModel();
+    PanelHandles& panels = panelHandles();
+
+    SetCtrlVal(panels.pHandle, MAIN_NUM_POS_B, model.Bval);
+    SetCtrlVal(panels.pHandle, MAIN_NUM_POS_A, model.Aval);
+    SetCtrlVal(panels.pHandle, MAIN_NUM_MVALUE, model.Mvalue);
+    SetCtrlVal(panels.pPara1, PARA_TEACH_VALUE, model.parameter[PW_TEACH_VALUE_A]);
+    SetCtrlVal(panels.pPara2, PARA_TEACH_VALUE, model.parameter[PW_TEACH_VALUE_B]);
+    SetCtrlVal(panels.pHandle, MAIN_NUM_ANA_MAX, model.anaMax);
+    SetCtrlVal(panels.pHandle, MAIN_NUM_ANA_MIN, model.anaMin);
     // In dynamic power mode the power numerics show what the sensor chose; otherwise they keep
     // the user's setting.
-    if (sensorModel().parameter[PW_POWER_MODE_A] == 1)
-        SetCtrlVal(panelHandles().pPara1, PARA_POWER, sensorModel().dynpowA);
-    if (sensorModel().parameter[PW_POWER_MODE_B] == 1)
-        SetCtrlVal(panelHandles().pPara2, PARA_POWER, sensorModel().dynpowB);
+    if (model.parameter[PW_POWER_MODE_A] == 1)
+        SetCtrlVal(panels.pPara1, PARA_POWER, model.dynpowA);
+    if (model.parameter[PW_POWER_MODE_B] == 1)
+        SetCtrlVal(panels.pPara2, PARA_POWER, model.dynpowB);
 }
 
 void colourByTolerance() {
+    SensorModel& model = sensorModel();
+
     // The limits wrap at 16 bits like the sensor's own words.
-    const unsigned short up = static_cast<unsigned short>(sensorModel().tVal + sensorModel().tolup);
-    const unsigned short lo = static_cast<unsigned short>(sensorModel().tVal - sensorModel().tollo);
-    const int colour =
-        (sensorModel().Mvalue > up || sensorModel().Mvalue < lo) ? VAL_RED : VAL_DK_GREEN;
+    const unsigned short up = static_cast<unsigned short>(model.tVal + model.tolup);
+    const unsigned short lo = static_cast<unsigned short>(model.tVal - model.tollo);
+    const int colour = (model.Mvalue > up || model.Mvalue < lo) ? VAL_RED : VAL_DK_GREEN;
     SetCtrlAttribute(panelHandles().pHandle, MAIN_NUM_MVALUE, ATTR_TEXT_BGCOLOR, colour);
     SetCtrlAttribute(panelHandles().pHandle, MAIN_NUM_MVALUE_MM, ATTR_TEXT_BGCOLOR, colour);
 }
 
 void showMillimetres() {
-    SetCtrlVal(panelHandles().pHandle, MAIN_NUM_MVALUE_MM, sensorModel().umValue / 1000.0);
-    sensorModel().umSlopeAB =
-        static_cast<float>((sensorModel().umSlopeA + sensorModel().umSlopeB) / 2.0);
-    SetCtrlVal(panelHandles().pHandle, MAIN_NUM_TOL_UP,
-               sensorModel().umSlopeAB * sensorModel().tolup / 1000.0);
-    SetCtrlVal(panelHandles().pHandle, MAIN_NUM_TOL_LO,
-               sensorModel().umSlopeAB * sensorModel().tollo / 1000.0);
+    SensorModel& model = sensorModel();
+    PanelHandles& panels = panelHandles();
+
+    SetCtrlVal(panels.pHandle, MAIN_NUM_MVALUE_MM, model.umValue / 1000.0);
+    model.umSlopeAB = static_cast<float>((model.umSlopeA + model.umSlopeB) / 2.0);
+    SetCtrlVal(panels.pHandle, MAIN_NUM_TOL_UP, model.umSlopeAB * model.tolup / 1000.0);
+    SetCtrlVal(panels.pHandle, MAIN_NUM_TOL_LO, model.umSlopeAB * model.tollo / 1000.0);
 }
 
 unsigned short onBarRange(unsigned short position) {
@@ -74,15 +78,17 @@ unsigned short onBarRange(unsigned short position) {
 }
 
 void drawBar(int graph, unsigned short position, unsigned short cursor, unsigned short width) {
-    SetAxisScalingMode(panelHandles().pHandle, graph, VAL_XAXIS, VAL_MANUAL, 0.0,
+    PanelHandles& panels = panelHandles();
+
+    SetAxisScalingMode(panels.pHandle, graph, VAL_XAXIS, VAL_MANUAL, 0.0,
                        sensorModel().ccdvirtpixel);
-    DeleteGraphPlot(panelHandles().pHandle, graph, -1, VAL_DELAYED_DRAW);
-    SetGraphCursor(panelHandles().pHandle, graph, 1, cursor, CURSOR_Y);
-    SetGraphCursor(panelHandles().pHandle, graph, 2, cursor, CURSOR_Y);
+    DeleteGraphPlot(panels.pHandle, graph, -1, VAL_DELAYED_DRAW);
+    SetGraphCursor(panels.pHandle, graph, 1, cursor, CURSOR_Y);
+    SetGraphCursor(panels.pHandle, graph, 2, cursor, CURSOR_Y);
     // The peak bar is centred on the unclamped position; halves drop their fraction.
     const int half = width / 2;
-    PlotRectangle(panelHandles().pHandle, graph, position - half, PEAK_BOTTOM, position + half,
-                  PEAK_TOP, VAL_RED, VAL_RED);
+    PlotRectangle(panels.pHandle, graph, position - half, PEAK_BOTTOM, position + half, PEAK_TOP,
+                  VAL_RED, VAL_RED);
 }
 
 void setCursor2Styles(int masterStyle, int slaveStyle) {
@@ -95,16 +101,18 @@ void setCursor2Styles(int masterStyle, int slaveStyle) {
 // Eval-Mode 3 and 4 give one value about the centre ccdvirtpixel: above it the MASTER cursor 2
 // shows the distance, below it the SLAVE cursor 2.
 void showCombinedValue() {
-    const int centre = sensorModel().ccdvirtpixel;
-    if (sensorModel().Mvalue > centre) {
+    SensorModel& model = sensorModel();
+
+    const int centre = model.ccdvirtpixel;
+    if (model.Mvalue > centre) {
         setCursor2Styles(VAL_DOTTED_SOLID_CIRCLE, VAL_NO_POINT);
-        if (sensorModel().Mvalue > 2 * centre)
-            sensorModel().Mvalue = static_cast<unsigned short>(2 * centre);
-        SetGraphCursor(panelHandles().pHandle, MAIN_GRAPH_BAR_A, 2, sensorModel().Mvalue - centre,
+        if (model.Mvalue > 2 * centre)
+            model.Mvalue = static_cast<unsigned short>(2 * centre);
+        SetGraphCursor(panelHandles().pHandle, MAIN_GRAPH_BAR_A, 2, model.Mvalue - centre,
                        CURSOR_Y);
-    } else if (sensorModel().Mvalue < centre) {
+    } else if (model.Mvalue < centre) {
         setCursor2Styles(VAL_NO_POINT, VAL_DOTTED_SOLID_CIRCLE);
-        SetGraphCursor(panelHandles().pHandle, MAIN_GRAPH_BAR_B, 2, centre - sensorModel().Mvalue,
+        SetGraphCursor(panelHandles().pHandle, MAIN_GRAPH_BAR_B, 2, centre - model.Mvalue,
                        CURSOR_Y);
     } else {
         setCursor2Styles(VAL_NO_POINT, VAL_NO_POINT);
@@ -124,16 +132,19 @@ void PlotVIDEOCurveB(const unsigned short* samples, const unsigned short* thresh
 }
 
 void PlotVIDEOBarGraph() {
+    SensorModel& model = sensorModel();
+    DisplayCurves& curves = displayCurves();
+
     showIndicators();
     SetTargetAndTolerances();
     colourByTolerance();
     showMillimetres();
-    displayCurves().curposA = onBarRange(sensorModel().Aval);
-    displayCurves().curposB = onBarRange(sensorModel().Bval);
-    drawBar(MAIN_GRAPH_BAR_A, sensorModel().Aval, displayCurves().curposA, sensorModel().peakwA);
-    drawBar(MAIN_GRAPH_BAR_B, sensorModel().Bval, displayCurves().curposB, sensorModel().peakwB);
-    const unsigned short evalMode = sensorModel().parameter[PW_EVAL_MODE];
+    curves.curposA = onBarRange(model.Aval);
+    curves.curposB = onBarRange(model.Bval);
+    drawBar(MAIN_GRAPH_BAR_A, model.Aval, curves.curposA, model.peakwA);
+    drawBar(MAIN_GRAPH_BAR_B, model.Bval, curves.curposB, model.peakwB);
+    const unsigned short evalMode = model.parameter[PW_EVAL_MODE];
     if (evalMode == 3 || evalMode == 4)
         showCombinedValue();
-    PlotTOLWindow(evalMode, displayCurves().curposA, displayCurves().curposB);
+    PlotTOLWindow(evalMode, curves.curposA, curves.curposB);
 }

@@ -32,8 +32,10 @@ void hideCursor2Markers() {
 }
 
 void changeEvaluationMode(int mode) {
+    SensorModel& model = sensorModel();
+
     const int traces = controlValue(panelHandles().pHandle, MAIN_BINSW_TRACE);
-    sensorModel().YAXISMAX = sensorModel().ccdvirtpixel;
+    model.YAXISMAX = model.ccdvirtpixel;
     switch (mode) {
     case 0:
         DimTeachNumerics(1, 0);
@@ -47,7 +49,7 @@ void changeEvaluationMode(int mode) {
     case 3:
         DimTeachNumerics(1, 1);
         if (traces == 1)
-            sensorModel().YAXISMAX = static_cast<unsigned short>(2 * sensorModel().ccdvirtpixel);
+            model.YAXISMAX = static_cast<unsigned short>(2 * model.ccdvirtpixel);
         return;
     default:
         DimTeachNumerics(0, 1);
@@ -59,16 +61,18 @@ void changeEvaluationMode(int mode) {
 // The tolerance in mm for `pixels`, limited so that the reference plus the tolerance stays on
 // the CCD line. Only the preview is limited; the numeric keeps what the user typed.
 double previewMillimetres(int pixels) {
-    int limit = sensorModel().ccdvirtpixel;
-    float slope = sensorModel().umSlopeAB;
-    switch (sensorModel().parameter[PW_EVAL_MODE]) {
+    SensorModel& model = sensorModel();
+
+    int limit = model.ccdvirtpixel;
+    float slope = model.umSlopeAB;
+    switch (model.parameter[PW_EVAL_MODE]) {
     case 1:
-        limit = sensorModel().ccdvirtpixel - sensorModel().parameter[PW_TEACH_VALUE_A];
-        slope = sensorModel().umSlopeA;
+        limit = model.ccdvirtpixel - model.parameter[PW_TEACH_VALUE_A];
+        slope = model.umSlopeA;
         break;
     case 0:
-        limit = sensorModel().ccdvirtpixel - sensorModel().parameter[PW_TEACH_VALUE_B];
-        slope = sensorModel().umSlopeB;
+        limit = model.ccdvirtpixel - model.parameter[PW_TEACH_VALUE_B];
+        slope = model.umSlopeB;
         break;
     default:
         break;

@@ -56,53 +56,58 @@ constexpr int BACKGROUND_GREY = 0xA0A0A0;
 
 // The reference of the evaluation in virtual pixels, by evaluation mode.
 unsigned short reference() {
-    const unsigned short a = sensorModel().parameter[PW_TEACH_VALUE_A];
-    const unsigned short b = sensorModel().parameter[PW_TEACH_VALUE_B];
-    switch (sensorModel().parameter[PW_EVAL_MODE]) {
+    SensorModel& model = sensorModel();
+
+    const unsigned short a = model.parameter[PW_TEACH_VALUE_A];
+    const unsigned short b = model.parameter[PW_TEACH_VALUE_B];
+    switch (model.parameter[PW_EVAL_MODE]) {
     case 0:
         return b;
     case 1:
         return a;
     case 2:
-        return static_cast<unsigned short>(sensorModel().ccdvirtpixel - (a + b));
+        return static_cast<unsigned short>(model.ccdvirtpixel - (a + b));
     default:
-        return sensorModel().ccdvirtpixel;
+        return model.ccdvirtpixel;
     }
 }
 
 void showToleranceIndicators() {
-    sensorModel().umSlopeAB =
-        static_cast<float>((sensorModel().umSlopeA + sensorModel().umSlopeB) / 2.0);
+    SensorModel& model = sensorModel();
+
+    model.umSlopeAB = static_cast<float>((model.umSlopeA + model.umSlopeB) / 2.0);
     SetCtrlVal(panelHandles().pHandle, MAIN_NUM_TOL_UP,
-               sensorModel().umSlopeAB * sensorModel().parameter[PW_UPPER_TOLERANCE] / 1000.0);
+               model.umSlopeAB * model.parameter[PW_UPPER_TOLERANCE] / 1000.0);
     SetCtrlVal(panelHandles().pHandle, MAIN_NUM_TOL_LO,
-               sensorModel().umSlopeAB * sensorModel().parameter[PW_LOWER_TOLERANCE] / 1000.0);
+               model.umSlopeAB * model.parameter[PW_LOWER_TOLERANCE] / 1000.0);
 }
 
 // Target value, teach numerics and measurement axis by Eval-Mode; other modes keep all three.
 void showEvaluationMode() {
-    const unsigned short a = sensorModel().parameter[PW_TEACH_VALUE_A];
-    const unsigned short b = sensorModel().parameter[PW_TEACH_VALUE_B];
-    switch (sensorModel().parameter[PW_EVAL_MODE]) {
+    SensorModel& model = sensorModel();
+
+    const unsigned short a = model.parameter[PW_TEACH_VALUE_A];
+    const unsigned short b = model.parameter[PW_TEACH_VALUE_B];
+    switch (model.parameter[PW_EVAL_MODE]) {
     case 0:
-        sensorModel().tVal = b;
+        model.tVal = b;
         DimTeachNumerics(1, 0);
-        sensorModel().YAXISMAX = sensorModel().ccdvirtpixel;
+        model.YAXISMAX = model.ccdvirtpixel;
         break;
     case 1:
-        sensorModel().tVal = a;
+        model.tVal = a;
         DimTeachNumerics(0, 1);
-        sensorModel().YAXISMAX = sensorModel().ccdvirtpixel;
+        model.YAXISMAX = model.ccdvirtpixel;
         break;
     case 2:
-        sensorModel().tVal = static_cast<unsigned short>(sensorModel().ccdvirtpixel - (a + b));
+        model.tVal = static_cast<unsigned short>(model.ccdvirtpixel - (a + b));
         DimTeachNumerics(0, 0);
-        sensorModel().YAXISMAX = sensorModel().ccdvirtpixel;
+        model.YAXISMAX = model.ccdvirtpixel;
         break;
     case 3:
-        sensorModel().tVal = sensorModel().ccdvirtpixel;
+        model.tVal = model.ccdvirtpixel;
         DimTeachNumerics(1, 1);
-        sensorModel().YAXISMAX = static_cast<unsigned short>(2 * sensorModel().ccdvirtpixel);
+        model.YAXISMAX = static_cast<unsigned short>(2 * model.ccdvirtpixel);
         break;
     default:
         break;
@@ -110,17 +115,20 @@ void showEvaluationMode() {
 }
 
 void showStripChartAxis() {
+    SensorModel& model = sensorModel();
+    PanelHandles& panels = panelHandles();
+
     int millimetres = 0;
-    GetCtrlVal(panelHandles().pHandle, MAIN_BINSW_PIXEL, &millimetres);
+    GetCtrlVal(panels.pHandle, MAIN_BINSW_PIXEL, &millimetres);
     if (millimetres == 1) {
         ShowStripChartInMillimetres();
-        SetAxisScalingMode(panelHandles().pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL,
-                           sensorModel().mmYMIN, sensorModel().mmYMAX);
+        SetAxisScalingMode(panels.pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL,
+                           model.mmYMIN, model.mmYMAX);
     } else {
         SetThresholds();
         ShowStripChartInPixels();
-        SetAxisScalingMode(panelHandles().pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0,
-                           sensorModel().YAXISMAX);
+        SetAxisScalingMode(panels.pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0,
+                           model.YAXISMAX);
     }
 }
 
@@ -135,17 +143,21 @@ void drawBarBackgrounds() {
 }
 
 void showCalibFields(const CalibrationChannel& c, int header1, int range, int offset) {
-    SetCtrlVal(panelHandles().pCalib, header1, static_cast<int>(c.header[1]));
-    SetCtrlVal(panelHandles().pCalib, range, static_cast<double>(c.range));
-    SetCtrlVal(panelHandles().pCalib, offset, static_cast<double>(c.offset));
+    PanelHandles& panels = panelHandles();
+
+    SetCtrlVal(panels.pCalib, header1, static_cast<int>(c.header[1]));
+    SetCtrlVal(panels.pCalib, range, static_cast<double>(c.range));
+    SetCtrlVal(panels.pCalib, offset, static_cast<double>(c.offset));
 }
 
 void readCalibFields(CalibrationChannel& c, int header1, int range, int offset) {
+    PanelHandles& panels = panelHandles();
+
     unsigned int value = 0;
-    GetCtrlVal(panelHandles().pCalib, header1, &c.header[1]);
-    GetCtrlVal(panelHandles().pCalib, range, &value);
+    GetCtrlVal(panels.pCalib, header1, &c.header[1]);
+    GetCtrlVal(panels.pCalib, range, &value);
     c.range = value;
-    GetCtrlVal(panelHandles().pCalib, offset, &value);
+    GetCtrlVal(panels.pCalib, offset, &value);
     c.offset = value;
     // What the sensor needs to take the header: its head type, the table length, a 1.
     c.header[0] = sensorModel().hwtype;
@@ -162,18 +174,21 @@ void GetPanelValues() {
 }
 
 void SetPanelValues() {
+    SensorModel& model = sensorModel();
+    Acquisition& buffers = acquisition();
+
     ApplyDisplayRules();
     for (const WordControl& wc : kPanelWords)
-        SetCtrlVal(*wc.panel, wc.control, static_cast<int>(sensorModel().parameter[wc.word]));
+        SetCtrlVal(*wc.panel, wc.control, static_cast<int>(model.parameter[wc.word]));
     showToleranceIndicators();
     showEvaluationMode();
-    DimPowerNumeric(panelHandles().pPara1, sensorModel().parameter[PW_POWER_MODE_A]);
-    DimPowerNumeric(panelHandles().pPara2, sensorModel().parameter[PW_POWER_MODE_B]);
-    DimToleranceNumerics(sensorModel().parameter[PW_HARDWARE_MODE]);
-    ShowAnalogControls(sensorModel().parameter[PW_ANALOG_OUT_MODE]);
+    DimPowerNumeric(panelHandles().pPara1, model.parameter[PW_POWER_MODE_A]);
+    DimPowerNumeric(panelHandles().pPara2, model.parameter[PW_POWER_MODE_B]);
+    DimToleranceNumerics(model.parameter[PW_HARDWARE_MODE]);
+    ShowAnalogControls(model.parameter[PW_ANALOG_OUT_MODE]);
     showStripChartAxis();
-    PlotVIDEOCurveA(acquisition().adcbufA, displayCurves().thdArrayA, acquisition().xArray128);
-    PlotVIDEOCurveB(acquisition().adcbufB, displayCurves().thdArrayB, acquisition().xArray128);
+    PlotVIDEOCurveA(buffers.adcbufA, displayCurves().thdArrayA, buffers.xArray128);
+    PlotVIDEOCurveB(buffers.adcbufB, displayCurves().thdArrayB, buffers.xArray128);
     drawBarBackgrounds();
 }
 
@@ -202,20 +217,23 @@ void SetCalibPanelValues(unsigned short which) {
 }
 
 void SetThresholds() {
+    SensorModel& model = sensorModel();
+    DisplayCurves& curves = displayCurves();
+
     const unsigned short r = reference();
     // The limits are computed as signed 16-bit values, then held within 0 .. 2 x ccdvirtpixel.
-    int16_t up = static_cast<int16_t>(r + sensorModel().parameter[PW_UPPER_TOLERANCE]);
-    int16_t lo = static_cast<int16_t>(r - sensorModel().parameter[PW_LOWER_TOLERANCE]);
+    int16_t up = static_cast<int16_t>(r + model.parameter[PW_UPPER_TOLERANCE]);
+    int16_t lo = static_cast<int16_t>(r - model.parameter[PW_LOWER_TOLERANCE]);
     if (lo < 0)
         lo = 0;
-    if (up > 2 * sensorModel().ccdvirtpixel)
-        up = static_cast<int16_t>(2 * sensorModel().ccdvirtpixel);
+    if (up > 2 * model.ccdvirtpixel)
+        up = static_cast<int16_t>(2 * model.ccdvirtpixel);
     for (int i = 0; i < 256; ++i) {
-        displayCurves().thdArrayA[i] = sensorModel().parameter[PW_VIDEO_THD_A];
-        displayCurves().thdArrayB[i] = sensorModel().parameter[PW_VIDEO_THD_B];
-        displayCurves().upTHD[i] = static_cast<unsigned short>(up);
-        displayCurves().loTHD[i] = static_cast<unsigned short>(lo);
-        displayCurves().refTHD[i] = r;
+        curves.thdArrayA[i] = model.parameter[PW_VIDEO_THD_A];
+        curves.thdArrayB[i] = model.parameter[PW_VIDEO_THD_B];
+        curves.upTHD[i] = static_cast<unsigned short>(up);
+        curves.loTHD[i] = static_cast<unsigned short>(lo);
+        curves.refTHD[i] = r;
     }
 }
 

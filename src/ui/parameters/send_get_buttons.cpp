@@ -35,18 +35,20 @@ void showStatus(const char* text) {
 
 // A button switched on becomes the only one on; one switched off hands the choice back to RAM.
 void selectTarget(int control) {
+    PanelHandles& panels = panelHandles();
+
     int on = 0;
-    GetCtrlVal(panelHandles().pHandle, control, &on);
+    GetCtrlVal(panels.pHandle, control, &on);
     if (on != 1) {
         parameterTarget().target = TARGET_RAM;
-        SetCtrlVal(panelHandles().pHandle, MAIN_RBT_RAM, 1);
+        SetCtrlVal(panels.pHandle, MAIN_RBT_RAM, 1);
         return;
     }
     for (const TargetButton& b : kTargetButtons) {
         if (b.control == control)
             parameterTarget().target = b.target;
         else
-            SetCtrlVal(panelHandles().pHandle, b.control, 0);
+            SetCtrlVal(panels.pHandle, b.control, 0);
     }
 }
 

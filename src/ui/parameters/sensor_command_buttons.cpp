@@ -24,9 +24,11 @@ namespace {
 constexpr double SETPOINT_CURSOR_Y = 0.75;
 
 void showRunView() {
-    SetCtrlAttribute(panelHandles().pHandle, MAIN_GRAPH_VIDEO_A, ATTR_VISIBLE, 0);
-    SetCtrlAttribute(panelHandles().pHandle, MAIN_GRAPH_VIDEO_B, ATTR_VISIBLE, 0);
-    SetCtrlAttribute(panelHandles().pHandle, MAIN_STRIPCHART, ATTR_VISIBLE, 1);
+    PanelHandles& panels = panelHandles();
+
+    SetCtrlAttribute(panels.pHandle, MAIN_GRAPH_VIDEO_A, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(panels.pHandle, MAIN_GRAPH_VIDEO_B, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(panels.pHandle, MAIN_STRIPCHART, ATTR_VISIBLE, 1);
 }
 
 void teachButton() {

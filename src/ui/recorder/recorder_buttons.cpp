@@ -25,31 +25,35 @@ void setStatusBox(const char* text) {
 }
 
 void setButtonsDimmed(int dimmed) {
+    PanelHandles& panels = panelHandles();
+
     for (int button : kMainModeButtons)
-        SetCtrlAttribute(panelHandles().pHandle, button, ATTR_DIMMED, dimmed);
-    SetCtrlAttribute(panelHandles().pRec, REC_BTN_START, ATTR_DIMMED, dimmed);
+        SetCtrlAttribute(panels.pHandle, button, ATTR_DIMMED, dimmed);
+    SetCtrlAttribute(panels.pRec, REC_BTN_START, ATTR_DIMMED, dimmed);
     // The file is written row by row; another file chosen mid-run would get rows without a
     // header. The STOP buttons leave this one dimmed until the run has ended.
-    SetCtrlAttribute(panelHandles().pRec, REC_BTN_FILE, ATTR_DIMMED, dimmed);
+    SetCtrlAttribute(panels.pRec, REC_BTN_FILE, ATTR_DIMMED, dimmed);
 }
 
 // The RUN view of the main panel shows each sample; RUN, VIDEO, TEACH and RESET stay dimmed so
 // none of their loops starts inside the run.
 void showRunView() {
-    SetCtrlAttribute(panelHandles().pHandle, MAIN_STRIPCHART, ATTR_VISIBLE, 1);
-    SetCtrlAttribute(panelHandles().pHandle, MAIN_GRAPH_BAR_A, ATTR_VISIBLE, 1);
-    SetCtrlAttribute(panelHandles().pHandle, MAIN_GRAPH_BAR_B, ATTR_VISIBLE, 1);
-    SetCtrlAttribute(panelHandles().pHandle, MAIN_GRAPH_VIDEO_A, ATTR_VISIBLE, 0);
-    SetCtrlAttribute(panelHandles().pHandle, MAIN_GRAPH_VIDEO_B, ATTR_VISIBLE, 0);
+    PanelHandles& panels = panelHandles();
+
+    SetCtrlAttribute(panels.pHandle, MAIN_STRIPCHART, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(panels.pHandle, MAIN_GRAPH_BAR_A, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(panels.pHandle, MAIN_GRAPH_BAR_B, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(panels.pHandle, MAIN_GRAPH_VIDEO_A, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(panels.pHandle, MAIN_GRAPH_VIDEO_B, ATTR_VISIBLE, 0);
     setButtonsDimmed(1);
-    SetCtrlAttribute(panelHandles().pRec, REC_STATUS, ATTR_TEXT_BGCOLOR, VAL_DK_GREEN);
-    SetCtrlAttribute(panelHandles().pRec, REC_STATUS, ATTR_TEXT_COLOR, VAL_WHITE);
-    SetCtrlAttribute(panelHandles().pRec, REC_STATUS, ATTR_TEXT_BOLD, 1);
+    SetCtrlAttribute(panels.pRec, REC_STATUS, ATTR_TEXT_BGCOLOR, VAL_DK_GREEN);
+    SetCtrlAttribute(panels.pRec, REC_STATUS, ATTR_TEXT_COLOR, VAL_WHITE);
+    SetCtrlAttribute(panels.pRec, REC_STATUS, ATTR_TEXT_BOLD, 1);
     for (int indicator : kRunIndicators)
-        SetCtrlAttribute(panelHandles().pRec, indicator, ATTR_DIMMED, 0);
-    SetCtrlVal(panelHandles().pRec, REC_DATE, DateStr());
-    SetCtrlVal(panelHandles().pRec, REC_TIME, TimeStr());
-    SetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLE_COUNT, 0);
+        SetCtrlAttribute(panels.pRec, indicator, ATTR_DIMMED, 0);
+    SetCtrlVal(panels.pRec, REC_DATE, DateStr());
+    SetCtrlVal(panels.pRec, REC_TIME, TimeStr());
+    SetCtrlVal(panels.pRec, REC_NUM_SAMPLE_COUNT, 0);
 }
 
 // False when the user keeps an existing file, or when it cannot be deleted: a new header
@@ -98,15 +102,17 @@ void ShowRecordingElapsed(int seconds) {
 }
 
 void ShowRecordingEnded(int end) {
+    PanelHandles& panels = panelHandles();
+
     setButtonsDimmed(0);
     for (const EndState& e : kEndStates) {
         if (e.flag != end)
             continue;
-        SetCtrlAttribute(panelHandles().pRec, REC_STATUS, ATTR_TEXT_BGCOLOR, e.background);
+        SetCtrlAttribute(panels.pRec, REC_STATUS, ATTR_TEXT_BGCOLOR, e.background);
         // The error states keep the run's white bold text on red.
         if (e.flag == REC_COMPLETED) {
-            SetCtrlAttribute(panelHandles().pRec, REC_STATUS, ATTR_TEXT_COLOR, VAL_BLUE);
-            SetCtrlAttribute(panelHandles().pRec, REC_STATUS, ATTR_TEXT_BOLD, 0);
+            SetCtrlAttribute(panels.pRec, REC_STATUS, ATTR_TEXT_COLOR, VAL_BLUE);
+            SetCtrlAttribute(panels.pRec, REC_STATUS, ATTR_TEXT_BOLD, 0);
         }
         setStatusBox(e.box);
     }

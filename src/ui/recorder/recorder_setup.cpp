@@ -39,10 +39,12 @@ void showDurationPart(int control, int value) {
 } // namespace
 
 RecordingPlan RecordingPlanFromPanel() {
+    PanelHandles& panels = panelHandles();
+
     RecordingPlan plan;
-    GetCtrlVal(panelHandles().pRec, REC_NUM_SAMPLES, &plan.samples);
-    GetCtrlVal(panelHandles().pRec, REC_RS232_MODE, &plan.mode);
-    GetCtrlVal(panelHandles().pRec, REC_NUM_INCTIME, &plan.increment);
+    GetCtrlVal(panels.pRec, REC_NUM_SAMPLES, &plan.samples);
+    GetCtrlVal(panels.pRec, REC_RS232_MODE, &plan.mode);
+    GetCtrlVal(panels.pRec, REC_NUM_INCTIME, &plan.increment);
     return plan;
 }
 

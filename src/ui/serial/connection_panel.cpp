@@ -37,21 +37,27 @@ bool stopOrHelp(int panel, int control, int event) {
 }
 
 void showPanelValues(unsigned short type, unsigned short port, unsigned short baud) {
-    SetCtrlVal(panelHandles().pConn, CONN_RING_COMTYPE, type);
-    SetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, port);
-    SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, baud);
+    PanelHandles& panels = panelHandles();
+
+    SetCtrlVal(panels.pConn, CONN_RING_COMTYPE, type);
+    SetCtrlVal(panels.pConn, CONN_NUM_COMPORT, port);
+    SetCtrlVal(panels.pConn, CONN_RING_BAUDRATE, baud);
 }
 
 void readPanelValues(unsigned short* type, unsigned short* port, unsigned short* baud) {
-    GetCtrlVal(panelHandles().pConn, CONN_RING_COMTYPE, type);
-    GetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, port);
-    GetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, baud);
+    PanelHandles& panels = panelHandles();
+
+    GetCtrlVal(panels.pConn, CONN_RING_COMTYPE, type);
+    GetCtrlVal(panels.pConn, CONN_NUM_COMPORT, port);
+    GetCtrlVal(panels.pConn, CONN_RING_BAUDRATE, baud);
 }
 
 void closeConnectionPanel() {
-    SetCtrlAttribute(panelHandles().pConn, CONN_HELPTEXT3, ATTR_VISIBLE, 0);
-    SetCtrlVal(panelHandles().pHandle, MAIN_TOGGLE_CONNECT, 0);
-    HidePanel(panelHandles().pConn);
+    PanelHandles& panels = panelHandles();
+
+    SetCtrlAttribute(panels.pConn, CONN_HELPTEXT3, ATTR_VISIBLE, 0);
+    SetCtrlVal(panels.pHandle, MAIN_TOGGLE_CONNECT, 0);
+    HidePanel(panels.pConn);
 }
 
 void setStatusBoth(const char* text) {
@@ -62,51 +68,58 @@ void setStatusBoth(const char* text) {
 } // namespace
 
 void OfferConnectionPanel() {
-    SetCtrlVal(panelHandles().pHandle, MAIN_TOGGLE_CONNECT, 1);
-    SetCtrlAttribute(panelHandles().pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 1);
-    GetCtrlVal(panelHandles().pConn, CONN_RING_COMTYPE, &connectionChoice().comtypeOld);
-    GetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, &sensorLink().rs232portOld);
+    PanelHandles& panels = panelHandles();
+
+    SetCtrlVal(panels.pHandle, MAIN_TOGGLE_CONNECT, 1);
+    SetCtrlAttribute(panels.pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 1);
+    GetCtrlVal(panels.pConn, CONN_RING_COMTYPE, &connectionChoice().comtypeOld);
+    GetCtrlVal(panels.pConn, CONN_NUM_COMPORT, &sensorLink().rs232portOld);
     ShowPortChoices();
-    DisplayPanel(panelHandles().pConn);
+    DisplayPanel(panels.pConn);
 }
 
 int CC_TOGGBTNConnect(int panel, int control, int event, void*, int, int) {
+    PanelHandles& panels = panelHandles();
+
     if (stopOrHelp(panel, control, event) || event != EVENT_COMMIT)
         return 0;
     int switchedOn = 0;
-    GetCtrlVal(panelHandles().pHandle, MAIN_TOGGLE_CONNECT, &switchedOn);
+    GetCtrlVal(panels.pHandle, MAIN_TOGGLE_CONNECT, &switchedOn);
     // Only Accept and Discard switch the toggle off.
-    SetCtrlVal(panelHandles().pHandle, MAIN_TOGGLE_CONNECT, 1);
+    SetCtrlVal(panels.pHandle, MAIN_TOGGLE_CONNECT, 1);
     if (!switchedOn)
         return 1;
     readPanelValues(&connectionChoice().comtypeOld, &sensorLink().rs232portOld,
                     &sensorLink().rs232baudrateOld);
-    SetCtrlAttribute(panelHandles().pConn, CONN_NUM_COMPORT, ATTR_VISIBLE, 1);
-    SetCtrlAttribute(panelHandles().pConn, CONN_RING_BAUDRATE, ATTR_VISIBLE, 1);
-    SetCtrlAttribute(panelHandles().pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 1);
-    SetCtrlAttribute(panelHandles().pConn, CONN_BTN_DISCARD, ATTR_DIMMED, 0);
+    SetCtrlAttribute(panels.pConn, CONN_NUM_COMPORT, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(panels.pConn, CONN_RING_BAUDRATE, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(panels.pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 1);
+    SetCtrlAttribute(panels.pConn, CONN_BTN_DISCARD, ATTR_DIMMED, 0);
     ShowPortChoices();
-    DisplayPanel(panelHandles().pConn);
+    DisplayPanel(panels.pConn);
     return 0;
 }
 
 int CC_CBTNTryToConnect(int panel, int control, int event, void*, int, int) {
+    SensorLink& line = sensorLink();
+    PanelHandles& panels = panelHandles();
+
     if (stopOrHelp(panel, control, event) || event != EVENT_COMMIT)
         return 0;
     acquisition().stop_flag = 1;
     ProcessSystemEvents();
-    sensorLink().rs232portOld = sensorLink().rs232port;
-    sensorLink().rs232baudrateOld = sensorLink().rs232baudrate;
-    CloseCom(sensorLink().rs232port);
-    GetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, &sensorLink().rs232port);
-    GetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, &sensorLink().rs232baudrate);
+    line.rs232portOld = line.rs232port;
+    line.rs232baudrateOld = line.rs232baudrate;
+    CloseCom(line.rs232port);
+    GetCtrlVal(panels.pConn, CONN_NUM_COMPORT, &line.rs232port);
+    GetCtrlVal(panels.pConn, CONN_RING_BAUDRATE, &line.rs232baudrate);
     setStatusBoth("Init RS-232-COM-Port ...");
-    if (InitRS232(sensorLink().rs232port, sensorLink().rs232baudrate) < 0) {
-        SetCtrlAttribute(panelHandles().pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 1);
+    if (InitRS232(line.rs232port, line.rs232baudrate) < 0) {
+        SetCtrlAttribute(panels.pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 1);
         return 0;
     }
-    if (InitRS232DataExchange(sensorLink().rs232port) == 1) {
-        SetCtrlAttribute(panelHandles().pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 0);
+    if (InitRS232DataExchange(line.rs232port) == 1) {
+        SetCtrlAttribute(panels.pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 0);
         InitGUI();
     }
     return 0;
@@ -122,29 +135,34 @@ int CC_CBTNAcceptComSetting(int panel, int control, int event, void*, int, int) 
 }
 
 int CC_CBTNDiscardComSetting(int panel, int control, int event, void*, int, int) {
+    SensorLink& line = sensorLink();
+
     if (stopOrHelp(panel, control, event) || event != EVENT_COMMIT)
         return 0;
     connectionChoice().comtype = connectionChoice().comtypeOld;
-    sensorLink().rs232port = sensorLink().rs232portOld;
-    sensorLink().rs232baudrate = sensorLink().rs232baudrateOld;
-    showPanelValues(connectionChoice().comtype, sensorLink().rs232port, sensorLink().rs232baudrate);
+    line.rs232port = line.rs232portOld;
+    line.rs232baudrate = line.rs232baudrateOld;
+    showPanelValues(connectionChoice().comtype, line.rs232port, line.rs232baudrate);
     SetCtrlAttribute(panelHandles().pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 1);
     closeConnectionPanel();
     return 0;
 }
 
 int CC_CBTNChangeBaudRate(int, int, int event, void*, int, int) {
+    SensorLink& line = sensorLink();
+    PanelHandles& panels = panelHandles();
+
     if (event == EVENT_LEFT_CLICK) {
         acquisition().stop_flag = 1;
-        WriteDummyFrame(sensorLink().rs232port);
+        WriteDummyFrame(line.rs232port);
         return 0;
     }
     if (event != EVENT_COMMIT)
         return 0;
-    GetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, &sensorLink().rs232baudrate);
-    GetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, &sensorLink().rs232port);
-    if (PushBAUDRATE(sensorLink().rs232baudrate) == 1)
-        SetCtrlAttribute(panelHandles().pConn, CONN_BTN_TRY, ATTR_DIMMED, 0);
+    GetCtrlVal(panels.pConn, CONN_RING_BAUDRATE, &line.rs232baudrate);
+    GetCtrlVal(panels.pConn, CONN_NUM_COMPORT, &line.rs232port);
+    if (PushBAUDRATE(line.rs232baudrate) == 1)
+        SetCtrlAttribute(panels.pConn, CONN_BTN_TRY, ATTR_DIMMED, 0);
     return 0;
 }
 

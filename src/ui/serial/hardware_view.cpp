@@ -72,27 +72,31 @@ void setGainItems(const char* low, const char* high) {
 
 // The 1024-pixel line has no DATA mode and no trigger threshold.
 void showPixelHead() {
+    PanelHandles& panels = panelHandles();
+
     infoLine(0, "1024-pixel; 7.8\xB5m pixel-pitch");
     infoLine(1, "4096-subpixel");
     setGainItems("LOW GAIN", "HIGH GAIN");
     showHeadText(kPixelHeads);
-    SetCtrlAttribute(panelHandles().pHandle, MAIN_BTN_DATA, ATTR_VISIBLE, 0);
-    SetCtrlAttribute(panelHandles().pHandle, MAIN_BINSW_DATAHOLD, ATTR_VISIBLE, 0);
-    SetCtrlAttribute(panelHandles().pPara1, PARA_TRIGG_THRESHOLD, ATTR_DIMMED, 1);
-    SetCtrlAttribute(panelHandles().pPara2, PARA_TRIGG_THRESHOLD, ATTR_DIMMED, 1);
-    ReplaceListItem(panelHandles().pPara0, PARA0_TRIGGER_MODE, 3, "NOT-USED", 1);
+    SetCtrlAttribute(panels.pHandle, MAIN_BTN_DATA, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(panels.pHandle, MAIN_BINSW_DATAHOLD, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(panels.pPara1, PARA_TRIGG_THRESHOLD, ATTR_DIMMED, 1);
+    SetCtrlAttribute(panels.pPara2, PARA_TRIGG_THRESHOLD, ATTR_DIMMED, 1);
+    ReplaceListItem(panels.pPara0, PARA0_TRIGGER_MODE, 3, "NOT-USED", 1);
 }
 
 // A subpixel head identified after a pixel head (the sensor was changed without restarting)
 // gets back the DATA mode, the trigger thresholds and trigger mode 3 as the panels declare them.
 void restoreDataModeControls() {
-    SetCtrlAttribute(panelHandles().pHandle, MAIN_BTN_DATA, ATTR_VISIBLE, 1);
-    SetCtrlAttribute(panelHandles().pHandle, MAIN_BINSW_DATAHOLD, ATTR_VISIBLE, 1);
-    SetCtrlAttribute(panelHandles().pPara1, PARA_TRIGG_THRESHOLD, ATTR_DIMMED, 0);
-    SetCtrlAttribute(panelHandles().pPara2, PARA_TRIGG_THRESHOLD, ATTR_DIMMED, 0);
+    PanelHandles& panels = panelHandles();
+
+    SetCtrlAttribute(panels.pHandle, MAIN_BTN_DATA, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(panels.pHandle, MAIN_BINSW_DATAHOLD, ATTR_VISIBLE, 1);
+    SetCtrlAttribute(panels.pPara1, PARA_TRIGG_THRESHOLD, ATTR_DIMMED, 0);
+    SetCtrlAttribute(panels.pPara2, PARA_TRIGG_THRESHOLD, ATTR_DIMMED, 0);
     const ControlDecl* ring = FindControlDecl(kPara0PanelDecl, PARA0_TRIGGER_MODE);
     if (ring && ring->itemCount > 3)
-        ReplaceListItem(panelHandles().pPara0, PARA0_TRIGGER_MODE, 3, ring->items[3].label,
+        ReplaceListItem(panels.pPara0, PARA0_TRIGGER_MODE, 3, ring->items[3].label,
                         ring->items[3].value);
 }
 

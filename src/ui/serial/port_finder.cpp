@@ -45,9 +45,11 @@ void showDeviceOfChosenPort() {
 }
 
 void showDetectedPorts() {
+    PanelHandles& panels = panelHandles();
+
     detectedCount = FindSerialPorts(detectedPorts, MAX_LISTED_PORTS);
-    ClearListCtrl(panelHandles().pConn, CONN_PORT_LIST);
-    InsertListItem(panelHandles().pConn, CONN_PORT_LIST, -1,
+    ClearListCtrl(panels.pConn, CONN_PORT_LIST);
+    InsertListItem(panels.pConn, CONN_PORT_LIST, -1,
                    detectedCount > 0 ? "Choose a port for this COM number"
                                      : "No serial port detected.",
                    NO_PORT_CHOSEN);
@@ -62,13 +64,13 @@ void showDetectedPorts() {
             std::snprintf(label, sizeof label, "%s  %s", p.device, p.description);
         else
             std::snprintf(label, sizeof label, "%s", p.device);
-        InsertListItem(panelHandles().pConn, CONN_PORT_LIST, -1, label, i);
+        InsertListItem(panels.pConn, CONN_PORT_LIST, -1, label, i);
     }
     // The port the chosen number stands for now shows as chosen.
-    SetCtrlVal(panelHandles().pConn, CONN_PORT_LIST, NO_PORT_CHOSEN);
+    SetCtrlVal(panels.pConn, CONN_PORT_LIST, NO_PORT_CHOSEN);
     for (int i = 0; i < detectedCount; ++i) {
         if (std::strcmp(device, mapName(detectedPorts[i])) == 0)
-            SetCtrlVal(panelHandles().pConn, CONN_PORT_LIST, i);
+            SetCtrlVal(panels.pConn, CONN_PORT_LIST, i);
     }
 }
 

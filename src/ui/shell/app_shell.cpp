@@ -52,13 +52,15 @@ const ChildPanel kChildren[] = {
 } // namespace
 
 bool LoadProgramPanels() {
-    panelHandles().pHandle = LoadPanel(0, PANEL_RESOURCE, PANEL_MAIN);
-    if (panelHandles().pHandle < 0)
+    PanelHandles& panels = panelHandles();
+
+    panels.pHandle = LoadPanel(0, PANEL_RESOURCE, PANEL_MAIN);
+    if (panels.pHandle < 0)
         return false;
     // Escape ends a running mode from anywhere in the window, as a press on STOP does.
-    SetCtrlAttribute(panelHandles().pHandle, MAIN_BTN_STOP, ATTR_SHORTCUT_KEY, VAL_ESC_VKEY);
+    SetCtrlAttribute(panels.pHandle, MAIN_BTN_STOP, ATTR_SHORTCUT_KEY, VAL_ESC_VKEY);
     for (const ChildPanel& c : kChildren) {
-        *c.handle = LoadPanel(panelHandles().pHandle, PANEL_RESOURCE, c.id);
+        *c.handle = LoadPanel(panels.pHandle, PANEL_RESOURCE, c.id);
         if (*c.handle < 0)
             return false;
     }
@@ -69,19 +71,20 @@ bool LoadProgramPanels() {
 namespace {
 
 void setParameterDefaults() {
+    SensorModel& model = sensorModel();
+
     static const unsigned short kHeader[3] = {0x55, 1, 0};
     static const unsigned short kPara0[BLOCK_WORDS] = {1,   0, 0, 1, 1, 2, 1, 100,
                                                        100, 0, 1, 0, 0, 0, 0};
     static const unsigned short kChannel[BLOCK_WORDS] = {500, 1, 50, 512, 1, 2048, 0, 0,
                                                          0,   0, 0,  0,   0, 0,    0};
-    std::memcpy(sensorModel().parameter, kHeader, sizeof kHeader);
+    std::memcpy(model.parameter, kHeader, sizeof kHeader);
     for (int k = 0; k < BLOCK_WORDS; ++k) {
-        sensorModel().parameter[blockWord(0, k)] = kPara0[k];
-        sensorModel().parameter[blockWord(1, k)] = kChannel[k];
-        sensorModel().parameter[blockWord(2, k)] = kChannel[k];
+        model.parameter[blockWord(0, k)] = kPara0[k];
+        model.parameter[blockWord(1, k)] = kChannel[k];
+        model.parameter[blockWord(2, k)] = kChannel[k];
     }
-    for (CalibrationChannel* c :
-         {&sensorModel().calibration.master, &sensorModel().calibration.slave}) {
+    for (CalibrationChannel* c : {&model.calibration.master, &model.calibration.slave}) {
         c->header[0] = 0x9E66;
         c->header[1] = 0;
         c->header[2] = 1;
@@ -92,53 +95,64 @@ void setParameterDefaults() {
 }
 
 void setStateDefaults() {
-    sensorLink().rs232port = sensorLink().rs232portOld = 1;
-    sensorLink().rs232baudrate = sensorLink().rs232baudrateOld = 1;
+    SensorModel& model = sensorModel();
+    SensorLink& line = sensorLink();
+    ProgramFiles& files = programFiles();
+
+    line.rs232port = line.rs232portOld = 1;
+    line.rs232baudrate = line.rs232baudrateOld = 1;
     parameterTarget().target = TARGET_RAM;
-    sensorModel().ccdmaxpixel = 1024;
-    sensorModel().ccdsubpixel = 2048;
-    sensorModel().ccdvirtpixel = 4096;
-    sensorModel().YAXISMAX = 2048;
-    sensorModel().ADCMAX = 256;
-    sensorLink().rx_flag = 0;
-    sensorLink().graph_flag = 0;
+    model.ccdmaxpixel = 1024;
+    model.ccdsubpixel = 2048;
+    model.ccdvirtpixel = 4096;
+    model.YAXISMAX = 2048;
+    model.ADCMAX = 256;
+    line.rx_flag = 0;
+    line.graph_flag = 0;
     acquisition().stop_flag = 1;
     SetStatus("InitVars");
     ShowStatus();
-    copyText(programFiles().szSoftVersion, sizeof programFiles().szSoftVersion, "Version 3.11");
-    copyText(programFiles().szSoftName, sizeof programFiles().szSoftName, "K-VOR-QX-DU-Zirir");
+    copyText(files.szSoftVersion, sizeof files.szSoftVersion, "Version 3.11");
+    copyText(files.szSoftName, sizeof files.szSoftName, "K-VOR-QX-DU-Zirir");
 }
 
 void resetBarGraphs() {
+    PanelHandles& panels = panelHandles();
+
     for (int graph : {MAIN_GRAPH_BAR_A, MAIN_GRAPH_BAR_B}) {
-        DeleteGraphPlot(panelHandles().pHandle, graph, -1, VAL_IMMEDIATE_DRAW);
+        DeleteGraphPlot(panels.pHandle, graph, -1, VAL_IMMEDIATE_DRAW);
         // The bar graphs span the CCD line from the start, not only from the first frame on.
-        SetAxisScalingMode(panelHandles().pHandle, graph, VAL_XAXIS, VAL_MANUAL, 0.0,
+        SetAxisScalingMode(panels.pHandle, graph, VAL_XAXIS, VAL_MANUAL, 0.0,
                            sensorModel().ccdvirtpixel);
-        SetGraphCursor(panelHandles().pHandle, graph, 1, 0, 1.0);
-        SetCursorAttribute(panelHandles().pHandle, graph, 2, ATTR_CURSOR_POINT_STYLE, VAL_NO_POINT);
+        SetGraphCursor(panels.pHandle, graph, 1, 0, 1.0);
+        SetCursorAttribute(panels.pHandle, graph, 2, ATTR_CURSOR_POINT_STYLE, VAL_NO_POINT);
     }
 }
 
 void fillArrays() {
+    SensorModel& model = sensorModel();
+    Acquisition& buffers = acquisition();
+    DisplayCurves& curves = displayCurves();
+
     for (int i = 0; i < SCANS; ++i) {
-        acquisition().xArrayMVAL[i] = i;
-        displayCurves().refTHD[i] = static_cast<unsigned short>(sensorModel().ccdmaxpixel / 2);
-        acquisition().trgBUFA[i] = 100;
-        acquisition().trgBUFB[i] = 100;
+        buffers.xArrayMVAL[i] = i;
+        curves.refTHD[i] = static_cast<unsigned short>(model.ccdmaxpixel / 2);
+        buffers.trgBUFA[i] = 100;
+        buffers.trgBUFB[i] = 100;
     }
     for (int i = 0; i < MAXPOINT; ++i) {
-        displayCurves().thdArrayA[i] = sensorModel().parameter[PW_VIDEO_THD_A];
-        displayCurves().thdArrayB[i] = sensorModel().parameter[PW_VIDEO_THD_B];
+        curves.thdArrayA[i] = model.parameter[PW_VIDEO_THD_A];
+        curves.thdArrayB[i] = model.parameter[PW_VIDEO_THD_B];
     }
 }
 
 } // namespace
 
 void DiscardProgramPanels() {
-    for (int panel : {panelHandles().pPara0, panelHandles().pPara1, panelHandles().pPara2,
-                      panelHandles().pRec, panelHandles().pCalib, panelHandles().pTrigg,
-                      panelHandles().pConn, panelHandles().pHandle})
+    PanelHandles& panels = panelHandles();
+
+    for (int panel : {panels.pPara0, panels.pPara1, panels.pPara2, panels.pRec, panels.pCalib,
+                      panels.pTrigg, panels.pConn, panels.pHandle})
         DiscardPanel(panel);
 }
 
@@ -147,15 +161,17 @@ void SetSettingsFile(SettingsFile file) {
 }
 
 void InitVars() {
+    ProgramFiles& files = programFiles();
+
     setParameterDefaults();
     setStateDefaults();
     ShowLogo(2);
-    copyText(programFiles().dir_fname, sizeof programFiles().dir_fname, programFiles().proj_dir);
-    MakePathname(programFiles().dir_fname, APP_SETTINGS_FILE, programFiles().appini_pathname,
-                 sizeof programFiles().appini_pathname);
+    copyText(files.dir_fname, sizeof files.dir_fname, files.proj_dir);
+    MakePathname(files.dir_fname, APP_SETTINGS_FILE, files.appini_pathname,
+                 sizeof files.appini_pathname);
     if (settingsFile.read)
-        settingsFile.read(sensorModel().parameter, programFiles().appini_pathname);
-    MakePathname(programFiles().proj_dir, RECORDER_FILE, recorderFile().rec_fname,
+        settingsFile.read(sensorModel().parameter, files.appini_pathname);
+    MakePathname(files.proj_dir, RECORDER_FILE, recorderFile().rec_fname,
                  sizeof recorderFile().rec_fname);
     ResetTextBox(panelHandles().pRec, REC_FILE_NAME, recorderFile().rec_fname);
     SetCtrlVal(panelHandles().pRec, REC_DATE, DateStr());
@@ -166,6 +182,9 @@ void InitVars() {
 }
 
 void InitGUI() {
+    SensorModel& model = sensorModel();
+    PanelHandles& panels = panelHandles();
+
     for (const ChildPanel& c : kChildren)
         SetPanelPos(*c.handle, c.top, c.left);
 
@@ -173,32 +192,30 @@ void InitGUI() {
         const int* panel;
         int control;
         const char* text;
-    } kHelpBoxes[] = {{&panelHandles().pHandle, MAIN_HELPTEXT1, "HELPTEXT1"},
-                      {&panelHandles().pHandle, MAIN_HELPTEXT2, "HELPTEXT2"},
-                      {&panelHandles().pConn, CONN_HELPTEXT3, "HELPTEXT3"}};
+    } kHelpBoxes[] = {{&panels.pHandle, MAIN_HELPTEXT1, "HELPTEXT1"},
+                      {&panels.pHandle, MAIN_HELPTEXT2, "HELPTEXT2"},
+                      {&panels.pConn, CONN_HELPTEXT3, "HELPTEXT3"}};
     for (const auto& box : kHelpBoxes) {
-        if (*box.panel == panelHandles().pHandle) {
-            SetCtrlAttribute(panelHandles().pHandle, box.control, ATTR_LEFT, 3);
-            SetCtrlAttribute(panelHandles().pHandle, box.control, ATTR_TOP, 110);
+        if (*box.panel == panels.pHandle) {
+            SetCtrlAttribute(panels.pHandle, box.control, ATTR_LEFT, 3);
+            SetCtrlAttribute(panels.pHandle, box.control, ATTR_TOP, 110);
         }
         SetCtrlAttribute(*box.panel, box.control, ATTR_VISIBLE, 0);
         SetCtrlAttribute(*box.panel, box.control, ATTR_TEXT_POINT_SIZE, HELP_TEXT_PIXEL_SIZE);
         ResetTextBox(*box.panel, box.control, box.text);
     }
 
-    SetCtrlAttribute(panelHandles().pPara1, PARA_POWER, ATTR_DIMMED,
-                     sensorModel().parameter[PW_POWER_MODE_A] == 1);
-    SetCtrlAttribute(panelHandles().pPara2, PARA_POWER, ATTR_DIMMED,
-                     sensorModel().parameter[PW_POWER_MODE_B] == 1);
+    SetCtrlAttribute(panels.pPara1, PARA_POWER, ATTR_DIMMED, model.parameter[PW_POWER_MODE_A] == 1);
+    SetCtrlAttribute(panels.pPara2, PARA_POWER, ATTR_DIMMED, model.parameter[PW_POWER_MODE_B] == 1);
 
-    const unsigned short hw = sensorModel().parameter[PW_HARDWARE_MODE];
+    const unsigned short hw = model.parameter[PW_HARDWARE_MODE];
     const int tolerancesDimmed = !(hw == 0 || hw == 2);
-    SetCtrlAttribute(panelHandles().pPara0, PARA0_TOL_UP, ATTR_DIMMED, tolerancesDimmed);
-    SetCtrlAttribute(panelHandles().pPara0, PARA0_TOL_LO, ATTR_DIMMED, tolerancesDimmed);
+    SetCtrlAttribute(panels.pPara0, PARA0_TOL_UP, ATTR_DIMMED, tolerancesDimmed);
+    SetCtrlAttribute(panels.pPara0, PARA0_TOL_LO, ATTR_DIMMED, tolerancesDimmed);
 
-    const int analogShown = sensorModel().parameter[PW_ANALOG_OUT_MODE] != 0;
+    const int analogShown = model.parameter[PW_ANALOG_OUT_MODE] != 0;
     for (int control : {MAIN_NUM_ANA_MAX, MAIN_NUM_ANA_MIN, MAIN_BTN_RESET})
-        SetCtrlAttribute(panelHandles().pHandle, control, ATTR_VISIBLE, analogShown);
+        SetCtrlAttribute(panels.pHandle, control, ATTR_VISIBLE, analogShown);
 
     // The connection panel tells which device the COM number stands for before it is opened.
     ShowPortChoices();
@@ -217,13 +234,15 @@ int CC_PANEL(int, int event, void*, int, int) {
 }
 
 void ShowStartPanels() {
-    DisplayPanel(panelHandles().pHandle);
-    DisplayPanel(panelHandles().pPara0);
+    PanelHandles& panels = panelHandles();
+
+    DisplayPanel(panels.pHandle);
+    DisplayPanel(panels.pPara0);
     // A failed identification has offered the connection panel; PARA0 must not cover it.
     int connectionOffered = 0;
-    GetPanelAttribute(panelHandles().pConn, ATTR_PANEL_VISIBLE, &connectionOffered);
+    GetPanelAttribute(panels.pConn, ATTR_PANEL_VISIBLE, &connectionOffered);
     if (connectionOffered)
-        DisplayPanel(panelHandles().pConn);
-    SetActivePanel(panelHandles().pHandle);
-    SetActiveCtrl(panelHandles().pHandle, MAIN_BTN_STOP);
+        DisplayPanel(panels.pConn);
+    SetActivePanel(panels.pHandle);
+    SetActiveCtrl(panels.pHandle, MAIN_BTN_STOP);
 }

@@ -22,17 +22,19 @@ const int kServiceButtons[] = {
 } // namespace
 
 int CC_TBOXinfo(int, int, int event, void*, int, int) {
+    PanelHandles& panels = panelHandles();
+
     if (event != EVENT_RIGHT_DOUBLE_CLICK)
         return 0;
     // The record fields may have been undimmed by the recorder's unlock value alone; an
     // undimmed MASTER header field then counts as the service state, and this gesture leaves it.
     int dimmed = 0;
-    GetCtrlAttribute(panelHandles().pCalib, CALIB_HEADER1_A, ATTR_DIMMED, &dimmed);
+    GetCtrlAttribute(panels.pCalib, CALIB_HEADER1_A, ATTR_DIMMED, &dimmed);
     const int entering = dimmed != 0;
     for (int control : kServiceInputs)
-        SetCtrlAttribute(panelHandles().pCalib, control, ATTR_DIMMED, !entering);
+        SetCtrlAttribute(panels.pCalib, control, ATTR_DIMMED, !entering);
     for (int control : kServiceButtons)
-        SetCtrlAttribute(panelHandles().pCalib, control, ATTR_VISIBLE, entering);
+        SetCtrlAttribute(panels.pCalib, control, ATTR_VISIBLE, entering);
     return 0;
 }
 

@@ -154,8 +154,9 @@ const HelpEntry* findEntry(int panel, int control) {
 }
 
 bool isParameterPanel(int panel) {
-    return panel == panelHandles().pPara0 || panel == panelHandles().pPara1 ||
-           panel == panelHandles().pPara2;
+    PanelHandles& panels = panelHandles();
+
+    return panel == panels.pPara0 || panel == panels.pPara1 || panel == panels.pPara2;
 }
 
 int hideBoxOnClick(int box, int event) {

@@ -148,20 +148,22 @@ int readFileText(const char* path, std::vector<char>& text, std::size_t& length)
 }
 
 int selectCalibFile(const ChannelControls& c) {
+    PanelHandles& panels = panelHandles();
+
     std::memset(c.table, 0, LIN_ARRAY_WORDS * sizeof c.table[0]);
     char path[MAX_PATHNAME_LEN] = "";
     const int read = ReadCalibrationDataFromFile(path, LIN_TABLE_WORDS, c.channel, c.table);
     if (read == 1) {
-        ResetTextBox(panelHandles().pCalib, c.fileName, path);
+        ResetTextBox(panels.pCalib, c.fileName, path);
         SetCalibPanelValues(c.channel);
         SetStatus(c.readText);
         ShowStatus();
     } else {
-        ResetTextBox(panelHandles().pCalib, c.fileName, NO_FILE_TEXT);
+        ResetTextBox(panels.pCalib, c.fileName, NO_FILE_TEXT);
     }
     // The table is all zero after a failed read; such a table must never reach the sensor.
-    SetCtrlAttribute(panelHandles().pCalib, c.lookupButton, ATTR_DIMMED, read != 1);
-    SetCtrlAttribute(panelHandles().pCalib, c.headerButton, ATTR_DIMMED, read != 1);
+    SetCtrlAttribute(panels.pCalib, c.lookupButton, ATTR_DIMMED, read != 1);
+    SetCtrlAttribute(panels.pCalib, c.headerButton, ATTR_DIMMED, read != 1);
     return 0;
 }
 
