@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/ui.h"
+#include "protocol/settings_connection.h"
 #include "ui/parameters/parameter_file.h"
 #include "ui/parameters/parameter_panels.h"
 #include "ui/shell/app_shell.h"
@@ -41,15 +42,14 @@ void putApplicationItems(IniText ini) {
 
 // A connection item is taken only when it holds a value the program can use.
 void readConnectionItems(IniText ini) {
-    int value = 0;
-    if (Ini_GetInt(ini, CONNECTION, "COM Port", &value) > 0 && value >= 1 && value <= 255) {
-        rs232port = static_cast<unsigned short>(value);
-        SetCtrlVal(pConn, CONN_NUM_COMPORT, value);
+    const SettingsConnection found = GetConnectionItems(ini);
+    if (found.hasPort) {
+        rs232port = found.port;
+        SetCtrlVal(pConn, CONN_NUM_COMPORT, static_cast<int>(found.port));
     }
-    // Written as "BAUDRATE"; names are matched without regard to letter case.
-    if (Ini_GetInt(ini, CONNECTION, "Baudrate", &value) > 0 && value >= 0 && value <= 4) {
-        rs232baudrate = static_cast<unsigned short>(value);
-        SetCtrlVal(pConn, CONN_RING_BAUDRATE, value);
+    if (found.hasBaudIndex) {
+        rs232baudrate = found.baudIndex;
+        SetCtrlVal(pConn, CONN_RING_BAUDRATE, static_cast<int>(found.baudIndex));
     }
 }
 

@@ -3,9 +3,7 @@
 // eight-word chunks, a page at a time, telling the front-end how far the table has come.
 #pragma once
 
-// Storage of a look-up table; words 0..1023 hold the table, the rest stays zero.
-inline constexpr int LIN_ARRAY_WORDS = 2048;
-inline constexpr int LIN_TABLE_WORDS = 1024;
+#include "protocol/calibration_file.h"
 
 extern unsigned short linArrayA[LIN_ARRAY_WORDS]; // MASTER (channel 1)
 extern unsigned short linArrayB[LIN_ARRAY_WORDS]; // SLAVE (channel 0)
