@@ -44,14 +44,14 @@ void lookAtFlag() {
 void InstallInterruptHandler(void (*onInterrupt)()) {
     InterruptWatch& w = watch();
     w.callback = onInterrupt;
-    w.reported = false;
-    interrupted = 0;
     if (onInterrupt == nullptr) {
         std::signal(SIGINT, SIG_DFL);
         if (w.timer != nullptr)
             w.timer->stop();
         return;
     }
+    w.reported = false;
+    interrupted = 0;
     if (w.timer == nullptr && QCoreApplication::instance() != nullptr) {
         w.timer = new QTimer(QCoreApplication::instance());
         QObject::connect(w.timer, &QTimer::timeout, lookAtFlag);

@@ -5,7 +5,7 @@
 
 // From now on the first interrupt calls `onInterrupt` from inside event processing (within a
 // few milliseconds); a second one ends the process as the system's default does. A null
-// callback restores the default at once.
+// callback restores the default at once and keeps what InterruptRequested says.
 void InstallInterruptHandler(void (*onInterrupt)());
-// 1 once an interrupt arrived since the handler was installed.
+// 1 once an interrupt arrived since a handler was last installed.
 int InterruptRequested();

@@ -5,6 +5,7 @@
 // checked for every kind of failure.
 #include <csignal>
 #include <cstdio>
+#include <functional>
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +97,41 @@ class Ctl : public ::testing::Test {
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         return path;
+    }
+
+    // Starts kvor-ctl with `args` and sends it SIGINT once `ready` holds for what it printed so
+    // far on standard output and standard error.
+    Result interruptWhen(const QStringList& args,
+                         const std::function<bool(const QByteArray&, const QByteArray&)>& ready) {
+        QProcess p;
+        p.start(QStringLiteral(KVOR_CTL_PATH), args);
+        EXPECT_TRUE(p.waitForStarted());
+        QByteArray out, err;
+        while (!ready(out, err) && p.state() == QProcess::Running) {
+            p.waitForReadyRead(100);
+            out += p.readAllStandardOutput();
+            err += p.readAllStandardError();
+        }
+        ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        out += p.readAllStandardOutput();
+        err += p.readAllStandardError();
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, out, err};
+    }
+    QString calibrationFile() {
+        QByteArray text = "[HEADER]\nH0 40550\nH1 0\nRange 10000\nOffset 25000\nH2 1\nH3 1024\n"
+                          "[XFLASH]\n";
+        for (int i = 0; i < LIN_TABLE_WORDS; ++i)
+            text += QByteArray::number(i * 3 + 1) + "\n";
+        return writeFile("XF-LINEAR.DAT", text);
+    }
+    void restartPaced(int baudIndex) {
+        sim_->stop();
+        kvorsim::Options o;
+        o.pace = true;
+        o.baudIndex = baudIndex;
+        sim_ = std::make_unique<kvorsim::PtySimulator>(o);
+        ASSERT_TRUE(sim_->start()) << sim_->errorText();
     }
 
     static constexpr unsigned short PORT = 1;
@@ -211,11 +247,7 @@ TEST_F(Ctl, Record_WritesTheRecorderFileWithItsHeaderAndRows) {
 }
 
 TEST_F(Ctl, Flash_ProgramsTheCalibrationTableIntoXflash) {
-    QByteArray text = "[HEADER]\nH0 40550\nH1 0\nRange 10000\nOffset 25000\nH2 1\nH3 1024\n"
-                      "[XFLASH]\n";
-    for (int i = 0; i < LIN_TABLE_WORDS; ++i)
-        text += QByteArray::number(i * 3 + 1) + "\n";
-    const QString path = writeFile("XF-LINEAR.DAT", text);
+    const QString path = calibrationFile();
     const Result r = ctl({"flash", path, "--channel", "slave"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(framesOf(kvor::CMD_XFLASH_CLEAR).size(), 4u);
@@ -226,6 +258,82 @@ TEST_F(Ctl, Flash_ProgramsTheCalibrationTableIntoXflash) {
         });
         EXPECT_EQ(word, i * 3 + 1) << "word " << i;
     }
+}
+
+TEST_F(Ctl, Flash_AWriteNotAnswered_NamesThePageAndFails) {
+    kvorsim::FaultSettings silent;
+    silent.kind = kvorsim::Fault::Silence;
+    silent.command = kvor::CMD_XFLASH_WRITE;
+    silent.occurrence = 40; // the eighth chunk of the second page, page 3 of the MASTER's 2-5
+    sim_->setFault(silent);
+    const Result r = ctl({"flash", calibrationFile(), "--channel", "master"});
+    EXPECT_EQ(r.status, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("X-FLASH table incomplete: page(s) 3 not programmed"))
+        << r.err.toStdString();
+}
+
+TEST_F(Ctl, Flash_Interrupted_IsReportedIncomplete) {
+    restartPaced(0);
+    const QStringList args = {
+        "--settings-dir", dir_.path(), "--port", QString::fromStdString(sim_->devicePath()),
+        "--baud",         "9600",      "flash",  calibrationFile(),
+        "--channel",      "master"};
+    const Result r = interruptWhen(args, [](const QByteArray&, const QByteArray& err) {
+        return err.contains("X-FLASH MASTER");
+    });
+    EXPECT_EQ(r.status, 130) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("X-FLASH table incomplete")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("(interrupted)")) << r.err.toStdString();
+    EXPECT_LT(framesOf(kvor::CMD_XFLASH_WRITE).size(), 128u);
+}
+
+TEST_F(Ctl, Record_Interrupted_KeepsWholeRows) {
+    const QString path = dir_.filePath("stopped.dat");
+    const Result r = interruptWhen(
+        baseArgs() + QStringList{"record", "--samples", "1000", "--interval", "20", "-o", path},
+        [&path](const QByteArray&, const QByteArray&) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) && f.readAll().count("\r\n") >= 12;
+        });
+    EXPECT_EQ(r.status, 130) << r.err.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_TRUE(bytes.endsWith("\r\n"));
+    const QList<QByteArray> lines = bytes.trimmed().split('\n');
+    ASSERT_GT(lines.size(), 9);
+    ASSERT_LT(lines.size(), 9 + 1000);
+    for (int i = 9; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].split('\t').size(), 6) << "row " << i - 8;
+}
+
+TEST_F(Ctl, Run_Json_PrintsOneObjectPerFrame_WithTheValueInMillimetres) {
+    const Result r = ctl({"run", "--count", "3", "--format", "json", "--mm"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QList<QByteArray> lines = r.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
+    for (const QByteArray& line : lines) {
+        EXPECT_TRUE(line.startsWith("{\"time_s\":")) << line.toStdString();
+        EXPECT_TRUE(line.contains(",\"value_mm\":")) << line.toStdString();
+        EXPECT_TRUE(line.endsWith("}")) << line.toStdString();
+    }
+}
+
+TEST_F(Ctl, Port_FromTheWindowsSettings_AndADevicePathLeavesThePortMapAlone) {
+    writeFile("QX-DU-Zirir.ini", "[CONNECTION]\nCOM Port = 7\nBAUDRATE = 1\n");
+    writeFile("com-ports.ini", QByteArray("[PORTS]\nCOM7 = ") + sim_->devicePath().c_str() + "\n");
+    const Result fromSettings = ctl({"--settings-dir", dir_.path(), "--quiet", "identify"}, false);
+    EXPECT_EQ(fromSettings.status, 0) << fromSettings.err.toStdString();
+
+    const Result listed = ctl({"--settings-dir", dir_.path(), "ports"}, false);
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_TRUE(listed.out.startsWith(QByteArray("COM7\t") + sim_->devicePath().c_str() + "\n"))
+        << listed.out.toStdString();
+
+    QFile::remove(dir_.filePath("com-ports.ini"));
+    EXPECT_EQ(ctl({"identify"}).status, 0);
+    EXPECT_FALSE(QFile::exists(dir_.filePath("com-ports.ini")))
+        << "a device path is not written into the port map";
 }
 
 TEST_F(Ctl, TeachResetBaud_SendTheirCommands) {
@@ -265,12 +373,30 @@ TEST_F(Ctl, Failures_ExitWithTheirOwnStatus) {
     wrong.kind = kvorsim::Fault::WrongCode;
     sim_->setFault(wrong);
     EXPECT_EQ(ctl({"get", "--from", "ram"}).status, 4) << "wrong answers";
+
+    kvorsim::FaultSettings garbage;
+    garbage.kind = kvorsim::Fault::Garbage;
+    sim_->setFault(garbage);
+    const Result junk = ctl({"identify"});
+    EXPECT_EQ(junk.status, 4) << "garbage before every answer";
+    EXPECT_TRUE(junk.err.contains("not sync byte")) << junk.err.toStdString();
     sim_->setFault({});
 
+    kvorsim::Options other = sim_->options();
+    other.variant.firmwareText = "K-VOR-ZD-10  V2.0";
+    sim_->setOptions(other);
+    const Result foreign = ctl({"identify"});
+    EXPECT_EQ(foreign.status, 4) << "another model line";
+    EXPECT_TRUE(foreign.err.contains("K-VOR-ZD-Zirir")) << foreign.err.toStdString();
+    other.variant.firmwareText = kvorsim::Variant{}.firmwareText;
+    sim_->setOptions(other);
+
     sim_->clearReceived();
-    const Result missing = ctl({"send", dir_.filePath("none.ini"), "--to", "ram"});
-    EXPECT_EQ(missing.status, 5);
-    EXPECT_TRUE(commands().empty()) << "a refused file sends nothing";
+    const QString empty = writeFile("empty.ini", "[OTHER]\nkey = 1\n");
+    for (const QString& refused : {dir_.filePath("none.ini"), empty}) {
+        EXPECT_EQ(ctl({"send", refused, "--to", "ram"}).status, 5) << refused.toStdString();
+        EXPECT_TRUE(commands().empty()) << "a refused file sends nothing";
+    }
     EXPECT_EQ(ctl({"flash", dir_.filePath("none.dat"), "--channel", "master"}).status, 5);
 
     const Result noPort =

@@ -46,17 +46,6 @@ int runLimits(const CommandLine& line, RunLimits& limits) {
     return EXIT_DONE;
 }
 
-// Runs one mode to its end with Ctrl-C stopping it; the mode's own loop does the rest.
-void runStoppable(void (*mode)()) {
-    InstallInterruptHandler(stopMode);
-    mode();
-    InstallInterruptHandler(nullptr);
-}
-
-void fetchVideo() {
-    PushVIDEO();
-}
-
 std::string videoCsv() {
     std::string text = "x,master,slave\n";
     char row[64];
@@ -91,7 +80,7 @@ int RunRunCommand(const CommandLine& line, ConsoleEvents& events) {
     RunLimits limits;
     if (const int checked = runLimits(line, limits); checked != EXIT_DONE)
         return checked;
-    const int started = StartSession(line, events);
+    const int started = StartInterruptibleSession(line, events, stopMode);
     if (started != EXIT_DONE)
         return started;
     const bool millimetres = line.has("--mm");
@@ -116,11 +105,11 @@ int RunRunCommand(const CommandLine& line, ConsoleEvents& events) {
         if (limitReached())
             stop_flag = 1;
     };
-    runStoppable(PushRUN);
+    PushRUN();
     events.onFrame = nullptr;
     events.onBetweenExchanges = nullptr;
     const int ended = stop_flag;
-    EndSession();
+    EndInterruptibleSession();
     if (outputLost)
         return EXIT_FILE;
     if (ended != 1) {
@@ -134,7 +123,7 @@ int RunRunCommand(const CommandLine& line, ConsoleEvents& events) {
 }
 
 int RunVideoCommand(const CommandLine& line, ConsoleEvents& events) {
-    const int started = StartSession(line, events);
+    const int started = StartInterruptibleSession(line, events, stopMode);
     if (started != EXIT_DONE)
         return started;
     bool stored = false;
@@ -145,9 +134,9 @@ int RunVideoCommand(const CommandLine& line, ConsoleEvents& events) {
         stored = true;
         stop_flag = 1;
     };
-    runStoppable(fetchVideo);
+    PushVIDEO();
     events.onProfiles = nullptr;
-    EndSession();
+    EndInterruptibleSession();
     if (!stored) {
         ConsoleEvents::message("VIDEO: no profile came");
         return InterruptRequested() ? EXIT_INTERRUPTED : FailureStatus(events);

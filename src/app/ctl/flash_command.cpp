@@ -45,7 +45,9 @@ int programmingStatus(const ConsoleEvents& events, int firstPage) {
                            " not programmed" + (InterruptRequested() ? " (interrupted)" : ""));
     if (InterruptRequested())
         return EXIT_INTERRUPTED;
-    return FailureStatus(events);
+    // A clear or a chunk fails only when its answer did not come in time: a wrong answer is
+    // not taken, and the wait runs out as for silence.
+    return EXIT_NO_ANSWER;
 }
 
 } // namespace
@@ -66,7 +68,7 @@ int RunFlashCommand(const CommandLine& line, ConsoleEvents& events) {
         ConsoleEvents::message("calibration file not read: " + path + ": " + reason);
         return EXIT_FILE;
     }
-    const int started = StartSession(line, events);
+    const int started = StartInterruptibleSession(line, events, stopProgramming);
     if (started != EXIT_DONE)
         return started;
     // The file's header replaces the one the identification read, as the file button does.
@@ -74,9 +76,7 @@ int RunFlashCommand(const CommandLine& line, ConsoleEvents& events) {
     const int firstPage = channel == 1 ? MASTER_FIRST_PAGE : SLAVE_FIRST_PAGE;
     events.timeoutSeen = false;
     events.beginFlash(firstPage);
-    InstallInterruptHandler(stopProgramming);
     ProgramLookupTable(channel);
-    InstallInterruptHandler(nullptr);
-    EndSession();
+    EndInterruptibleSession();
     return programmingStatus(events, firstPage);
 }

@@ -14,7 +14,6 @@
 #include "device/recorder/recorder_file.h"
 #include "device/recorder/recording_run.h"
 #include "platform/files.h"
-#include "platform/interrupt_request.h"
 
 namespace {
 
@@ -58,13 +57,13 @@ int RunRecordCommand(const CommandLine& line, ConsoleEvents& events) {
         ConsoleEvents::message("file name too long: " + path);
         return EXIT_FILE;
     }
-    const int started = StartSession(line, events);
+    const int started = StartInterruptibleSession(line, events, stopRecording);
     if (started != EXIT_DONE)
         return started;
     std::snprintf(rec_fname, sizeof rec_fname, "%s", path.c_str());
     // A new header appended to old rows would make a file no reader understands.
     if (GetFileInfo(rec_fname, nullptr) == 1 && deleteRecorderFile() != 1) {
-        EndSession();
+        EndInterruptibleSession();
         ConsoleEvents::message("cannot replace " + path);
         return EXIT_FILE;
     }
@@ -72,12 +71,10 @@ int RunRecordCommand(const CommandLine& line, ConsoleEvents& events) {
     plan.samples = static_cast<unsigned short>(samples);
     plan.mode = 0;
     plan.increment = static_cast<double>(interval) / 1000.0;
-    InstallInterruptHandler(stopRecording);
     RunRecording(plan);
-    InstallInterruptHandler(nullptr);
     const int end = stop_flag;
     stop_flag = 1;
-    EndSession();
+    EndInterruptibleSession();
     const int status = recordingStatus(end, events);
     if (!output.empty() || end == REC_FILE_ERROR)
         return status;

@@ -13,6 +13,7 @@
 #include "device/status_line.h"
 #include "platform/com_port_map.h"
 #include "platform/files.h"
+#include "platform/interrupt_request.h"
 #include "platform/rs232.h"
 #include "protocol/settings_connection.h"
 
@@ -127,6 +128,26 @@ int StartSession(const CommandLine& line, ConsoleEvents& events) {
     if (status != EXIT_DONE)
         EndSession();
     return status;
+}
+
+int StartInterruptibleSession(const CommandLine& line, ConsoleEvents& events,
+                              void (*onInterrupt)()) {
+    InstallInterruptHandler(onInterrupt);
+    const int status = StartSession(line, events);
+    if (status == EXIT_DONE && !InterruptRequested())
+        return status;
+    if (status == EXIT_DONE)
+        EndSession();
+    InstallInterruptHandler(nullptr);
+    if (!InterruptRequested())
+        return status;
+    ConsoleEvents::message("interrupted during the identification");
+    return EXIT_INTERRUPTED;
+}
+
+void EndInterruptibleSession() {
+    EndSession();
+    InstallInterruptHandler(nullptr);
 }
 
 void EndSession() {

@@ -19,6 +19,12 @@ int IdentifyController(ConsoleEvents& events);
 // Opens the port and identifies the controller; EXIT_DONE once the controller is served and its
 // settings are in the model, else the exit status of what failed (the port is closed again).
 int StartSession(const CommandLine& line, ConsoleEvents& events);
+// StartSession for a command that Ctrl-C ends cleanly: `onInterrupt` is installed from the
+// start, and an interrupt during the identification ends the command there with
+// EXIT_INTERRUPTED (the port closed again). The command calls EndInterruptibleSession.
+int StartInterruptibleSession(const CommandLine& line, ConsoleEvents& events,
+                              void (*onInterrupt)());
+void EndInterruptibleSession();
 // Leaves the line idle and closes the port.
 void EndSession();
 // The status of a failed exchange: a time-out or lost line, or a wrong answer.
