@@ -148,6 +148,24 @@ TEST_F(Ctl, Get_FromRam_WritesTheParameterFileTheWindowWrites) {
     EXPECT_TRUE(r.out.startsWith("[PARA0]")) << r.out.toStdString();
 }
 
+TEST_F(Ctl, Get_WordsBeyondTheirLimits_AreWrittenAsTheWindowShowsThem) {
+    sim_->engine([](kvorsim::Engine& e) {
+        auto para0 = e.ramBlock(0);
+        para0[0] = 9; // Eval-Mode above 4: shown as 1
+        e.setRamBlock(0, para0);
+        auto para1 = e.ramBlock(1);
+        para1[0] = 1200; // Power-A above 1000: shown as 500
+        e.setRamBlock(1, para1);
+        return 0;
+    });
+    const Result r = ctl({"get", "--from", "ram"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("\nEval-Mode = 1\r\n") || r.out.contains("\nEval-Mode = 1\n"))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Power-A = 500")) << r.out.toStdString();
+    EXPECT_EQ(r.out, windowParameterFile(TARGET_RAM));
+}
+
 TEST_F(Ctl, Get_FromEepromToFile_ReadsCode4_AndWritesTheSameBytes) {
     const QString path = dir_.filePath("backup.ini");
     const Result r = ctl({"get", "--from", "eeprom", "-o", path});
