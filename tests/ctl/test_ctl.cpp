@@ -22,6 +22,7 @@
 #include "device/model/parameter_model.h"
 #include "device/parameters/parameter_chains.h"
 #include "device/parameters/parameter_transfer.h"
+#include "device/recorder/recorder_file.h"
 #include "platform/com_port_map.h"
 #include "platform/rs232.h"
 #include "protocol/calibration_file.h"
@@ -90,6 +91,24 @@ class Ctl : public ::testing::Test {
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return f.readAll();
+    }
+    // The header the window's recorder writes for `plan` after identifying the controller on
+    // the same pty, from the line after the date and time on.
+    QByteArray windowRecorderHeaderAfterTime(const RecordingPlan& plan) {
+        SetDeviceEvents(nullptr);
+        setParameterDefaults();
+        EXPECT_EQ(SetComPortDevice(PORT, sim_->devicePath().c_str()), 0);
+        EXPECT_EQ(InitRS232(PORT, 1), 0);
+        rs232port = PORT;
+        EXPECT_EQ(InitRS232DataExchange(PORT), 1);
+        CloseCom(PORT);
+        const QString path = dir_.filePath("window.dat");
+        std::snprintf(rec_fname, sizeof rec_fname, "%s", path.toLatin1().constData());
+        EXPECT_EQ(writeFileHeader(plan), 1);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        return bytes.mid(bytes.indexOf("Time-Increment"));
     }
     QString writeFile(const char* name, const QByteArray& bytes) {
         const QString path = dir_.filePath(name);
@@ -259,6 +278,9 @@ TEST_F(Ctl, Record_WritesTheRecorderFileWithItsHeaderAndRows) {
     EXPECT_EQ(lines[2], "Time-Increment[s]:\t0.1\r");
     EXPECT_EQ(lines[3], "Number of Samples:\t3\r");
     EXPECT_EQ(lines[8], "MASTER\tSLAVE\tMVAL\tMVAL[um]\tMA[\xB5m]\tSL[\xB5m]\r");
+    const QByteArray afterTime = bytes.mid(bytes.indexOf("Time-Increment"));
+    const QByteArray window = windowRecorderHeaderAfterTime({3, 0, 0.1});
+    EXPECT_EQ(afterTime.left(window.size()), window) << "the header the window writes";
     for (int i = 9; i < 12; ++i)
         EXPECT_EQ(lines[i].split('\t').size(), 6) << lines[i].toStdString();
     EXPECT_EQ(framesOf(kvor::CMD_RECORD).size(), 3u);
