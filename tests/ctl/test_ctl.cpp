@@ -74,15 +74,20 @@ class Ctl : public ::testing::Test {
         }
         return found;
     }
-    // What the window's routines write for a GET: identification, the GET chain, display
-    // rules, the parameter file; run here in-process on the same pty.
-    QByteArray windowParameterFile(unsigned short from) {
+    // Opens the same pty in this process and identifies the controller as the window does at
+    // start; the port stays open.
+    void identifyInProcess() {
         SetDeviceEvents(nullptr);
         setParameterDefaults();
         EXPECT_EQ(SetComPortDevice(PORT, sim_->devicePath().c_str()), 0);
         EXPECT_EQ(InitRS232(PORT, 1), 0);
         rs232port = PORT;
         EXPECT_EQ(InitRS232DataExchange(PORT), 1);
+    }
+    // What the window's routines write for a GET: identification, the GET chain, display
+    // rules, the parameter file; run here in-process on the same pty.
+    QByteArray windowParameterFile(unsigned short from) {
+        identifyInProcess();
         EXPECT_EQ(ReadParameterBlocks(from), 1);
         CloseCom(PORT);
         ApplyDisplayRules();
@@ -95,12 +100,7 @@ class Ctl : public ::testing::Test {
     // The header the window's recorder writes for `plan` after identifying the controller on
     // the same pty, from the line after the date and time on.
     QByteArray windowRecorderHeaderAfterTime(const RecordingPlan& plan) {
-        SetDeviceEvents(nullptr);
-        setParameterDefaults();
-        EXPECT_EQ(SetComPortDevice(PORT, sim_->devicePath().c_str()), 0);
-        EXPECT_EQ(InitRS232(PORT, 1), 0);
-        rs232port = PORT;
-        EXPECT_EQ(InitRS232DataExchange(PORT), 1);
+        identifyInProcess();
         CloseCom(PORT);
         const QString path = dir_.filePath("window.dat");
         std::snprintf(rec_fname, sizeof rec_fname, "%s", path.toLatin1().constData());
