@@ -47,7 +47,10 @@ class Ctl : public ::testing::Test {
         sim_ = std::make_unique<kvorsim::PtySimulator>(o);
         ASSERT_TRUE(sim_->start()) << sim_->errorText();
     }
-    void TearDown() override { sim_->stop(); }
+    void TearDown() override {
+        SetProcessComPortDevice(PORT, nullptr);
+        sim_->stop();
+    }
 
     QStringList baseArgs() const {
         return {"--settings-dir", dir_.path(), "--port", QString::fromStdString(sim_->devicePath()),
@@ -79,7 +82,8 @@ class Ctl : public ::testing::Test {
     void identifyInProcess() {
         SetDeviceEvents(nullptr);
         setParameterDefaults();
-        EXPECT_EQ(SetComPortDevice(PORT, sim_->devicePath().c_str()), 0);
+        // Named for this process only: the port map file is shared with other test programs.
+        EXPECT_EQ(SetProcessComPortDevice(PORT, sim_->devicePath().c_str()), 0);
         EXPECT_EQ(InitRS232(PORT, 1), 0);
         rs232port = PORT;
         EXPECT_EQ(InitRS232DataExchange(PORT), 1);
