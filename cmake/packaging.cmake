@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` lays out and the Debian package CPack builds from it: the two programs,
-# the desktop entry, its icon and the AppStream metainfo, all under one reverse-DNS id.
+# the desktop entry, its icon and the AppStream metainfo, all under one reverse-DNS id; and the
+# command-line front-end with its manual page and bash completion.
 include(GNUInstallDirs)
 
 set(KVOR_APP_ID io.github.kvor.QxDu)
@@ -12,6 +13,10 @@ set(KVOR_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/kvor-qxdu)
 install(TARGETS kvor-qxdu RUNTIME DESTINATION ${KVOR_PROGRAM_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/src/ui/shell/vk.bmp DESTINATION ${KVOR_PROGRAM_DIR})
 install(TARGETS kvor-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS kvor-ctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/dist/linux/kvor-ctl.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/dist/linux/kvor-ctl.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kvor-ctl)
 file(RELATIVE_PATH KVOR_PROGRAM_LINK /${CMAKE_INSTALL_BINDIR} /${KVOR_PROGRAM_DIR}/kvor-qxdu)
 install(CODE "
     set(bindir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/ui.h"
+#include "protocol/settings_connection.h"
 #include "ui/parameters/parameter_file.h"
 #include "ui/parameters/parameter_panels.h"
 #include "ui/shell/app_shell.h"
@@ -41,15 +42,14 @@ void putApplicationItems(IniText ini) {
 
 // A connection item is taken only when it holds a value the program can use.
 void readConnectionItems(IniText ini) {
-    int value = 0;
-    if (Ini_GetInt(ini, CONNECTION, "COM Port", &value) > 0 && value >= 1 && value <= 255) {
-        sensorLink().rs232port = static_cast<unsigned short>(value);
-        SetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, value);
+    const SettingsConnection found = GetConnectionItems(ini);
+    if (found.hasPort) {
+        sensorLink().rs232port = found.port;
+        SetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, static_cast<int>(found.port));
     }
-    // Written as "BAUDRATE"; names are matched without regard to letter case.
-    if (Ini_GetInt(ini, CONNECTION, "Baudrate", &value) > 0 && value >= 0 && value <= 4) {
-        sensorLink().rs232baudrate = static_cast<unsigned short>(value);
-        SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, value);
+    if (found.hasBaudIndex) {
+        sensorLink().rs232baudrate = found.baudIndex;
+        SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, static_cast<int>(found.baudIndex));
     }
 }
 

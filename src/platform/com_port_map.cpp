@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include <QDir>
@@ -27,6 +28,17 @@ constexpr int LAST_PORT = 255;
 constexpr const char* DEFAULT_BY_ID_DIRECTORY = "/dev/serial/by-id";
 
 QString byIdDirectory = QString::fromLatin1(DEFAULT_BY_ID_DIRECTORY);
+
+// Devices named for this process only, by COM number.
+std::map<int, std::string>& processDevices() {
+    static std::map<int, std::string> devices;
+    return devices;
+}
+
+bool acceptedDevice(const char* device) {
+    return *device != '\0' && !std::strpbrk(device, "\r\n") &&
+           ComDeviceKind(device) != COM_DEVICE_BAD_ADDRESS;
+}
 
 bool validPort(int port) {
     return port >= FIRST_PORT && port <= LAST_PORT;
@@ -97,6 +109,8 @@ int ComPortDevice(int port, char* device, std::size_t size) {
     if (device == nullptr || size == 0)
         return RS232_INVALID_PARAMETER;
     device[0] = '\0';
+    if (const auto named = processDevices().find(port); named != processDevices().end())
+        return copyText(named->second, device, size) ? 0 : RS232_INVALID_PARAMETER;
 #ifdef Q_OS_WIN
     // The Win32 device namespace reaches COM10 and above too.
     const std::string path = "\\\\.\\COM" + std::to_string(port);
@@ -133,8 +147,7 @@ int ComDeviceKind(const char* device) {
 int SetComPortDevice(int port, const char* device) {
     if (!validPort(port))
         return RS232_INVALID_PORT_NUMBER;
-    if (device != nullptr && (*device == '\0' || std::strpbrk(device, "\r\n") ||
-                              ComDeviceKind(device) == COM_DEVICE_BAD_ADDRESS))
+    if (device != nullptr && !acceptedDevice(device))
         return RS232_INVALID_PARAMETER;
     QString mapFile;
     if (!mapFilePath(&mapFile))
@@ -151,6 +164,35 @@ int SetComPortDevice(int port, const char* device) {
     else if (map.SetValue(PORTS_SECTION, key.c_str(), device) < 0)
         return RS232_UNKNOWN_SYSTEM_ERROR;
     return platform::saveIniFileAtomically(map, mapFile) ? 0 : RS232_UNKNOWN_SYSTEM_ERROR;
+}
+
+int SetProcessComPortDevice(int port, const char* device) {
+    if (!validPort(port))
+        return RS232_INVALID_PORT_NUMBER;
+    if (device == nullptr) {
+        processDevices().erase(port);
+        return 0;
+    }
+    if (!acceptedDevice(device))
+        return RS232_INVALID_PARAMETER;
+    processDevices()[port] = device;
+    return 0;
+}
+
+int ComPortMapEntries(int* ports, int maxPorts) {
+    QString mapFile;
+    if (ports == nullptr || maxPorts <= 0 || !mapFilePath(&mapFile))
+        return 0;
+    CSimpleIniA map;
+    platform::configureIniDocument(map);
+    if (!platform::loadIniFile(map, mapFile))
+        return 0;
+    int count = 0;
+    for (int port = FIRST_PORT; port <= LAST_PORT && count < maxPorts; ++port) {
+        if (map.GetValue(PORTS_SECTION, portKey(port).c_str(), nullptr) != nullptr)
+            ports[count++] = port;
+    }
+    return count;
 }
 
 int ListSerialPorts(char* text, std::size_t size) {

@@ -19,6 +19,15 @@ int ComPortDevice(int port, char* device, std::size_t size);
 // that ComDeviceKind finds bad.
 int SetComPortDevice(int port, const char* device);
 
+// Names the device of `port` for this process only, ahead of the port map file, which is not
+// touched (a front-end given a device path on its command line); a null device forgets it. 0 on
+// success; RS232_INVALID_PORT_NUMBER, or RS232_INVALID_PARAMETER as for SetComPortDevice.
+int SetProcessComPortDevice(int port, const char* device);
+
+// Writes into `ports` (at most `maxPorts`) the COM numbers the port map file names a device
+// for, in increasing order; returns how many. 0 without a map file.
+int ComPortMapEntries(int* ports, int maxPorts);
+
 // What a device text names. Besides device paths the map takes serial ports on a device
 // server: "tcp://HOST:PORT" (the line's bytes over a plain TCP connection) and
 // "rfc2217://HOST:PORT" (telnet with the COM-port option, which also sets the remote line);

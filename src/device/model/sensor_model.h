@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
+#include "protocol/calibration_file.h"
 #include "protocol/parameter_words.h"
 
 inline constexpr int VERSION_TEXT_SIZE = 72;
-inline constexpr int LIN_ARRAY_WORDS = 2048;
 
 struct SensorModel {
     unsigned short parameter[PARAMETER_WORDS] = {};

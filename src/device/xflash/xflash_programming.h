@@ -4,9 +4,7 @@
 #pragma once
 
 #include "device/model/sensor_model.h"
-
-// Storage of a look-up table; words 0..1023 hold the table, the rest stays zero.
-inline constexpr int LIN_TABLE_WORDS = 1024;
+#include "protocol/calibration_file.h"
 
 // Clears the X-FLASH page at word address `address` (0x1100..0x1F00). 1 when the sensor
 // answered, 0 when the address was refused (nothing sent) or no answer came.

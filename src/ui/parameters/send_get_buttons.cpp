@@ -4,10 +4,10 @@
 #include "ui/parameters/send_get_buttons.h"
 
 #include "device/model/parameter_model.h"
+#include "device/parameters/parameter_chains.h"
 #include "device/parameters/parameter_transfer.h"
 #include "device/status_line.h"
 #include "platform/files.h"
-#include "platform/timing.h"
 #include "platform/ui.h"
 #include "ui/parameters/parameter_file.h"
 #include "ui/parameters/parameter_panels.h"
@@ -81,12 +81,7 @@ void sendToFile() {
 // Each block goes out whatever became of the one before.
 void sendToSensor() {
     GetPanelValues();
-    const auto t = static_cast<unsigned short>(parameterTarget().target);
-    PushSEND(t, 0);
-    Delay(CHAIN_PAUSE);
-    PushSEND(t, 1);
-    Delay(CHAIN_PAUSE);
-    PushSEND(t, 2);
+    SendParameterBlocks(static_cast<unsigned short>(parameterTarget().target));
     int millimetres = 0;
     GetCtrlVal(panelHandles().pHandle, MAIN_BINSW_PIXEL, &millimetres);
     if (millimetres == 1)
@@ -102,23 +97,6 @@ void getFromFile() {
     }
     showStatus("Parameter read from file!");
     ShowReadParameters();
-}
-
-// Blocks 0, 1, 2 and both calibration headers, stopping at the first that does not come; the
-// panels are refreshed only when everything came.
-int readAllFromSensor(unsigned short from) {
-    if (PushGET(from, 0) != 1)
-        return 0;
-    for (unsigned short block = 1; block <= 2; ++block) {
-        Delay(CHAIN_PAUSE);
-        if (PushGET(from, block) != 1)
-            return 0;
-    }
-    Delay(2 * CHAIN_PAUSE);
-    if (PushGETCALIB(1) != 1)
-        return 0;
-    Delay(CHAIN_PAUSE);
-    return PushGETCALIB(0) == 1 ? 1 : 0;
 }
 
 } // namespace
@@ -160,7 +138,7 @@ int CC_BTNGet(int panel, int control, int event, void*, int, int) {
     } else if (event == EVENT_COMMIT) {
         if (parameterTarget().target == TARGET_FILE)
             getFromFile();
-        else if (readAllFromSensor(static_cast<unsigned short>(parameterTarget().target)) == 1)
+        else if (ReadParameterBlocks(static_cast<unsigned short>(parameterTarget().target)) == 1)
             ShowReadParameters();
         // A RUN loop that this GET ran inside goes on with its next request at once.
         if (parameterTarget().target != TARGET_FILE)

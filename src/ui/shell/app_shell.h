@@ -3,6 +3,8 @@
 // panels, and the close of the main panel.
 #pragma once
 
+#include "protocol/settings_connection.h"
+
 // The handles of the eight panels, 0 while not loaded.
 struct PanelHandles {
     int pHandle = 0, pPara0 = 0, pPara1 = 0, pPara2 = 0, pRec = 0, pCalib = 0, pTrigg = 0,
@@ -31,8 +33,7 @@ void DiscardProgramPanels();
 void ShowStartPanels();
 void InitVars();
 void InitGUI();
-// The application settings file beside the program.
-inline constexpr const char* APP_SETTINGS_FILE = "QX-DU-Zirir.ini";
+// The application settings file beside the program: APP_SETTINGS_FILE.
 // How the settings file is read by InitVars and written when the main panel closes; the
 // program installs both before InitVars. Without them nothing is read or written.
 struct SettingsFile {

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// `kvor-ctl run` as a script runs it, against the virtual controller on a paced pty at 115200
+// baud: measurement frames a second over what the line can carry, and the CPU the command-line
+// process used per wall second while it ran (start-up and identification not counted). With no
+// drawing this is what the device layer alone costs.
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+
+#include "bench_harness.h"
+#include "protocol/commands.h"
+
+namespace {
+
+constexpr int BAUD_115200 = 4;
+
+// User and system CPU seconds of a running process, from /proc/PID/stat; -1 when unreadable.
+double processCpuSeconds(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command name, which is in parentheses and may hold blanks.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
+    return (fields[11].toDouble() + fields[12].toDouble()) /
+           static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct CpuWindow {
+    double cpu = -1;
+    double wall = 0;
+};
+
+// Waits for the first frame line, then measures the process over `seconds` of its run.
+CpuWindow measureRun(QProcess& ctl, double seconds, QByteArray& out) {
+    while (out.count('\n') < 2 && ctl.waitForReadyRead(10000))
+        out += ctl.readAllStandardOutput();
+    const double cpu0 = processCpuSeconds(ctl.processId());
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000) {
+        ctl.waitForReadyRead(100);
+        out += ctl.readAllStandardOutput();
+    }
+    const double cpu1 = processCpuSeconds(ctl.processId());
+    CpuWindow w;
+    w.wall = clock.elapsed() / 1000.0;
+    if (cpu0 >= 0 && cpu1 >= 0)
+        w.cpu = cpu1 - cpu0;
+    return w;
+}
+
+// Frames a second from the time stamps of the first and last frame line.
+double framesPerSecond(const QByteArray& out) {
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    if (lines.size() < 3)
+        return -1;
+    const double first = lines[1].split('\t').value(0).toDouble();
+    const double last = lines.back().split('\t').value(0).toDouble();
+    return last > first ? (lines.size() - 2) / (last - first) : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bench::Session session(argc, argv);
+    const int seconds = session.quick() ? 5 : 20;
+    kvorsim::Options options;
+    options.baudIndex = BAUD_115200;
+    options.pace = true;
+    kvorsim::PtySimulator sim(options);
+    if (!sim.start())
+        return 1;
+    QProcess ctl;
+    // The run lasts a second longer than the CPU window, which then ends inside it.
+    ctl.start(QStringLiteral(KVOR_CTL_PATH),
+              {"--port", QString::fromStdString(sim.devicePath()), "--baud", "115200", "--quiet",
+               "run", "--seconds", QString::number(seconds + 1)});
+    QByteArray out;
+    const CpuWindow window = measureRun(ctl, seconds, out);
+    if (!ctl.waitForFinished(30000) || ctl.exitCode() != 0 || window.cpu < 0)
+        return 1;
+    out += ctl.readAllStandardOutput();
+    sim.stop();
+    const double fps = framesPerSecond(out);
+    if (fps < 0)
+        return 1;
+    const double lineLimit = kvor::baudForIndex(BAUD_115200) / (kvor::FRAME_SIZE * 10.0);
+    bench::figure("ctl_run_line_ratio_115200", fps / lineLimit, "ratio");
+    bench::figure("ctl_run_cpu_core_115200", window.cpu / window.wall, "cpu-s/s");
+    return 0;
+}

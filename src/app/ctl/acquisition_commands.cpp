@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The commands of the acquisition modes: run (measurement frames until a count, a time or
+// Ctrl-C), video (one pair of profiles) and data (the scan buffers once).
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+#include "app/ctl/ctl_commands.h"
+#include "app/ctl/exit_status.h"
+#include "app/ctl/result_output.h"
+#include "app/ctl/run_lines.h"
+#include "app/ctl/sensor_session.h"
+#include "device/acquisition/acquisition_modes.h"
+#include "device/model/acquisition_buffers.h"
+#include "platform/interrupt_request.h"
+#include "platform/timing.h"
+
+namespace {
+
+constexpr long MAX_COUNT = 2000000000L;
+constexpr long MAX_SECONDS = 31L * 24 * 3600;
+
+// Ctrl-C ends a mode as STOP does: the loop finishes its exchange and leaves the line idle.
+void stopMode() {
+    acquisition().stop_flag = 1;
+}
+
+struct RunLimits {
+    long count = 0;     // 0: no limit
+    double seconds = 0; // 0: no limit
+};
+
+int runLimits(const CommandLine& line, RunLimits& limits) {
+    long value = 0;
+    if (!line.value("--count").empty()) {
+        if (!ParseNumber(line.value("--count"), 1, MAX_COUNT, value))
+            return UsageError("--count must be a whole number from 1");
+        limits.count = value;
+    }
+    if (!line.value("--seconds").empty()) {
+        if (!ParseNumber(line.value("--seconds"), 1, MAX_SECONDS, value))
+            return UsageError("--seconds must be a whole number of seconds from 1");
+        limits.seconds = static_cast<double>(value);
+    }
+    return EXIT_DONE;
+}
+
+std::string videoCsv() {
+    Acquisition& buffers = acquisition();
+
+    std::string text = "x,master,slave\n";
+    char row[64];
+    for (int i = 0; i < MAXPOINT; ++i) {
+        std::snprintf(row, sizeof row, "%g,%u,%u\n", buffers.xArray128[i],
+                      unsigned{buffers.adcbufA[i]}, unsigned{buffers.adcbufB[i]});
+        text += row;
+    }
+    return text;
+}
+
+std::string scanCsv(bool normalised) {
+    Acquisition& buffers = acquisition();
+
+    std::string text = normalised ? "scan,normalised\n" : "scan,master,slave\n";
+    char row[64];
+    for (int i = 0; i < SCANS; ++i) {
+        if (normalised)
+            std::snprintf(row, sizeof row, "%d,%u\n", i, unsigned{buffers.mvalBUFAB[i]});
+        else
+            std::snprintf(row, sizeof row, "%d,%u,%u\n", i, unsigned{buffers.mvalBUFA[i]},
+                          unsigned{buffers.mvalBUFB[i]});
+        text += row;
+    }
+    return text;
+}
+
+} // namespace
+
+int RunRunCommand(const CommandLine& line, ConsoleEvents& events) {
+    RunFormat format = RunFormat::Tsv;
+    if (!RunFormatByName(line.value("--format", "tsv"), format))
+        return UsageError("--format must be tsv, csv or json");
+    RunLimits limits;
+    if (const int checked = runLimits(line, limits); checked != EXIT_DONE)
+        return checked;
+    const int started = StartInterruptibleSession(line, events, stopMode);
+    if (started != EXIT_DONE)
+        return started;
+    const bool millimetres = line.has("--mm");
+    std::string header = RunHeaderLine(format, millimetres);
+    if (!header.empty())
+        WriteResult({}, header);
+    long frames = 0;
+    const double start = Timer();
+    auto limitReached = [&] {
+        return (limits.count > 0 && frames >= limits.count) ||
+               (limits.seconds > 0 && Timer() - start >= limits.seconds);
+    };
+    bool outputLost = false;
+    events.onFrame = [&] {
+        ++frames;
+        if (WriteResult({}, RunFrameLine(format, millimetres, Timer() - start)) != EXIT_DONE)
+            outputLost = true;
+        if (limitReached() || outputLost)
+            acquisition().stop_flag = 1;
+    };
+    events.onBetweenExchanges = [&] {
+        if (limitReached())
+            acquisition().stop_flag = 1;
+    };
+    PushRUN();
+    events.onFrame = nullptr;
+    events.onBetweenExchanges = nullptr;
+    const int ended = acquisition().stop_flag;
+    EndInterruptibleSession();
+    if (outputLost)
+        return EXIT_FILE;
+    if (ended != 1) {
+        ConsoleEvents::message("RUN ended: the controller stopped answering");
+        return FailureStatus(events);
+    }
+    // An interrupt is the way to end an open-ended run; a count or time not reached is not done.
+    if (InterruptRequested() && (limits.count > 0 || limits.seconds > 0) && !limitReached())
+        return EXIT_INTERRUPTED;
+    return EXIT_DONE;
+}
+
+int RunVideoCommand(const CommandLine& line, ConsoleEvents& events) {
+    Acquisition& buffers = acquisition();
+
+    const int started = StartInterruptibleSession(line, events, stopMode);
+    if (started != EXIT_DONE)
+        return started;
+    bool stored = false;
+    std::fill(std::begin(buffers.adcbufA), std::end(buffers.adcbufA), 0);
+    std::fill(std::begin(buffers.adcbufB), std::end(buffers.adcbufB), 0);
+    // One pair of profiles is all: the mode ends after the pass that stored it.
+    events.onProfiles = [&] {
+        stored = true;
+        acquisition().stop_flag = 1;
+    };
+    PushVIDEO();
+    events.onProfiles = nullptr;
+    EndInterruptibleSession();
+    if (!stored) {
+        ConsoleEvents::message("VIDEO: no profile came");
+        return InterruptRequested() ? EXIT_INTERRUPTED : FailureStatus(events);
+    }
+    return WriteResult(line.value("-o"), videoCsv());
+}
+
+int RunDataCommand(const CommandLine& line, ConsoleEvents& events) {
+    const int started = StartSession(line, events);
+    if (started != EXIT_DONE)
+        return started;
+    const bool normalised = !line.has("--raw");
+    bool stored = false;
+    events.onScans = [&] { stored = true; };
+    PushDATA(normalised ? 1 : 0);
+    events.onScans = nullptr;
+    EndSession();
+    if (!stored) {
+        ConsoleEvents::message("DATA: the buffers did not come");
+        return FailureStatus(events);
+    }
+    return WriteResult(line.value("-o"), scanCsv(normalised));
+}

@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Parsing kvor-ctl's command line.
+#include "app/ctl/command_line.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "protocol/commands.h"
+
+namespace {
+
+const std::vector<OptionSpec> kGlobalOptions = {
+    {"--port", true}, {"--baud", true}, {"--quiet", false}, {"--settings-dir", true}};
+
+const OptionSpec* findOption(const std::vector<OptionSpec>& options, const std::string& name) {
+    for (const OptionSpec& o : options) {
+        if (name == o.name)
+            return &o;
+    }
+    return nullptr;
+}
+
+void takeGlobal(const std::string& name, const std::string& value, CommandLine& line) {
+    if (name == "--port")
+        line.port = value;
+    else if (name == "--settings-dir")
+        line.settingsDir = value;
+    else if (name == "--quiet")
+        line.quiet = true;
+}
+
+// "--name=value" or "--name value"; false when the value is missing.
+bool splitOption(const std::vector<std::string>& args, std::size_t& i, std::string& name,
+                 std::string& value, bool takesValue) {
+    const std::string& arg = args[i];
+    const std::size_t equals = arg.find('=');
+    if (equals != std::string::npos) {
+        name = arg.substr(0, equals);
+        value = arg.substr(equals + 1);
+        return takesValue;
+    }
+    name = arg;
+    if (!takesValue)
+        return true;
+    if (i + 1 >= args.size())
+        return false;
+    value = args[++i];
+    return true;
+}
+
+bool takeOption(const std::vector<std::string>& args, std::size_t& i, CommandLine& line,
+                const CommandSpec* spec, std::string& error) {
+    const std::string arg = args[i];
+    const std::string bare = arg.substr(0, arg.find('='));
+    const OptionSpec* global = findOption(kGlobalOptions, bare);
+    const OptionSpec* own = spec != nullptr ? findOption(spec->options, bare) : nullptr;
+    const OptionSpec* option = global != nullptr ? global : own;
+    if (option == nullptr) {
+        error = "unknown option " + bare + (spec ? std::string(" for ") + spec->name : "");
+        return false;
+    }
+    std::string name, value;
+    if (!splitOption(args, i, name, value, option->takesValue)) {
+        error = option->takesValue ? "option " + name + " needs a value"
+                                   : "option " + name + " takes no value";
+        return false;
+    }
+    if (name == "--baud") {
+        line.baudIndex = BaudIndexOfRate(value);
+        if (line.baudIndex < 0) {
+            error = "unknown baud rate " + value + " (9600, 19200, 38400, 57600 or 115200)";
+            return false;
+        }
+    } else if (global != nullptr) {
+        takeGlobal(name, value, line);
+    } else if (option->takesValue) {
+        line.values[name] = value;
+    } else {
+        line.flags.push_back(name);
+    }
+    return true;
+}
+
+} // namespace
+
+bool CommandLine::has(const std::string& flag) const {
+    return std::find(flags.begin(), flags.end(), flag) != flags.end();
+}
+
+std::string CommandLine::value(const std::string& option, const std::string& fallback) const {
+    const auto found = values.find(option);
+    return found == values.end() ? fallback : found->second;
+}
+
+const std::vector<CommandSpec>& CommandSpecs() {
+    static const std::vector<CommandSpec> specs = {
+        {"ports", {}, 0},
+        {"identify", {{"--json", false}}, 0},
+        {"get", {{"--from", true}, {"-o", true}, {"--output", true}}, 0},
+        {"send", {{"--to", true}}, 1},
+        {"teach", {}, 0},
+        {"reset", {}, 0},
+        {"run", {{"--count", true}, {"--seconds", true}, {"--format", true}, {"--mm", false}}, 0},
+        {"video", {{"-o", true}, {"--output", true}}, 0},
+        {"data", {{"--raw", false}, {"-o", true}, {"--output", true}}, 0},
+        {"record",
+         {{"--samples", true}, {"--interval", true}, {"-o", true}, {"--output", true}},
+         0},
+        {"flash", {{"--channel", true}}, 1},
+        {"baud", {}, 1},
+    };
+    return specs;
+}
+
+const CommandSpec* FindCommand(const std::string& name) {
+    for (const CommandSpec& spec : CommandSpecs()) {
+        if (name == spec.name)
+            return &spec;
+    }
+    return nullptr;
+}
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error) {
+    const CommandSpec* spec = nullptr;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            line.help = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            if (!takeOption(args, i, line, spec, error))
+                return false;
+        } else if (spec == nullptr) {
+            spec = FindCommand(arg);
+            if (spec == nullptr) {
+                error = "unknown command " + arg;
+                return false;
+            }
+            line.command = arg;
+        } else {
+            line.arguments.push_back(arg);
+        }
+    }
+    if (line.help)
+        return true;
+    if (spec == nullptr) {
+        error = "no command given";
+        return false;
+    }
+    if (static_cast<int>(line.arguments.size()) != spec->arguments) {
+        error = std::string(spec->name) + " takes " + std::to_string(spec->arguments) +
+                " argument" + (spec->arguments == 1 ? "" : "s");
+        return false;
+    }
+    // -o and --output name the same file.
+    if (line.values.count("--output") != 0)
+        line.values["-o"] = line.values["--output"];
+    return true;
+}
+
+int BaudIndexOfRate(const std::string& rate) {
+    long value = 0;
+    if (!ParseNumber(rate, 1, 10000000, value))
+        return -1;
+    for (int i = 0; i < 5; ++i) {
+        if (kvor::BAUD_TABLE[i] == value)
+            return i;
+    }
+    return -1;
+}
+
+bool ParseNumber(const std::string& text, long low, long high, long& value) {
+    if (text.empty() || text.size() > 12 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    errno = 0;
+    value = std::strtol(text.c_str(), nullptr, 10);
+    return errno == 0 && value >= low && value <= high;
+}

@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Progress on standard error, and the outcome of the device layer's steps kept for the command.
+#include "app/ctl/console_events.h"
+
+#include <cstdio>
+
+#include <QByteArray>
+#include <QString>
+
+namespace {
+
+constexpr int TABLE_PAGES = 4;
+
+bool contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
+void ConsoleEvents::progress(const std::string& text) const {
+    if (!quiet_)
+        message(text);
+}
+
+void ConsoleEvents::message(const std::string& text) {
+    // The system's texts are Latin-1 (the micro sign is one byte); the terminal may expect
+    // another encoding.
+    const QByteArray local = QString::fromLatin1(text.c_str()).toLocal8Bit();
+    std::fprintf(stderr, "kvor-ctl: %s\n", local.constData());
+    std::fflush(stderr);
+}
+
+void ConsoleEvents::statusShown(const char* text, StatusPlace) {
+    const std::string line = text;
+    // Every wait that ran out says so in its text; a line closed by its driver says which.
+    if (contains(line, "Timeout") || contains(line, "Serial port closed"))
+        timeoutSeen = true;
+    if (flashing_) {
+        notePageStatus(line);
+        // Each chunk of a page repeats its page's text; the progress line says it better.
+        if (endsWith(line, "OK!"))
+            return;
+    }
+    if (!line.empty())
+        progress(line);
+}
+
+void ConsoleEvents::incompatibleHardware(const char* text) {
+    incompatibleText = text;
+    for (char& c : incompatibleText) {
+        if (c == '\n')
+            c = ' ';
+    }
+}
+
+void ConsoleEvents::measurementFrameTaken() {
+    if (onFrame)
+        onFrame();
+}
+
+void ConsoleEvents::videoProfilesStored() {
+    if (onProfiles)
+        onProfiles();
+}
+
+void ConsoleEvents::scanBuffersStored(bool) {
+    if (onScans)
+        onScans();
+}
+
+void ConsoleEvents::recorderRowWritten(int rows) {
+    progress("row " + std::to_string(rows) + " written");
+}
+
+void ConsoleEvents::beginFlash(int firstPage) {
+    flashing_ = true;
+    firstPage_ = firstPage;
+    clearsSeen_ = 0;
+    currentPage_ = -1;
+    failedPages.clear();
+    writtenPages.clear();
+}
+
+// The four clears each end with one status text (the page's "... OK!" or a time-out); then each
+// page's write starts with xflashPageStarted and fails with a text ending in "Error!".
+void ConsoleEvents::notePageStatus(const std::string& text) {
+    if (currentPage_ < 0) {
+        if (clearsSeen_ < TABLE_PAGES) {
+            if (!endsWith(text, "OK!"))
+                failedPages.insert(firstPage_ + clearsSeen_);
+            ++clearsSeen_;
+        }
+        return;
+    }
+    if (endsWith(text, "Error!"))
+        failedPages.insert(currentPage_);
+}
+
+void ConsoleEvents::xflashPageStarted(unsigned short) {
+    currentPage_ = currentPage_ < 0 ? firstPage_ : currentPage_ + 1;
+    writtenPages.insert(currentPage_);
+}
+
+void ConsoleEvents::xflashProgress(unsigned short channel, int words) {
+    if (quiet_)
+        return;
+    std::fprintf(stderr, "\rkvor-ctl: X-FLASH %s %4d/1024 words", channel == 1 ? "MASTER" : "SLAVE",
+                 words);
+    if (words >= 1024)
+        std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+void ConsoleEvents::betweenExchanges() {
+    if (onBetweenExchanges)
+        onBetweenExchanges();
+}

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// `flash`: a calibration file's look-up table into the channel's X-FLASH pages, as the
+// calibration panel's file and look-up buttons do.
+#include <cstring>
+#include <string>
+
+#include "app/ctl/ctl_commands.h"
+#include "app/ctl/exit_status.h"
+#include "app/ctl/sensor_session.h"
+#include "device/model/parameter_model.h"
+#include "device/status_line.h"
+#include "device/xflash/xflash_programming.h"
+#include "platform/event_loop.h"
+#include "platform/interrupt_request.h"
+#include "protocol/calibration_file.h"
+
+namespace {
+
+// Page numbers as the status texts count them: MASTER pages 2-5, SLAVE pages 6-9.
+constexpr int MASTER_FIRST_PAGE = 2;
+constexpr int SLAVE_FIRST_PAGE = 6;
+constexpr int TABLE_PAGES = 4;
+
+// Ctrl-C ends the programming as closing the window does: no further page is started.
+void stopProgramming() {
+    QuitUserInterface(EXIT_INTERRUPTED);
+}
+
+std::string pageList(const std::set<int>& pages) {
+    std::string text;
+    for (int page : pages)
+        text += (text.empty() ? "" : ", ") + std::to_string(page);
+    return text;
+}
+
+int programmingStatus(const ConsoleEvents& events, int firstPage) {
+    std::set<int> failed = events.failedPages;
+    for (int page = firstPage; page < firstPage + TABLE_PAGES; ++page) {
+        if (events.writtenPages.count(page) == 0)
+            failed.insert(page);
+    }
+    if (failed.empty() && !InterruptRequested())
+        return EXIT_DONE;
+    ConsoleEvents::message("X-FLASH table incomplete: page(s) " + pageList(failed) +
+                           " not programmed" + (InterruptRequested() ? " (interrupted)" : ""));
+    if (InterruptRequested())
+        return EXIT_INTERRUPTED;
+    // A clear or a chunk fails only when its answer did not come in time: a wrong answer is
+    // not taken, and the wait runs out as for silence.
+    return EXIT_NO_ANSWER;
+}
+
+} // namespace
+
+int RunFlashCommand(const CommandLine& line, ConsoleEvents& events) {
+    const std::string channelName = line.value("--channel");
+    if (channelName != "master" && channelName != "slave")
+        return UsageError("flash needs --channel master or --channel slave");
+    const unsigned short channel = channelName == "master" ? 1 : 0;
+    const std::string& path = line.arguments.front();
+    // Read before the port is opened: a file the window would refuse programs nothing.
+    CalibrationChannel header = *calibrationChannel(channel);
+    unsigned short* table = channel == 1 ? sensorModel().linArrayA : sensorModel().linArrayB;
+    std::memset(table, 0, LIN_ARRAY_WORDS * sizeof table[0]);
+    char reason[64] = "";
+    if (ReadCalibrationFile(path.c_str(), header, table, reason, sizeof reason) !=
+        CALIB_FILE_READ) {
+        ConsoleEvents::message("calibration file not read: " + path + ": " + reason);
+        return EXIT_FILE;
+    }
+    const int started = StartInterruptibleSession(line, events, stopProgramming);
+    if (started != EXIT_DONE)
+        return started;
+    // The file's header replaces the one the identification read, as the file button does.
+    *calibrationChannel(channel) = header;
+    const int firstPage = channel == 1 ? MASTER_FIRST_PAGE : SLAVE_FIRST_PAGE;
+    events.timeoutSeen = false;
+    events.beginFlash(firstPage);
+    ProgramLookupTable(channel);
+    EndInterruptibleSession();
+    return programmingStatus(events, firstPage);
+}

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The commands that tell about ports and controllers: ports and identify.
+#include <cstdio>
+#include <string>
+
+#include "app/ctl/ctl_commands.h"
+#include "app/ctl/exit_status.h"
+#include "app/ctl/result_output.h"
+#include "app/ctl/sensor_session.h"
+#include "device/model/identification.h"
+#include "platform/com_port_map.h"
+
+namespace {
+
+constexpr int MAX_LISTED = 256;
+
+std::string jsonText(const char* text) {
+    std::string out = "\"";
+    for (const char* c = text; *c != '\0'; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        char escaped[8];
+        if (byte == '"' || byte == '\\') {
+            out += '\\';
+            out += *c;
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            // Latin-1 text: each byte is the code point of its character.
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out += escaped;
+        } else {
+            out += *c;
+        }
+    }
+    return out + "\"";
+}
+
+struct Field {
+    const char* name;
+    unsigned short value;
+};
+
+std::string identificationText(bool json, bool served) {
+    SensorModel& model = sensorModel();
+
+    const Field fields[] = {{"softversion", model.softversion},
+                            {"ccdtype", model.ccdtype},
+                            {"ccdmaxpixel", model.ccdmaxpixel},
+                            {"ccdvirtpixel", model.ccdvirtpixel},
+                            {"ccdsubpixel", model.ccdsubpixel},
+                            {"hwtype", model.hwtype},
+                            {"adcmax", model.adcmax}};
+    std::string text;
+    if (json) {
+        text = "{\"firmware\":" + jsonText(model.szVersion);
+        for (const Field& f : fields)
+            text += std::string(",\"") + f.name + "\":" + std::to_string(f.value);
+        return text + ",\"served\":" + (served ? "true" : "false") + "}\n";
+    }
+    text = std::string("firmware\t") + model.szVersion + "\n";
+    for (const Field& f : fields)
+        text += std::string(f.name) + "\t" + std::to_string(f.value) + "\n";
+    return text + "served\t" + (served ? "yes" : "no") + "\n";
+}
+
+} // namespace
+
+int RunPortsCommand(const CommandLine&, ConsoleEvents&) {
+    std::string text;
+    int ports[MAX_LISTED];
+    const int mapped = ComPortMapEntries(ports, MAX_LISTED);
+    for (int i = 0; i < mapped; ++i) {
+        char device[MAX_PATHNAME_LEN] = "";
+        ComPortDevice(ports[i], device, sizeof device);
+        text += "COM" + std::to_string(ports[i]) + "\t" + device + "\n";
+    }
+    static DetectedSerialPort found[MAX_LISTED];
+    const int count = FindSerialPorts(found, MAX_LISTED);
+    // Stable names first: they survive re-plugging, so scripts should use them.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < count; ++i) {
+            const DetectedSerialPort& p = found[i];
+            const bool stable = p.stableName[0] != '\0';
+            if (stable != (pass == 0))
+                continue;
+            text += std::string(stable ? p.stableName : p.device) + "\t" + p.device + "\t" +
+                    p.description + "\n";
+        }
+    }
+    return WriteResult({}, text);
+}
+
+int RunIdentifyCommand(const CommandLine& line, ConsoleEvents& events) {
+    const int opened = OpenSessionPort(line, events);
+    if (opened != EXIT_DONE)
+        return opened;
+    const int status = IdentifyController(events);
+    EndSession();
+    if (sensorModel().szVersion[0] == '\0')
+        return status;
+    const int written =
+        WriteResult({}, identificationText(line.has("--json"), status == EXIT_DONE));
+    return status != EXIT_DONE ? status : written;
+}

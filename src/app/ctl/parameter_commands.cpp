@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The commands that move parameters: get, send, teach and reset.
+#include <cstring>
+#include <string>
+
+#include <QTemporaryDir>
+
+#include "app/ctl/ctl_commands.h"
+#include "app/ctl/exit_status.h"
+#include "app/ctl/result_output.h"
+#include "app/ctl/sensor_session.h"
+#include "device/model/display_rules.h"
+#include "device/model/parameter_model.h"
+#include "device/parameters/parameter_chains.h"
+#include "device/parameters/parameter_transfer.h"
+#include "device/status_line.h"
+#include "protocol/parameter_file.h"
+
+namespace {
+
+// TARGET_RAM or TARGET_EEPROM for "ram" or "eeprom", else 0.
+unsigned short memoryTarget(const std::string& name) {
+    if (name == "ram")
+        return TARGET_RAM;
+    if (name == "eeprom")
+        return TARGET_EEPROM;
+    return 0;
+}
+
+// The parameter file of the model, as SendParaToFile writes it.
+int parameterFileText(std::string& text) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("K-VOR-PARA.ini")).toStdString();
+    if (!dir.isValid() || SendParaToFile(sensorModel().parameter, path.c_str()) != 1 ||
+        !ReadWholeFile(path, text)) {
+        ConsoleEvents::message("cannot write a temporary parameter file");
+        return EXIT_FILE;
+    }
+    return EXIT_DONE;
+}
+
+} // namespace
+
+int UsageError(const std::string& text) {
+    ConsoleEvents::message(text + " (see --help)");
+    return EXIT_USAGE;
+}
+
+int RunGetCommand(const CommandLine& line, ConsoleEvents& events) {
+    const unsigned short from = memoryTarget(line.value("--from"));
+    if (from == 0)
+        return UsageError("get needs --from ram or --from eeprom");
+    const int started = StartSession(line, events);
+    if (started != EXIT_DONE)
+        return started;
+    events.timeoutSeen = false;
+    const int read = ReadParameterBlocks(from);
+    EndSession();
+    if (read != 1) {
+        ConsoleEvents::message(std::string("GET failed: ") + statusLine().szStatus);
+        return FailureStatus(events);
+    }
+    // The words as the window keeps them once it has shown them.
+    ApplyDisplayRules();
+    std::string text;
+    const int made = parameterFileText(text);
+    return made != EXIT_DONE ? made : WriteResult(line.value("-o"), text);
+}
+
+int RunSendCommand(const CommandLine& line, ConsoleEvents& events) {
+    const unsigned short to = memoryTarget(line.value("--to"));
+    if (to == 0)
+        return UsageError("send needs --to ram or --to eeprom");
+    const std::string& path = line.arguments.front();
+    // Checked before the port is opened: a refused file sends nothing.
+    unsigned short words[PARAMETER_WORDS] = {};
+    if (ReadParaFromFile(words, path.c_str()) <= 0) {
+        ConsoleEvents::message("parameter file not read: " + path);
+        return EXIT_FILE;
+    }
+    const int started = StartSession(line, events);
+    if (started != EXIT_DONE)
+        return started;
+    ReadParaFromFile(sensorModel().parameter, path.c_str());
+    ApplyDisplayRules();
+    events.timeoutSeen = false;
+    SendParameterBlocks(to);
+    EndSession();
+    if (events.timeoutSeen) {
+        ConsoleEvents::message("SEND incomplete: a block was not answered");
+        return EXIT_NO_ANSWER;
+    }
+    return EXIT_DONE;
+}
+
+int RunTeachCommand(const CommandLine& line, ConsoleEvents& events) {
+    const int started = StartSession(line, events);
+    if (started != EXIT_DONE)
+        return started;
+    // TEACH sends PARA0 as the window's panels hold it: with the display rules applied.
+    ApplyDisplayRules();
+    events.timeoutSeen = false;
+    const int taught = PushTEACH();
+    EndSession();
+    if (taught == 1)
+        return EXIT_DONE;
+    ConsoleEvents::message(std::string("TEACH failed: ") + statusLine().szStatus);
+    return taught < 0 ? EXIT_NO_ANSWER : FailureStatus(events);
+}
+
+int RunResetCommand(const CommandLine& line, ConsoleEvents& events) {
+    const int started = StartSession(line, events);
+    if (started != EXIT_DONE)
+        return started;
+    ResetMaxMin();
+    EndSession();
+    if (std::strcmp(statusLine().szStatus, "Reset Max/Min OK!") == 0)
+        return EXIT_DONE;
+    ConsoleEvents::message(std::string("RESET failed: ") + statusLine().szStatus);
+    return EXIT_NO_ANSWER;
+}

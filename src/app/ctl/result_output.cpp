@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Writing a command's result to standard output or to a file.
+#include "app/ctl/result_output.h"
+
+#include <cstdio>
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "app/ctl/console_events.h"
+#include "app/ctl/exit_status.h"
+
+int WriteResult(const std::string& path, const std::string& bytes) {
+    if (path.empty()) {
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
+                             std::fflush(stdout) == 0;
+        if (written)
+            return EXIT_DONE;
+        ConsoleEvents::message("cannot write to standard output");
+        return EXIT_FILE;
+    }
+    QSaveFile file(QString::fromLocal8Bit(path.c_str()));
+    const bool saved = file.open(QIODevice::WriteOnly) &&
+                       file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                           static_cast<qint64>(bytes.size()) &&
+                       file.commit();
+    if (saved)
+        return EXIT_DONE;
+    ConsoleEvents::message("cannot write " + path + ": " + file.errorString().toStdString());
+    return EXIT_FILE;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    QFile file(QString::fromLocal8Bit(path.c_str()));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray content = file.readAll();
+    bytes.assign(content.constData(), static_cast<std::size_t>(content.size()));
+    return true;
+}

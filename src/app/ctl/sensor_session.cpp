@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Opening the port and identifying the controller for a command.
+#include "app/ctl/sensor_session.h"
+
+#include <cctype>
+#include <string>
+
+#include "app/ctl/exit_status.h"
+#include "device/link/com232.h"
+#include "device/model/acquisition_buffers.h"
+#include "device/model/identification.h"
+#include "device/model/parameter_defaults.h"
+#include "device/status_line.h"
+#include "platform/com_port_map.h"
+#include "platform/files.h"
+#include "platform/interrupt_request.h"
+#include "platform/rs232.h"
+#include "protocol/settings_connection.h"
+
+namespace {
+
+// "COM3", "com3" or "3": the COM number, else 0.
+long comNumber(const std::string& text) {
+    std::string digits = text;
+    if (digits.size() > 3 && std::toupper(static_cast<unsigned char>(digits[0])) == 'C' &&
+        std::toupper(static_cast<unsigned char>(digits[1])) == 'O' &&
+        std::toupper(static_cast<unsigned char>(digits[2])) == 'M')
+        digits = digits.substr(3);
+    long number = 0;
+    return ParseNumber(digits, 1, 255, number) ? number : 0;
+}
+
+bool looksLikeNumber(const std::string& text) {
+    return text.find('/') == std::string::npos && text.find(':') == std::string::npos &&
+           text.find('\\') == std::string::npos;
+}
+
+// rs232port and rs232baudrate from the command line, else from the window's settings file.
+int choosePort(const CommandLine& line) {
+    char directory[MAX_PATHNAME_LEN] = "";
+    char settings[MAX_PATHNAME_LEN] = "";
+    SettingsConnection saved;
+    if (GetProjectDir(directory, sizeof directory) == 0 &&
+        MakePathname(directory, APP_SETTINGS_FILE, settings, sizeof settings) == 0)
+        saved = ReadSettingsConnection(settings);
+    sensorLink().rs232port = saved.hasPort ? saved.port : 1;
+    sensorLink().rs232baudrate = saved.hasBaudIndex ? saved.baudIndex : 1;
+    if (line.baudIndex >= 0)
+        sensorLink().rs232baudrate = static_cast<unsigned short>(line.baudIndex);
+    if (line.port.empty())
+        return EXIT_DONE;
+    if (looksLikeNumber(line.port)) {
+        const long number = comNumber(line.port);
+        if (number == 0) {
+            ConsoleEvents::message("bad port " + line.port + " (COM1..COM255 or a device path)");
+            return EXIT_USAGE;
+        }
+        sensorLink().rs232port = static_cast<unsigned short>(number);
+        return EXIT_DONE;
+    }
+    if (SetProcessComPortDevice(PATH_PORT, line.port.c_str()) != 0) {
+        ConsoleEvents::message("bad port " + line.port);
+        return EXIT_USAGE;
+    }
+    sensorLink().rs232port = PATH_PORT;
+    return EXIT_DONE;
+}
+
+std::string portName(unsigned short port) {
+    char device[MAX_PATHNAME_LEN] = "";
+    const std::string number = "COM" + std::to_string(port);
+    if (ComPortDevice(port, device, sizeof device) != 0)
+        return number;
+    return port == PATH_PORT ? std::string(device) : number + " (" + device + ")";
+}
+
+int identificationStatus(const ConsoleEvents& events) {
+    if (events.parametersWereRead)
+        return EXIT_DONE;
+    if (!events.incompatibleText.empty()) {
+        ConsoleEvents::message(events.incompatibleText);
+        return EXIT_BAD_ANSWER;
+    }
+    if (sensorModel().szVersion[0] != '\0' && !events.sensorServed) {
+        ConsoleEvents::message(std::string("not a K-VOR-QX-55 controller: ") +
+                               sensorModel().szVersion);
+        return EXIT_BAD_ANSWER;
+    }
+    ConsoleEvents::message(std::string("identification failed: ") + statusLine().szStatus);
+    return FailureStatus(events);
+}
+
+} // namespace
+
+void UseSettingsDirectory(const CommandLine& line) {
+    if (!line.settingsDir.empty())
+        SetProjectDirOverride(line.settingsDir.c_str());
+}
+
+int OpenSessionPort(const CommandLine& line, ConsoleEvents& events) {
+    setParameterDefaults();
+    acquisition().stop_flag = 1;
+    const int chosen = choosePort(line);
+    if (chosen != EXIT_DONE)
+        return chosen;
+    const int opened = InitRS232(sensorLink().rs232port, sensorLink().rs232baudrate);
+    if (opened >= 0)
+        return EXIT_DONE;
+    char reason[200] = "";
+    GetComOpenFailureText(sensorLink().rs232port, reason, sizeof reason);
+    ConsoleEvents::message("cannot open " + portName(sensorLink().rs232port) + ": " +
+                           Rs232ErrorText(opened) +
+                           (reason[0] != '\0' ? std::string(": ") + reason : std::string()));
+    if (!events.accessHint.empty())
+        ConsoleEvents::message(events.accessHint);
+    return EXIT_PORT;
+}
+
+int IdentifyController(ConsoleEvents& events) {
+    sensorModel().szVersion[0] = '\0';
+    InitRS232DataExchange(sensorLink().rs232port);
+    return identificationStatus(events);
+}
+
+int StartSession(const CommandLine& line, ConsoleEvents& events) {
+    const int opened = OpenSessionPort(line, events);
+    if (opened != EXIT_DONE)
+        return opened;
+    const int status = IdentifyController(events);
+    if (status != EXIT_DONE)
+        EndSession();
+    return status;
+}
+
+int StartInterruptibleSession(const CommandLine& line, ConsoleEvents& events,
+                              void (*onInterrupt)()) {
+    InstallInterruptHandler(onInterrupt);
+    const int status = StartSession(line, events);
+    if (status == EXIT_DONE && !InterruptRequested())
+        return status;
+    if (status == EXIT_DONE)
+        EndSession();
+    InstallInterruptHandler(nullptr);
+    if (!InterruptRequested())
+        return status;
+    ConsoleEvents::message("interrupted during the identification");
+    return EXIT_INTERRUPTED;
+}
+
+void EndInterruptibleSession() {
+    EndSession();
+    InstallInterruptHandler(nullptr);
+}
+
+void EndSession() {
+    SensorLink& line = sensorLink();
+
+    InstallReceiveCallback(line.rs232port);
+    FlushOutQ(line.rs232port);
+    FlushInQ(line.rs232port);
+    CloseCom(line.rs232port);
+}
+
+int FailureStatus(const ConsoleEvents& events) {
+    return events.timeoutSeen ? EXIT_NO_ANSWER : EXIT_BAD_ANSWER;
+}

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The calibration file of a channel: a [HEADER] section of six named values (header words 0
+// and 1, Range, Offset, header words 2 and 3) and an [XFLASH] section of the 1024 values of the
+// channel's linearisation look-up table.
+#pragma once
+
+#include <cstddef>
+
+#include "protocol/parameter_words.h"
+
+// Storage of a look-up table; words 0..1023 hold the table, the rest stays zero.
+inline constexpr int LIN_ARRAY_WORDS = 2048;
+inline constexpr int LIN_TABLE_WORDS = 1024;
+
+// How reading a calibration file ended.
+enum CalibrationFileResult {
+    CALIB_FILE_READ = 1,
+    CALIB_FILE_UNREADABLE = 0, // missing, not openable, larger than 1 MiB or not readable
+    CALIB_FILE_MALFORMED = -1, // read, but not a calibration file
+};
+
+// Reads the file at `path`: the header items go into `block` as they are read (a file that
+// fails later keeps those read before), the table into `table` (LIN_ARRAY_WORDS words, the
+// words after the table zero) only when all 1024 values were read. On failure `reason` gets
+// a short text of at most 50 characters on why ("the file is empty", ...).
+CalibrationFileResult ReadCalibrationFile(const char* path, CalibrationChannel& block,
+                                          unsigned short* table, char* reason,
+                                          std::size_t reasonSize);

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading the COM port and baud-rate index from the application settings file.
+#include "protocol/settings_connection.h"
+
+namespace {
+
+constexpr const char* CONNECTION = "CONNECTION";
+constexpr int FIRST_PORT = 1, LAST_PORT = 255;
+constexpr int LAST_BAUD_INDEX = 4;
+
+} // namespace
+
+SettingsConnection GetConnectionItems(IniText ini) {
+    SettingsConnection found;
+    int value = 0;
+    if (Ini_GetInt(ini, CONNECTION, "COM Port", &value) > 0 && value >= FIRST_PORT &&
+        value <= LAST_PORT) {
+        found.hasPort = true;
+        found.port = static_cast<unsigned short>(value);
+    }
+    if (Ini_GetInt(ini, CONNECTION, "Baudrate", &value) > 0 && value >= 0 &&
+        value <= LAST_BAUD_INDEX) {
+        found.hasBaudIndex = true;
+        found.baudIndex = static_cast<unsigned short>(value);
+    }
+    return found;
+}
+
+SettingsConnection ReadSettingsConnection(const char* path) {
+    SettingsConnection found;
+    IniText ini = Ini_New(0);
+    if (Ini_ReadFromFile(ini, path) >= 0)
+        found = GetConnectionItems(ini);
+    Ini_Dispose(ini);
+    return found;
+}
