@@ -28,6 +28,13 @@ constexpr const char* DEFAULT_BY_ID_DIRECTORY = "/dev/serial/by-id";
 
 QString byIdDirectory = QString::fromLatin1(DEFAULT_BY_ID_DIRECTORY);
 
+// The one port that stands for a device given for this run only (port 0: none).
+struct RunDevice {
+    int port = 0;
+    std::string device;
+};
+RunDevice runDevice;
+
 bool validPort(int port) {
     return port >= FIRST_PORT && port <= LAST_PORT;
 }
@@ -97,6 +104,8 @@ int ComPortDevice(int port, char* device, std::size_t size) {
     if (device == nullptr || size == 0)
         return RS232_INVALID_PARAMETER;
     device[0] = '\0';
+    if (port == runDevice.port)
+        return copyText(runDevice.device, device, size) ? 0 : RS232_INVALID_PARAMETER;
 #ifdef Q_OS_WIN
     // The Win32 device namespace reaches COM10 and above too.
     const std::string path = "\\\\.\\COM" + std::to_string(port);
@@ -128,6 +137,20 @@ int ComDeviceKind(const char* device) {
     if (!platform::parseNetworkAddress(text, &address))
         return COM_DEVICE_BAD_ADDRESS;
     return address.telnet ? COM_DEVICE_RFC2217 : COM_DEVICE_TCP;
+}
+
+int SetComPortRunDevice(int port, const char* device) {
+    if (device == nullptr) {
+        runDevice = RunDevice{};
+        return 0;
+    }
+    if (!validPort(port))
+        return RS232_INVALID_PORT_NUMBER;
+    if (*device == '\0' || std::strpbrk(device, "\r\n") ||
+        ComDeviceKind(device) == COM_DEVICE_BAD_ADDRESS)
+        return RS232_INVALID_PARAMETER;
+    runDevice = RunDevice{port, device};
+    return 0;
 }
 
 int SetComPortDevice(int port, const char* device) {

@@ -18,6 +18,9 @@ int ComPortDevice(int port, char* device, std::size_t size);
 // RS232_INVALID_PARAMETER for an empty device, one with a line break, or a network address
 // that ComDeviceKind finds bad.
 int SetComPortDevice(int port, const char* device);
+// For this run only, `port` stands for `device`, before the map file (which is not changed);
+// a null device ends that. 0, or the errors of SetComPortDevice.
+int SetComPortRunDevice(int port, const char* device);
 
 // What a device text names. Besides device paths the map takes serial ports on a device
 // server: "tcp://HOST:PORT" (the line's bytes over a plain TCP connection) and
