@@ -6,12 +6,53 @@
 #include "app/app_settings.h"
 #include "device/link/com232.h"
 #include "device/model/identification.h"
+#include "device/status_line.h"
+#include "platform/com_port_map.h"
 #include "platform/files.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
+
+namespace {
+
+int shownValue(int control) {
+    unsigned short value = 0;
+    GetCtrlVal(pConn, control, &value);
+    return value;
+}
+
+// The command line's port and baud rate replace the settings file's for this run; the file
+// keeps its own (SetConnectionOverride). A device stands for the file's COM number.
+void applyWindowOptions(const WindowOptions& options) {
+    ConnectionOverride o;
+    o.filePort = shownValue(CONN_NUM_COMPORT);
+    o.fileBaudIndex = shownValue(CONN_RING_BAUDRATE);
+    if (options.port > 0) {
+        o.port = options.port;
+        rs232port = rs232portOld = static_cast<unsigned short>(options.port);
+        SetCtrlVal(pConn, CONN_NUM_COMPORT, options.port);
+    }
+    if (options.baudIndex >= 0) {
+        o.baudIndex = options.baudIndex;
+        rs232baudrate = rs232baudrateOld = static_cast<unsigned short>(options.baudIndex);
+        SetCtrlVal(pConn, CONN_RING_BAUDRATE, options.baudIndex);
+    }
+    const char* device = options.portDevice.empty() ? nullptr : options.portDevice.c_str();
+    if (SetComPortRunDevice(rs232port, device) < 0) {
+        SetStatus("--port: this device name cannot be used!");
+        ShowStatus();
+    }
+    SetConnectionOverride(o);
+}
+
+} // namespace
 
 int StartProgram() {
+    return StartProgram(WindowOptions{});
+}
+
+int StartProgram(const WindowOptions& options) {
     if (InitCVIRTEEx(nullptr, nullptr, nullptr) == 0)
         return -1;
     if (!LoadProgramPanels())
@@ -19,6 +60,7 @@ int StartProgram() {
     GetProjectDir(proj_dir, sizeof proj_dir);
     SetSettingsFile({ReadAppVarFromIniFile, WriteAppVarToIniFile});
     InitVars();
+    applyWindowOptions(options);
     // Only an open port is worth identifying; neither result is looked at further.
     if (InitRS232(rs232port, rs232baudrate) == 0)
         InitRS232DataExchange(rs232port);
@@ -34,7 +76,11 @@ void EndProgram() {
 }
 
 int WinMain(void*, void*, char*, int) {
-    if (StartProgram() < 0)
+    return WinMain(WindowOptions{});
+}
+
+int WinMain(const WindowOptions& options) {
+    if (StartProgram(options) < 0)
         return -1;
     RunUserInterface();
     EndProgram();
