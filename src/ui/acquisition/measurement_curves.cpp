@@ -9,8 +9,8 @@
 #include "device/model/evaluation_limits.h"
 #include "device/model/identification.h"
 #include "device/model/parameter_model.h"
-#include "ui/parameters/parameter_panels.h"
 #include "platform/ui.h"
+#include "ui/parameters/parameter_panels.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 
@@ -23,10 +23,22 @@ constexpr int STRIP_POINTS_PER_SCREEN = STRIP_FRAMES + 1;
 constexpr int kTraceColours[STRIP_TRACES] = {VAL_BLACK,    VAL_RED,      VAL_RED,      VAL_RED,
                                              VAL_DK_GREEN, VAL_DK_GREEN, VAL_DK_GREEN, VAL_BLUE};
 
+// Plots one buffer and names it in the graph's legend.
 void plotScans(int graph, const unsigned short* y, const double* x, PlotStyle plotStyle,
-               PointStyle pointStyle, LineStyle lineStyle, int colour) {
-    PlotXY(pHandle, graph, x, y, SCANS, plotStyle, pointStyle, lineStyle, VAL_EVERY_POINT, colour);
+               PointStyle pointStyle, LineStyle lineStyle, int colour, const char* name) {
+    const int plot = PlotXY(pHandle, graph, x, y, SCANS, plotStyle, pointStyle, lineStyle,
+                            VAL_EVERY_POINT, colour);
+    SetPlotAttribute(pHandle, graph, plot, ATTR_PLOT_LG_TEXT, name);
 }
+
+// Names of traces 1..8 in the legend and the CSV, in pixel and in mm mode; the analog traces
+// and the two positions stay in pixels.
+constexpr const char* kTraceNames[2][STRIP_TRACES] = {
+    {"Target [pixel]", "Value [pixel]", "Analog 1 [pixel]", "Analog 2 [pixel]",
+     "Upper limit [pixel]", "Lower limit [pixel]", "MASTER [pixel]", "SLAVE [pixel]"},
+    {"Target [mm]", "Value [mm]", "Analog 1 [pixel]", "Analog 2 [pixel]", "Upper limit [mm]",
+     "Lower limit [mm]", "MASTER [pixel]", "SLAVE [pixel]"},
+};
 
 void showOnly(int shown, int hidden, double yMax) {
     // The x axis spans the scans 0 .. 255, so that every one of the 256 points is on the graph.
@@ -124,9 +136,13 @@ void showTraceSet() {
 void setStripChartLook() {
     SetCtrlAttribute(pHandle, MAIN_STRIPCHART, ATTR_POINTS_PER_SCREEN, STRIP_POINTS_PER_SCREEN);
     SetCtrlAttribute(pHandle, MAIN_STRIPCHART, ATTR_SMOOTH_UPDATE, 1);
-    for (int trace = 1; trace <= STRIP_TRACES; ++trace)
+    const int unit = switchValue(MAIN_BINSW_PIXEL) != 0;
+    for (int trace = 1; trace <= STRIP_TRACES; ++trace) {
         SetTraceAttribute(pHandle, MAIN_STRIPCHART, trace, ATTR_TRACE_COLOR,
                           kTraceColours[trace - 1]);
+        SetTraceAttribute(pHandle, MAIN_STRIPCHART, trace, ATTR_TRACE_LG_TEXT,
+                          kTraceNames[unit][trace - 1]);
+    }
     SetCtrlAttribute(pHandle, MAIN_STRIPCHART, ATTR_NUM_TRACES, STRIP_TRACES);
 }
 
@@ -136,9 +152,9 @@ void PlotDATACurveRAW(const unsigned short* masterBuffer, const unsigned short* 
                       const double* x) {
     showOnly(MAIN_GRAPH_DATA_RAW, MAIN_GRAPH_DATA_NORM, ccdvirtpixel);
     plotScans(MAIN_GRAPH_DATA_RAW, masterBuffer, x, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID,
-              VAL_DK_GREEN);
+              VAL_DK_GREEN, "MASTER raw [pixel]");
     plotScans(MAIN_GRAPH_DATA_RAW, slaveBuffer, x, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID,
-              VAL_BLUE);
+              VAL_BLUE, "SLAVE raw [pixel]");
 }
 
 void PlotDATACurveNORM(const unsigned short* normBuffer, const double* x) {
@@ -146,10 +162,14 @@ void PlotDATACurveNORM(const unsigned short* normBuffer, const double* x) {
     const double yMax = parameter[PW_EVAL_MODE] < 2 ? ccdvirtpixel : 2.0 * ccdvirtpixel;
     showOnly(MAIN_GRAPH_DATA_NORM, MAIN_GRAPH_DATA_RAW, yMax);
     const int g = MAIN_GRAPH_DATA_NORM;
-    plotScans(g, upTHD, x, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID, VAL_DK_GREEN);
-    plotScans(g, refTHD, x, VAL_THIN_LINE, VAL_EMPTY_SQUARE, VAL_DASH, VAL_BLACK);
-    plotScans(g, loTHD, x, VAL_FAT_LINE, VAL_EMPTY_SQUARE, VAL_SOLID, VAL_DK_GREEN);
-    plotScans(g, normBuffer, x, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID, VAL_RED);
+    plotScans(g, upTHD, x, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID, VAL_DK_GREEN,
+              "Upper limit [pixel]");
+    plotScans(g, refTHD, x, VAL_THIN_LINE, VAL_EMPTY_SQUARE, VAL_DASH, VAL_BLACK,
+              "Reference [pixel]");
+    plotScans(g, loTHD, x, VAL_FAT_LINE, VAL_EMPTY_SQUARE, VAL_SOLID, VAL_DK_GREEN,
+              "Lower limit [pixel]");
+    plotScans(g, normBuffer, x, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID, VAL_RED,
+              "Normalised value [pixel]");
 }
 
 void PlotRAWGraph() {

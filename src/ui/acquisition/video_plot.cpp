@@ -2,12 +2,12 @@
 // Draws the video profiles and the measurement display of one frame.
 #include "ui/acquisition/video_plot.h"
 
-#include "ui/acquisition/tolerance_window.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/evaluation_limits.h"
 #include "device/model/identification.h"
 #include "device/model/parameter_model.h"
 #include "platform/ui.h"
+#include "ui/acquisition/tolerance_window.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 
@@ -23,10 +23,15 @@ void plotProfile(int graph, GraphAxis firstAxis, GraphAxis secondAxis,
     SetAxisScalingMode(pHandle, graph, firstAxis, VAL_MANUAL, 0.0, ADCMAX);
     SetAxisScalingMode(pHandle, graph, secondAxis, VAL_MANUAL, 0.0, ADCMAX);
     DeleteGraphPlot(pHandle, graph, -1, VAL_IMMEDIATE_DRAW);
-    PlotXY(pHandle, graph, x, samples, MAXPOINT, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID,
-           VAL_EVERY_POINT, VAL_RED);
-    PlotXY(pHandle, graph, x, threshold, MAXPOINT, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID,
-           VAL_EVERY_POINT, VAL_DK_GREEN);
+    const bool master = graph == MAIN_GRAPH_VIDEO_A;
+    const int profile = PlotXY(pHandle, graph, x, samples, MAXPOINT, VAL_FAT_LINE, VAL_SIMPLE_DOT,
+                               VAL_SOLID, VAL_EVERY_POINT, VAL_RED);
+    SetPlotAttribute(pHandle, graph, profile, ATTR_PLOT_LG_TEXT,
+                     master ? "MASTER video [ADC]" : "SLAVE video [ADC]");
+    const int line = PlotXY(pHandle, graph, x, threshold, MAXPOINT, VAL_FAT_LINE, VAL_SIMPLE_DOT,
+                            VAL_SOLID, VAL_EVERY_POINT, VAL_DK_GREEN);
+    SetPlotAttribute(pHandle, graph, line, ATTR_PLOT_LG_TEXT,
+                     master ? "MASTER threshold [ADC]" : "SLAVE threshold [ADC]");
 }
 
 void showIndicators() {

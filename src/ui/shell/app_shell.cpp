@@ -140,6 +140,7 @@ void fillArrays() {
 } // namespace
 
 void DiscardProgramPanels() {
+    RemoveWindowViews();
     for (int panel : {pPara0, pPara1, pPara2, pRec, pCalib, pTrigg, pConn, pHandle})
         DiscardPanel(panel);
 }

@@ -2,17 +2,18 @@
 // Shows what the device layer reports on the panels.
 #include "ui/shell/window_events.h"
 
-#include "ui/acquisition/mode_views.h"
 #include "device/device_events.h"
 #include "device/model/parameter_model.h"
-#include "ui/parameters/parameter_panels.h"
 #include "platform/ui.h"
+#include "ui/acquisition/mode_views.h"
+#include "ui/parameters/parameter_panels.h"
 #include "ui/recorder/recorder_buttons.h"
 #include "ui/serial/connection_panel.h"
 #include "ui/serial/hardware_view.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/exchange_gate.h"
 #include "ui/shell/panel_ids.h"
+#include "ui/workbench/workbench.h"
 #include "ui/xflash/xflash_buttons.h"
 
 namespace {
@@ -39,7 +40,10 @@ class WindowEvents final : public DeviceEvents {
     }
     void parametersRead() override { ShowReadParameters(); }
     void modeStarted(AcquisitionMode mode) override { ShowModeView(mode); }
-    void measurementFrameTaken() override { DrawMeasurementFrame(); }
+    void measurementFrameTaken() override {
+        DrawMeasurementFrame();
+        workbench.frameTaken();
+    }
     void videoProfilesStored() override { DrawVideoProfiles(); }
     void scanBuffersStored(bool normalised) override { DrawScanBuffers(normalised); }
     void modeStopped() override { EnableAfterStop(); }
@@ -60,6 +64,9 @@ class WindowEvents final : public DeviceEvents {
         ShowXflashProgress(channel, words);
     }
     void betweenExchanges() override { RunQueuedExchanges(); }
+
+    // The views beside the panels: export, strip-chart times and statistics.
+    Workbench workbench;
 };
 
 WindowEvents windowEvents;
@@ -68,4 +75,13 @@ WindowEvents windowEvents;
 
 void InstallWindowEvents() {
     SetDeviceEvents(&windowEvents);
+    windowEvents.workbench.attach(pHandle);
+}
+
+void RemoveWindowViews() {
+    windowEvents.workbench.detach();
+}
+
+Workbench& WindowWorkbench() {
+    return windowEvents.workbench;
 }
