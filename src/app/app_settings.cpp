@@ -15,6 +15,9 @@
 
 namespace {
 
+// The port and baud rate given on the command line, and those the file gave before them.
+ConnectionOverride connectionOverride;
+
 constexpr const char* CONNECTION = "CONNECTION";
 constexpr const char* APPLICATION = "APPLICATION";
 constexpr const char* HARDWAREINFO = "HARDWAREINFO";
@@ -31,13 +34,40 @@ int panelAttribute(PanelAttribute attribute) {
     return value;
 }
 
+// A value given on the command line is for that run only: while the panel still shows it, the
+// file keeps the value it had.
+int savedValue(int shown, int given, int fromFile) {
+    return given >= 0 && shown == given ? fromFile : shown;
+}
+
 void putApplicationItems(IniText ini) {
-    Ini_PutInt(ini, CONNECTION, "COM Port", controlValue(panelHandles().pConn, CONN_NUM_COMPORT));
-    Ini_PutInt(ini, CONNECTION, "BAUDRATE", controlValue(panelHandles().pConn, CONN_RING_BAUDRATE));
+    const ConnectionOverride& o = connectionOverride;
+    Ini_PutInt(
+        ini, CONNECTION, "COM Port",
+        savedValue(controlValue(panelHandles().pConn, CONN_NUM_COMPORT), o.port, o.filePort));
+    Ini_PutInt(ini, CONNECTION, "BAUDRATE",
+               savedValue(controlValue(panelHandles().pConn, CONN_RING_BAUDRATE), o.baudIndex,
+                          o.fileBaudIndex));
     Ini_PutInt(ini, APPLICATION, "Panel max", panelAttribute(ATTR_WINDOW_ZOOM) == VAL_MAXIMIZE);
     Ini_PutInt(ini, APPLICATION, "Panel pos. x", panelAttribute(ATTR_PANEL_LEFT));
     Ini_PutInt(ini, APPLICATION, "Panel pos. y", panelAttribute(ATTR_PANEL_TOP));
+    Ini_PutInt(ini, APPLICATION, "Panel width", panelAttribute(ATTR_WINDOW_WIDTH));
+    Ini_PutInt(ini, APPLICATION, "Panel height", panelAttribute(ATTR_WINDOW_HEIGHT));
     Ini_PutInt(ini, HARDWAREINFO, "Hardware-Type", sensorModel().hwtype);
+}
+
+// The main window goes back where it was, as large as it was (kept on the screen).
+void readWindowPlacement(IniText ini) {
+    int left = 0, top = 0, width = 0, height = 0, maximised = 0;
+    if (Ini_GetInt(ini, APPLICATION, "Panel pos. x", &left) <= 0 ||
+        Ini_GetInt(ini, APPLICATION, "Panel pos. y", &top) <= 0)
+        return;
+    if (Ini_GetInt(ini, APPLICATION, "Panel width", &width) <= 0 || width <= 0)
+        width = panelAttribute(ATTR_WINDOW_WIDTH);
+    if (Ini_GetInt(ini, APPLICATION, "Panel height", &height) <= 0 || height <= 0)
+        height = panelAttribute(ATTR_WINDOW_HEIGHT);
+    Ini_GetInt(ini, APPLICATION, "Panel max", &maximised);
+    SetPanelWindowPlacement(panelHandles().pHandle, left, top, width, height, maximised == 1);
 }
 
 // A connection item is taken only when it holds a value the program can use.
@@ -76,7 +106,12 @@ void ReadAppVarFromIniFile(unsigned short* words, const char* path) {
         return;
     }
     readConnectionItems(ini);
+    readWindowPlacement(ini);
     GetParameterItems(ini, words);
     Ini_Dispose(ini);
     SetPanelValues();
+}
+
+void SetConnectionOverride(const ConnectionOverride& given) {
+    connectionOverride = given;
 }

@@ -1,15 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Entry point of kvor-qxdu: the application object, the panel resource, then WinMain.
+// Entry point of kvor-qxdu: the command line, the application object, the panel resource,
+// then WinMain.
+#include <cstdio>
+
 #include <QApplication>
 
+#include "app/command_line.h"
 #include "app/program.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_decls.h"
 
+namespace {
+
+// The desktop entry's id (dist/linux), so that desktops group the window with its entry.
+constexpr const char* DESKTOP_ID = "io.github.kvor.QxDu";
+
+} // namespace
+
 int main(int argc, char** argv) {
+    // --help and --version need no display, so they are answered before Qt starts.
+    WindowOptions options;
+    const CommandLineResult parsed = ParseWindowCommandLine(argc, argv, options);
+    if (parsed.action == CommandLineResult::Exit) {
+        std::fputs(parsed.output.c_str(), parsed.exitCode == 0 ? stdout : stderr);
+        return parsed.exitCode;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kvor-qxdu"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(DESKTOP_ID));
     RegisterPanels();
-    return WinMain(nullptr, nullptr, nullptr, 0);
+    return WinMain(options);
 }

@@ -6,14 +6,58 @@
 #include "app/app_settings.h"
 #include "device/link/com232.h"
 #include "device/model/identification.h"
+#include "device/status_line.h"
+#include "platform/com_port_map.h"
 #include "platform/files.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
 #include "ui/shell/app_shell.h"
+#include "ui/shell/panel_ids.h"
 
-int StartProgram() {
+namespace {
+
+int shownValue(int control) {
+    unsigned short value = 0;
+    GetCtrlVal(panelHandles().pConn, control, &value);
+    return value;
+}
+
+// The command line's port and baud rate replace the settings file's for this run; the file
+// keeps its own (SetConnectionOverride). A device stands for the file's COM number.
+void applyWindowOptions(const WindowOptions& options) {
     SensorLink& line = sensorLink();
 
+    ConnectionOverride o;
+    o.filePort = shownValue(CONN_NUM_COMPORT);
+    o.fileBaudIndex = shownValue(CONN_RING_BAUDRATE);
+    if (options.port > 0) {
+        o.port = options.port;
+        line.rs232port = line.rs232portOld = static_cast<unsigned short>(options.port);
+        SetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, options.port);
+    }
+    if (options.baudIndex >= 0) {
+        o.baudIndex = options.baudIndex;
+        line.rs232baudrate = line.rs232baudrateOld = static_cast<unsigned short>(options.baudIndex);
+        SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, options.baudIndex);
+    }
+    // Without a device the port map's entry holds again (a device of an earlier start is
+    // forgotten; a port outside 1..255 has none to forget).
+    const char* device = options.portDevice.empty() ? nullptr : options.portDevice.c_str();
+    if (SetProcessComPortDevice(line.rs232port, device) < 0 && device != nullptr) {
+        SetStatus("--port: this device name cannot be used!");
+        ShowStatus();
+    }
+    SetConnectionOverride(o);
+}
+
+} // namespace
+
+int StartProgram() {
+    return StartProgram(WindowOptions{});
+}
+
+int StartProgram(const WindowOptions& options) {
+    SensorLink& line = sensorLink();
     if (InitCVIRTEEx(nullptr, nullptr, nullptr) == 0)
         return -1;
     if (!LoadProgramPanels())
@@ -21,6 +65,7 @@ int StartProgram() {
     GetProjectDir(programFiles().proj_dir, sizeof programFiles().proj_dir);
     SetSettingsFile({ReadAppVarFromIniFile, WriteAppVarToIniFile});
     InitVars();
+    applyWindowOptions(options);
     // Only an open port is worth identifying; neither result is looked at further.
     if (InitRS232(line.rs232port, line.rs232baudrate) == 0)
         InitRS232DataExchange(line.rs232port);
@@ -36,7 +81,11 @@ void EndProgram() {
 }
 
 int WinMain(void*, void*, char*, int) {
-    if (StartProgram() < 0)
+    return WinMain(WindowOptions{});
+}
+
+int WinMain(const WindowOptions& options) {
+    if (StartProgram(options) < 0)
         return -1;
     RunUserInterface();
     EndProgram();

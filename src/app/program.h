@@ -2,8 +2,13 @@
 // The window program's entry, start-up and shutdown.
 #pragma once
 
+#include "app/command_line.h"
+
 // 0 after a normal end, -1 when the user-interface services or a panel cannot be loaded.
 int WinMain(void* instance, void* previousInstance, char* commandLine, int showMode);
+// The same with the command line's options for this run.
+int WinMain(const WindowOptions& options);
 // WinMain's steps before and after the event loop, for callers that run their own loop.
 int StartProgram();
+int StartProgram(const WindowOptions& options);
 void EndProgram();

@@ -148,8 +148,13 @@ QWidget* makeDisplay(QWidget* parent) {
     return field;
 }
 
+QString declaredLabel(const ControlDecl& d) {
+    const char* text = d.label ? d.label : "";
+    return d.utf8Label ? QString::fromUtf8(text) : QString::fromLatin1(text);
+}
+
 QWidget* makeWidget(const ControlDecl& d, QWidget* parent) {
-    const QString label = QString::fromLatin1(d.label ? d.label : "");
+    const QString label = declaredLabel(d);
     switch (d.kind) {
     case CtrlKind::CommandButton:
     case CtrlKind::PictureButton:
@@ -292,12 +297,12 @@ void createControlWidget(QWidget* parent, int panel, const ControlDecl& d, Contr
     w->setGeometry(d.left, d.top, d.width, d.height);
     if (auto* button = qobject_cast<QAbstractButton*>(w))
         fitButtonText(button);
-    const QString label = withoutMnemonic(QString::fromLatin1(d.label ? d.label : ""));
+    const QString label = withoutMnemonic(declaredLabel(d));
     w->setObjectName(label);
     if (d.kind != CtrlKind::TextMessage && d.kind != CtrlKind::Decoration)
         w->setAccessibleName(label);
     if (qobject_cast<QAbstractButton*>(w))
-        showMnemonicInTooltip(w, QString::fromLatin1(d.label ? d.label : ""));
+        showMnemonicInTooltip(w, declaredLabel(d));
     rec.widget = w;
     if (hasCaption(d) && d.label && *d.label) {
         auto* caption = new QLabel(label, parent);

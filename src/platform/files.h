@@ -49,5 +49,9 @@ const char* TimeStr();
 // open, a short write, or the flush and close that put the bytes on the disk.
 int AppendToFile(const char* path, const char* bytes, std::size_t length);
 
+// Writes `length` bytes as the whole file, replacing it at once: a failed write leaves the
+// file as it was. 0 on success, negative when the file could not be written.
+int WriteWholeFile(const char* path, const char* bytes, std::size_t length);
+
 // Tests fix the texts DateStr and TimeStr return; null restores the clock.
 void SetDateTimeOverride(const char* date, const char* time);

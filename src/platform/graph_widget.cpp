@@ -8,11 +8,14 @@
 
 #include <QAreaSeries>
 #include <QChart>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
 #include <QTimer>
 #include <QValueAxis>
 
+#include "platform/chart_legend.h"
 #include "platform/refresh_interval.h"
 
 namespace ui {
@@ -122,6 +125,9 @@ void GraphWidget::updateSlotSeries(Slot& s) {
         s.line->replace(upper);
     if (s.lower && s.lower->points() != lower)
         s.lower->replace(lower);
+    const QString name = QString::fromLatin1(s.view.name.c_str());
+    if (!s.rectangle && s.line->name() != name)
+        s.line->setName(name);
     s.stale = false;
     s.restyle = false;
 }
@@ -131,10 +137,43 @@ void GraphWidget::updateSeries() {
     for (Slot& s : slots_)
         if (s.stale)
             updateSlotSeries(s);
+    if (chart()->legend()->isVisible())
+        updateLegend();
     if (redrawPending_) {
         redrawPending_ = false;
         viewport()->update();
     }
+}
+
+// The legend lists the named curves in use; rectangles and free slots stay out of it.
+void GraphWidget::updateLegend() {
+    for (const Slot& s : slots_) {
+        QAbstractSeries* series = s.rectangle ? static_cast<QAbstractSeries*>(s.area) : s.line;
+        const bool listed = s.used && !s.rectangle && !s.view.name.empty();
+        for (QLegendMarker* marker : chart()->legend()->markers(series))
+            if (marker->isVisible() != listed)
+                marker->setVisible(listed);
+    }
+}
+
+bool GraphWidget::setPlotName(int handle, const QString& name) {
+    for (Slot& s : slots_) {
+        if (!s.used || s.handle != handle)
+            continue;
+        s.view.name = name.toLatin1().toStdString();
+        markStale(s);
+        return true;
+    }
+    return false;
+}
+
+void GraphWidget::setLegendVisible(bool visible) {
+    if (setChartLegendVisible(chart(), visible) && visible)
+        updateLegend();
+}
+
+bool GraphWidget::legendVisible() const {
+    return chart()->legend()->isVisible();
 }
 
 bool GraphWidget::viewportEvent(QEvent* event) {

@@ -32,6 +32,10 @@ class GraphWidget : public QChartView {
                   LineStyle lineStyle, int colour);
     int plotRectangle(double x1, double y1, double x2, double y2, int frameColour, int fillColour);
     int deletePlot(int handle); // -1: all
+    // Names a plot in the legend; false when there is no such plot.
+    bool setPlotName(int handle, const QString& name);
+    void setLegendVisible(bool visible);
+    bool legendVisible() const;
     void setAxisRange(GraphAxis axis, AxisScaling mode, double min, double max);
     void axisRange(GraphAxis axis, AxisScaling* mode, double* min, double* max) const;
     void setAxisName(GraphAxis axis, const QString& name);
@@ -75,6 +79,7 @@ class GraphWidget : public QChartView {
     void markStale(Slot& s);
     void updateSeries();
     void updateSlotSeries(Slot& s);
+    void updateLegend();
 
     QValueAxis* xAxis_;
     QValueAxis* leftAxis_;

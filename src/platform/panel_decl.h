@@ -44,6 +44,9 @@ struct ControlDecl {
     bool visible = true;
     bool dimmed = false;
     bool axisLabels = true; // graphs: whether the vertical axis shows its scale
+    // The label is UTF-8 rather than Latin-1: for a character Latin-1 lacks, such as the
+    // ellipsis of a button that opens a dialog.
+    bool utf8Label = false;
 };
 
 struct PanelDecl {

@@ -3,12 +3,16 @@
 #include "platform/strip_chart_widget.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QChart>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QTimer>
 #include <QValueAxis>
 
+#include "platform/chart_legend.h"
 #include "platform/refresh_interval.h"
 
 namespace ui {
@@ -97,17 +101,103 @@ void StripChartWidget::refresh() {
         seriesTimer_->start();
 }
 
+std::vector<QPointF> StripChartWidget::drawnPoints(int trace) const {
+    std::vector<QPointF> points;
+    if (trace < 1 || trace > traceCount_)
+        return points;
+    const std::deque<double>& h = history_[trace - 1];
+    points.reserve(h.size());
+    const int size = static_cast<int>(h.size());
+    if (timeAxis_) {
+        // The newest point takes the last time; a point older than the times has none.
+        const int timed = static_cast<int>(times_.size());
+        for (int i = 0; i < size; ++i) {
+            const int t = timed - (size - i);
+            if (t >= 0 && !std::isnan(times_[t]))
+                points.emplace_back(times_[t], h[i]);
+        }
+        return points;
+    }
+    // Newest point at the right edge, whatever the length of the history.
+    const int offset = pointsPerScreen_ - size;
+    for (int i = 0; i < size; ++i)
+        points.emplace_back(offset + i, h[i]);
+    return points;
+}
+
 void StripChartWidget::updateSeries() {
     for (int t = 0; t < traceCount_; ++t) {
-        QList<QPointF> points;
-        points.reserve(static_cast<qsizetype>(history_[t].size()));
-        // Newest point at the right edge, whatever the length of the history.
-        const int offset = pointsPerScreen_ - static_cast<int>(history_[t].size());
-        int i = 0;
-        for (double v : history_[t])
-            points.append(QPointF(offset + i++, v));
-        series_[t]->replace(points);
+        const std::vector<QPointF> points = drawnPoints(t + 1);
+        series_[t]->replace(QList<QPointF>(points.begin(), points.end()));
     }
+    if (timeAxis_)
+        updateTimeRange();
+}
+
+void StripChartWidget::updateTimeRange() {
+    double lo = 0, hi = 0;
+    bool any = false;
+    for (double t : times_) {
+        if (std::isnan(t))
+            continue;
+        lo = any ? std::min(lo, t) : t;
+        hi = any ? std::max(hi, t) : t;
+        any = true;
+    }
+    if (any)
+        xAxis_->setRange(lo, hi > lo ? hi : lo + 1);
+}
+
+void StripChartWidget::setTimeAxis(bool on) {
+    if (timeAxis_ == on)
+        return;
+    timeAxis_ = on;
+    xAxis_->setLabelsVisible(on);
+    xAxis_->setTitleText(on ? QStringLiteral("Time [s]") : QString());
+    xAxis_->setLabelFormat(on ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
+    if (!on)
+        xAxis_->setRange(0, pointsPerScreen_ - 1);
+    refresh();
+}
+
+void StripChartWidget::setTimes(const double* seconds, int count) {
+    times_.assign(seconds, seconds + std::max(0, count));
+    refresh();
+}
+
+QString StripChartWidget::xName() const {
+    return timeAxis_ ? xAxis_->titleText() : QStringLiteral("Point");
+}
+
+void StripChartWidget::setTraceName(int trace, const QString& name) {
+    if (trace < 1 || trace > MAX_TRACES || series_[trace - 1]->name() == name)
+        return;
+    series_[trace - 1]->setName(name);
+}
+
+QString StripChartWidget::traceName(int trace) const {
+    return trace < 1 || trace > MAX_TRACES ? QString() : series_[trace - 1]->name();
+}
+
+// The legend lists the traces in use that are shown.
+void StripChartWidget::updateLegend() {
+    if (!chart()->legend()->isVisible())
+        return;
+    for (int t = 0; t < MAX_TRACES; ++t) {
+        const bool listed = t < traceCount_ && series_[t]->isVisible();
+        for (QLegendMarker* marker : chart()->legend()->markers(series_[t]))
+            if (marker->isVisible() != listed)
+                marker->setVisible(listed);
+    }
+}
+
+void StripChartWidget::setLegendVisible(bool visible) {
+    if (setChartLegendVisible(chart(), visible) && visible)
+        updateLegend();
+}
+
+bool StripChartWidget::legendVisible() const {
+    return chart()->legend()->isVisible();
 }
 
 bool StripChartWidget::viewportEvent(QEvent* event) {
@@ -126,7 +216,8 @@ void StripChartWidget::setPointsPerScreen(int points) {
     for (auto& h : history_)
         while (static_cast<int>(h.size()) > pointsPerScreen_)
             h.pop_front();
-    xAxis_->setRange(0, pointsPerScreen_ - 1);
+    if (!timeAxis_)
+        xAxis_->setRange(0, pointsPerScreen_ - 1);
 }
 
 void StripChartWidget::setTraceCount(int traces) {
@@ -135,6 +226,7 @@ void StripChartWidget::setTraceCount(int traces) {
         series_[t]->setVisible(false);
         history_[t].clear();
     }
+    updateLegend();
 }
 
 void StripChartWidget::setTraceColour(int trace, int colour) {
@@ -151,8 +243,10 @@ int StripChartWidget::traceColour(int trace) const {
 void StripChartWidget::setTraceVisible(int trace, bool visible) {
     if (trace < 1 || trace > MAX_TRACES)
         return;
-    if (series_[trace - 1]->isVisible() != visible)
+    if (series_[trace - 1]->isVisible() != visible) {
         series_[trace - 1]->setVisible(visible);
+        updateLegend();
+    }
 }
 
 bool StripChartWidget::traceVisible(int trace) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QChartView>
+#include <QPointF>
 
 #include "platform/ui.h"
 
@@ -39,6 +40,19 @@ class StripChartWidget : public QChartView {
     void setYPrecision(int digits);
     int yPrecision() const { return precision_; }
     std::vector<double> trace(int trace) const;
+    // Names in the legend, which lists the visible traces in their colours.
+    void setTraceName(int trace, const QString& name);
+    QString traceName(int trace) const;
+    void setLegendVisible(bool visible);
+    bool legendVisible() const;
+    // With a time axis the x axis shows seconds: the newest points of each trace lie at the
+    // given times (oldest first); points without a time are not drawn.
+    void setTimeAxis(bool on);
+    bool timeAxis() const { return timeAxis_; }
+    void setTimes(const double* seconds, int count);
+    // The points of a trace as drawn: x the time or the place on the screen, y the value.
+    std::vector<QPointF> drawnPoints(int trace) const;
+    QString xName() const;
 
   protected:
     bool viewportEvent(QEvent* event) override;
@@ -46,6 +60,8 @@ class StripChartWidget : public QChartView {
   private:
     void refresh();
     void updateSeries();
+    void updateLegend();
+    void updateTimeRange();
 
     QValueAxis* xAxis_;
     QValueAxis* yAxis_;
@@ -56,6 +72,8 @@ class StripChartWidget : public QChartView {
     int traceCount_ = 1;
     int precision_ = 0;
     AxisScaling mode_ = VAL_MANUAL;
+    bool timeAxis_ = false;
+    std::vector<double> times_;
     // RUN appends several hundred times a second; replacing the eight series, whose geometry
     // costs most of a frame, is done once per screen refresh.
     QTimer* seriesTimer_;

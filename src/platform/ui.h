@@ -62,22 +62,29 @@ enum CtrlAttribute {
     ATTR_NUM_TRACES,        // strip chart
     ATTR_STRIP_CHART_PAUSED,
     ATTR_SCROLL_MODE,
-    ATTR_SMOOTH_UPDATE, // strip chart: draw only new points between full repaints
-    ATTR_SHORTCUT_KEY,  // buttons: a key that presses the button anywhere in its window
+    ATTR_SMOOTH_UPDATE,  // strip chart: draw only new points between full repaints
+    ATTR_SHORTCUT_KEY,   // buttons: a key that presses the button anywhere in its window
+    ATTR_LEGEND_VISIBLE, // graphs and strip charts: a legend naming each curve in its colour
+    ATTR_XAXIS_TIME,     // strip charts: the x axis in seconds from SetStripChartTimes
 };
 
 // Shortcut keys of buttons.
 inline constexpr int VAL_NO_SHORTCUT_KEY = 0;
 inline constexpr int VAL_ESC_VKEY = 0x1B;
+// Ctrl (Command on macOS) with a letter: VAL_MENUKEY_MODIFIER | 'S'.
+inline constexpr int VAL_MENUKEY_MODIFIER = 0x10000;
 
 enum PanelAttribute {
     ATTR_PANEL_LEFT,
     ATTR_PANEL_TOP,
     ATTR_WINDOW_ZOOM, // VAL_NO_ZOOM, VAL_MINIMIZE, VAL_MAXIMIZE
     ATTR_PANEL_VISIBLE,
+    ATTR_WINDOW_WIDTH,  // top-level panels: the size of the window's inside, which scrolls the
+    ATTR_WINDOW_HEIGHT, // panel when smaller than it
 };
 
-enum TraceAttribute { ATTR_TRACE_COLOR, ATTR_TRACE_VISIBLE };
+enum TraceAttribute { ATTR_TRACE_COLOR, ATTR_TRACE_VISIBLE, ATTR_TRACE_LG_TEXT };
+enum PlotAttribute { ATTR_PLOT_LG_TEXT };
 enum CursorAttribute { ATTR_CURSOR_POINT_STYLE, ATTR_CURSOR_COLOR };
 
 inline constexpr const char* VAL_APP_META_FONT = "NIApp";
@@ -131,6 +138,10 @@ int DiscardPanel(int panel);
 int SetPanelPos(int panel, int top, int left);
 int GetPanelAttribute(int panel, PanelAttribute attribute, int* value);
 int SetPanelAttribute(int panel, PanelAttribute attribute, int value);
+// Places a top-level panel's window (left, top and size of its inside, in screen pixels) and
+// maximises it when asked; a place off the screens or larger than the screen is brought back
+// onto the screen.
+int SetPanelWindowPlacement(int panel, int left, int top, int width, int height, int maximised);
 int SetActivePanel(int panel);
 int SetActiveCtrl(int panel, int control);
 int GetActiveCtrl(int panel); // control id with the focus, or negative
@@ -147,6 +158,11 @@ int SetCtrlVal(int panel, int control, int value);
 int SetCtrlVal(int panel, int control, double value);
 int SetCtrlVal(int panel, int control, const char* text);
 
+// Binds a panel's callback at run time (the close of a window, say); the data is not used.
+int InstallPanelCallback(int panel, PanelCallbackPtr callback, void* callbackData);
+// Binds a callback to a control at run time, with data it receives on every event (a null
+// callback removes it).
+int InstallCtrlCallback(int panel, int control, CtrlCallbackPtr callback, void* callbackData);
 int GetCtrlAttribute(int panel, int control, CtrlAttribute attribute, int* value);
 int SetCtrlAttribute(int panel, int control, CtrlAttribute attribute, int value);
 int SetCtrlAttribute(int panel, int control, CtrlAttribute attribute, const char* text);
@@ -185,11 +201,19 @@ int SetGraphCursor(int panel, int control, int cursor, double x, double y);
 int GetGraphCursor(int panel, int control, int cursor, double* x, double* y);
 int SetCursorAttribute(int panel, int control, int cursor, CursorAttribute attribute, int value);
 int GetCursorAttribute(int panel, int control, int cursor, CursorAttribute attribute, int* value);
+// The name of a plot, shown in the graph's legend and read by GetChartCurves.
+int SetPlotAttribute(int panel, int control, int plot, PlotAttribute attribute, const char* text);
 
 // --- Strip charts ----------------------------------------------------------------------------
 // Appends `count` values interleaved by trace (trace 1, 2, ... n, trace 1, ...).
 int PlotStripChart(int panel, int control, const double* values, int count, int start, int skip);
 int SetTraceAttribute(int panel, int control, int trace, TraceAttribute attribute, int value);
+// ATTR_TRACE_LG_TEXT: the trace's name in the legend.
+int SetTraceAttribute(int panel, int control, int trace, TraceAttribute attribute,
+                      const char* text);
+// The time in seconds of the newest `count` points of every trace, oldest first, for an x axis
+// in seconds (ATTR_XAXIS_TIME); a point without a time (NaN, or older than these) is not drawn.
+int SetStripChartTimes(int panel, int control, const double* seconds, int count);
 int GetTraceAttribute(int panel, int control, int trace, TraceAttribute attribute, int* value);
 
 // --- Popups ------------------------------------------------------------------------------------

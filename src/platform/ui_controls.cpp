@@ -101,17 +101,28 @@ bool writeNumber(ControlRec& c, double value) {
     return true;
 }
 
+// Escape, or Ctrl with a letter; an empty sequence for any other key.
+QKeySequence shortcutSequence(int key) {
+    if (key == VAL_ESC_VKEY)
+        return QKeySequence(Qt::Key_Escape);
+    const int letter = key & ~VAL_MENUKEY_MODIFIER;
+    if ((key & VAL_MENUKEY_MODIFIER) && letter >= 'A' && letter <= 'Z')
+        return QKeySequence(QKeyCombination(Qt::ControlModifier, static_cast<Qt::Key>(letter)));
+    return QKeySequence();
+}
+
 // The key presses the button as a click would (left click, then commit), so its callback
 // cannot tell the two apart; a dimmed or hidden button ignores it.
 int setShortcutKey(QWidget* w, int key) {
     auto* button = qobject_cast<QAbstractButton*>(w);
-    if (!button || (key != VAL_NO_SHORTCUT_KEY && key != VAL_ESC_VKEY))
+    const QKeySequence sequence = shortcutSequence(key);
+    if (!button || (key != VAL_NO_SHORTCUT_KEY && sequence.isEmpty()))
         return UIE_BAD_ATTRIBUTE;
     for (QShortcut* old : button->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly))
         delete old;
     if (key == VAL_NO_SHORTCUT_KEY)
         return 0;
-    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), button);
+    auto* shortcut = new QShortcut(sequence, button);
     shortcut->setContext(Qt::WindowShortcut);
     QObject::connect(shortcut, &QShortcut::activated, button, [button] {
         if (button->isEnabled() && button->isVisible())
@@ -304,6 +315,16 @@ int GetCtrlAttribute(int panel, int control, CtrlAttribute attribute, int* value
             return UIE_BAD_ATTRIBUTE;
         *value = strip->traceCount();
         return 0;
+    case ATTR_LEGEND_VISIBLE:
+        if (!graph && !strip)
+            return UIE_BAD_ATTRIBUTE;
+        *value = graph ? graph->legendVisible() : strip->legendVisible();
+        return 0;
+    case ATTR_XAXIS_TIME:
+        if (!strip)
+            return UIE_BAD_ATTRIBUTE;
+        *value = strip->timeAxis();
+        return 0;
     default:
         return UIE_BAD_ATTRIBUTE;
     }
@@ -394,6 +415,19 @@ int SetCtrlAttribute(int panel, int control, CtrlAttribute attribute, int value)
         return strip ? 0 : UIE_BAD_ATTRIBUTE;
     case ATTR_SHORTCUT_KEY:
         return setShortcutKey(w, value);
+    case ATTR_LEGEND_VISIBLE:
+        if (graph)
+            graph->setLegendVisible(value != 0);
+        else if (strip)
+            strip->setLegendVisible(value != 0);
+        else
+            return UIE_BAD_ATTRIBUTE;
+        return 0;
+    case ATTR_XAXIS_TIME:
+        if (!strip)
+            return UIE_BAD_ATTRIBUTE;
+        strip->setTimeAxis(value != 0);
+        return 0;
     default:
         return UIE_BAD_ATTRIBUTE;
     }

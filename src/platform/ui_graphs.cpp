@@ -169,8 +169,10 @@ int SetTraceAttribute(int panel, int control, int trace, TraceAttribute attribut
         return UIE_BAD_ARGUMENT;
     if (attribute == ATTR_TRACE_COLOR)
         s->setTraceColour(trace, value);
-    else
+    else if (attribute == ATTR_TRACE_VISIBLE)
         s->setTraceVisible(trace, value != 0);
+    else
+        return UIE_BAD_ATTRIBUTE;
     return 0;
 }
 
@@ -180,6 +182,41 @@ int GetTraceAttribute(int panel, int control, int trace, TraceAttribute attribut
         return UIE_BAD_CONTROL;
     if (trace < 1 || trace > StripChartWidget::MAX_TRACES || !value)
         return UIE_BAD_ARGUMENT;
+    if (attribute == ATTR_TRACE_LG_TEXT)
+        return UIE_BAD_ATTRIBUTE;
     *value = attribute == ATTR_TRACE_COLOR ? s->traceColour(trace) : s->traceVisible(trace);
+    return 0;
+}
+
+int SetPlotAttribute(int panel, int control, int plotHandle, PlotAttribute attribute,
+                     const char* text) {
+    GraphWidget* g = graphOf(panel, control);
+    if (!g)
+        return UIE_BAD_CONTROL;
+    if (attribute != ATTR_PLOT_LG_TEXT)
+        return UIE_BAD_ATTRIBUTE;
+    return g->setPlotName(plotHandle, fromLatin1(text)) ? 0 : UIE_BAD_ARGUMENT;
+}
+
+int SetTraceAttribute(int panel, int control, int trace, TraceAttribute attribute,
+                      const char* text) {
+    StripChartWidget* s = stripOf(panel, control);
+    if (!s)
+        return UIE_BAD_CONTROL;
+    if (trace < 1 || trace > StripChartWidget::MAX_TRACES)
+        return UIE_BAD_ARGUMENT;
+    if (attribute != ATTR_TRACE_LG_TEXT)
+        return UIE_BAD_ATTRIBUTE;
+    s->setTraceName(trace, fromLatin1(text));
+    return 0;
+}
+
+int SetStripChartTimes(int panel, int control, const double* seconds, int count) {
+    StripChartWidget* s = stripOf(panel, control);
+    if (!s)
+        return UIE_BAD_CONTROL;
+    if ((!seconds && count > 0) || count < 0)
+        return UIE_BAD_ARGUMENT;
+    s->setTimes(seconds, count);
     return 0;
 }

@@ -16,6 +16,7 @@ struct PlotView {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0; // rectangles
     int fillColour = 0;
     int plotStyle = 0, pointStyle = 0, lineStyle = 0;
+    std::string name; // legend text, empty when unnamed
 };
 
 QWidget* Inspect_Panel(int panel);

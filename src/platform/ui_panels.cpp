@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Panel resources, callback binding by name, and the panel operations (load, show, hide,
 // discard, position, focus); a child panel comes in front of the others when it is pressed.
+// A top-level panel keeps its declared layout and lies in a window that scrolls it where the
+// screen is smaller than the panel.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +13,8 @@
 #include <QEvent>
 #include <QFrame>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
 #include <QWidget>
 
 #include "platform/panel_decl.h"
@@ -34,10 +39,10 @@ const CallbackEntry* callbackTable = nullptr;
 std::size_t callbackCount = 0;
 int nextHandle = 1;
 
-// The window of a top-level panel: a close request goes to the panel callback, which decides.
-class PanelWindow : public QWidget {
+// A close request goes to the panel callback, which decides.
+template <class Base> class ForwardsClose : public Base {
   public:
-    explicit PanelWindow(int handle) : handle_(handle) {}
+    explicit ForwardsClose(int handle) : handle_(handle) {}
 
   protected:
     void closeEvent(QCloseEvent* event) override {
@@ -48,6 +53,42 @@ class PanelWindow : public QWidget {
   private:
     int handle_;
 };
+
+// The body of a top-level panel, which holds its controls.
+using PanelWindow = ForwardsClose<QWidget>;
+
+// The window around a top-level panel's body. The panel keeps its declared size; on a screen
+// smaller than that (a laptop at 150 %) the window is as large as the screen allows and
+// scrolls the panel, so that no control is cut off or out of reach. The window can be
+// resized; a close request goes to the panel callback like one on the body.
+class PanelScrollWindow : public ForwardsClose<QScrollArea> {
+  public:
+    PanelScrollWindow(int handle, QWidget* body) : ForwardsClose<QScrollArea>(handle) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(false);
+        setWidget(body);
+    }
+};
+
+// The room a window may take on the screen it is on, less the frame the desktop adds: the
+// frame as it is once the window was shown, else room for a usual title bar and border.
+QRect usableArea(const QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return QRect(0, 0, 1 << 14, 1 << 14);
+    const QRect inside = window->geometry(), outside = window->frameGeometry();
+    const QMargins frame =
+        window->isVisible() && outside != inside
+            ? QMargins(inside.left() - outside.left(), inside.top() - outside.top(),
+                       outside.right() - inside.right(), outside.bottom() - inside.bottom())
+            : QMargins(8, 32, 8, 8);
+    return screen->availableGeometry().marginsRemoved(frame);
+}
+
+QSize fittedSize(const QWidget* window, QSize wanted) {
+    const QRect area = usableArea(window);
+    return wanted.boundedTo(area.size()).expandedTo(QSize(200, 150));
+}
 
 // A child panel is a frame inside its parent's window. A press anywhere on it, on one of its
 // controls included, brings it in front of the panels beside it, as a click on a window does.
@@ -120,13 +161,26 @@ QWidget* buildPanelWidget(const PanelDecl& decl, int handle, QWidget* parentWidg
         w = frame;
     } else {
         w = new PanelWindow(handle);
-        w->setWindowTitle(QString::fromLatin1(decl.title));
     }
     w->setObjectName(QString::fromLatin1(decl.title));
     w->setAccessibleName(QString::fromLatin1(decl.title));
     w->setFixedSize(decl.width, decl.height);
-    w->hide();
+    if (parentWidget) {
+        w->hide();
+        return w;
+    }
+    auto* window = new PanelScrollWindow(handle, w);
+    window->setWindowTitle(QString::fromLatin1(decl.title));
+    window->setAccessibleName(QString::fromLatin1(decl.title));
+    window->resize(fittedSize(window, QSize(decl.width, decl.height)));
+    window->hide();
     return w;
+}
+
+// What shows, hides, moves and closes a panel: its window for a top-level panel, else the
+// panel's frame inside its parent.
+QWidget* frameOf(const PanelRec& p) {
+    return p.parent ? p.widget.data() : p.widget->window();
 }
 
 } // namespace
@@ -245,10 +299,10 @@ int DisplayPanel(int panel) {
     PanelRec* p = findPanel(panel);
     if (!p)
         return UIE_BAD_PANEL;
-    p->widget->show();
-    p->widget->raise();
+    frameOf(*p)->show();
+    frameOf(*p)->raise();
     if (p->parent == 0)
-        p->widget->activateWindow();
+        frameOf(*p)->activateWindow();
     return 0;
 }
 
@@ -256,7 +310,7 @@ int HidePanel(int panel) {
     PanelRec* p = findPanel(panel);
     if (!p)
         return UIE_BAD_PANEL;
-    p->widget->hide();
+    frameOf(*p)->hide();
     return 0;
 }
 
@@ -271,7 +325,7 @@ int DiscardPanel(int panel) {
             children.push_back(handle);
     for (int child : children)
         DiscardPanel(child);
-    delete p->widget.data();
+    delete frameOf(*p);
     panels().erase(panel);
     return 0;
 }
@@ -280,7 +334,7 @@ int SetPanelPos(int panel, int top, int left) {
     PanelRec* p = findPanel(panel);
     if (!p)
         return UIE_BAD_PANEL;
-    p->widget->move(left, top);
+    frameOf(*p)->move(left, top);
     return 0;
 }
 
@@ -288,7 +342,7 @@ int GetPanelAttribute(int panel, PanelAttribute attribute, int* value) {
     PanelRec* p = findPanel(panel);
     if (!p || !value)
         return UIE_BAD_PANEL;
-    QWidget* w = p->widget;
+    QWidget* w = frameOf(*p);
     switch (attribute) {
     case ATTR_PANEL_LEFT:
         *value = p->parent ? w->x() : w->geometry().x();
@@ -302,6 +356,12 @@ int GetPanelAttribute(int panel, PanelAttribute attribute, int* value) {
     case ATTR_PANEL_VISIBLE:
         *value = w->isVisibleTo(w->parentWidget() ? w->parentWidget() : w) && !w->isHidden();
         return 0;
+    case ATTR_WINDOW_WIDTH:
+        *value = w->width();
+        return 0;
+    case ATTR_WINDOW_HEIGHT:
+        *value = w->height();
+        return 0;
     }
     return UIE_BAD_ATTRIBUTE;
 }
@@ -310,7 +370,7 @@ int SetPanelAttribute(int panel, PanelAttribute attribute, int value) {
     PanelRec* p = findPanel(panel);
     if (!p)
         return UIE_BAD_PANEL;
-    QWidget* w = p->widget;
+    QWidget* w = frameOf(*p);
     switch (attribute) {
     case ATTR_PANEL_LEFT:
         w->move(value, w->y());
@@ -328,6 +388,13 @@ int SetPanelAttribute(int panel, PanelAttribute attribute, int value) {
         return 0;
     case ATTR_PANEL_VISIBLE:
         w->setVisible(value != 0);
+        return 0;
+    case ATTR_WINDOW_WIDTH:
+    case ATTR_WINDOW_HEIGHT:
+        if (p->parent)
+            return UIE_BAD_ATTRIBUTE;
+        w->resize(fittedSize(w, attribute == ATTR_WINDOW_WIDTH ? QSize(value, w->height())
+                                                               : QSize(w->width(), value)));
         return 0;
     }
     return UIE_BAD_ATTRIBUTE;
@@ -359,4 +426,45 @@ int GetActiveCtrl(int panel) {
         if (c.widget && (c.widget == focus || c.widget->isAncestorOf(focus)))
             return id;
     return UIE_BAD_CONTROL;
+}
+
+int SetPanelWindowPlacement(int panel, int left, int top, int width, int height, int maximised) {
+    PanelRec* p = findPanel(panel);
+    if (!p)
+        return UIE_BAD_PANEL;
+    if (p->parent)
+        return UIE_BAD_ATTRIBUTE;
+    QWidget* w = frameOf(*p);
+    // A place saved on a screen that is gone, or larger than this one, is brought back onto
+    // the screen the window is on, so that the window is never out of reach.
+    // The size leaves room for the frame; the place only has to keep the inside on the screen,
+    // as the frame's real size is known only once the window is shown.
+    const QSize size = fittedSize(w, QSize(width, height));
+    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
+    const int x =
+        std::clamp(left, area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+    const int y =
+        std::clamp(top, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
+    w->setGeometry(x, y, size.width(), size.height());
+    if (maximised)
+        w->setWindowState(w->windowState() | Qt::WindowMaximized);
+    return 0;
+}
+
+int InstallCtrlCallback(int panel, int control, CtrlCallbackPtr callback, void* callbackData) {
+    ControlRec* c = findControl(panel, control);
+    if (!c)
+        return UIE_BAD_CONTROL;
+    c->callback = callback;
+    c->callbackData = callback ? callbackData : nullptr;
+    return 0;
+}
+
+int InstallPanelCallback(int panel, PanelCallbackPtr callback, void*) {
+    PanelRec* p = findPanel(panel);
+    if (!p)
+        return UIE_BAD_PANEL;
+    p->callback = callback;
+    return 0;
 }

@@ -22,7 +22,12 @@ namespace {
 
 const PanelDecl* const kAllPanels[] = {&kMainPanelDecl,  &kPara0PanelDecl, &kPara1PanelDecl,
                                        &kPara2PanelDecl, &kRecPanelDecl,   &kCalibPanelDecl,
-                                       &kTriggPanelDecl, &kConnPanelDecl};
+                                       &kTriggPanelDecl, &kConnPanelDecl,  &kStatsPanelDecl};
+
+// A declared label as the widgets show it: Latin-1, or UTF-8 where the declaration says so.
+QString labelText(const ControlDecl& d) {
+    return d.utf8Label ? QString::fromUtf8(d.label) : QString::fromLatin1(d.label);
+}
 
 TEST(PanelDeclarations, EveryDeclaredCallbackExistsAndEveryCallbackIsBound) {
     RegisterPanels();
@@ -79,7 +84,7 @@ TEST_F(Panels, EveryLabelledControlCarriesItsLabelAsAccessibleName) {
                 continue;
             ASSERT_TRUE(d.label && *d.label) << "control " << d.id << " of " << panel.decl->title;
             // A mnemonic's "&" is part of the visible label's markup, not of its name.
-            EXPECT_EQ(w->accessibleName(), QString::fromLatin1(d.label).remove(QLatin1Char('&')));
+            EXPECT_EQ(w->accessibleName(), labelText(d).remove(QLatin1Char('&')));
         }
     }
 }

@@ -21,11 +21,22 @@ constexpr int STRIP_POINTS_PER_SCREEN = STRIP_FRAMES + 1;
 constexpr int kTraceColours[STRIP_TRACES] = {VAL_BLACK,    VAL_RED,      VAL_RED,      VAL_RED,
                                              VAL_DK_GREEN, VAL_DK_GREEN, VAL_DK_GREEN, VAL_BLUE};
 
+// Plots one buffer and names it in the graph's legend.
 void plotScans(int graph, const unsigned short* y, const double* x, PlotStyle plotStyle,
-               PointStyle pointStyle, LineStyle lineStyle, int colour) {
-    PlotXY(panelHandles().pHandle, graph, x, y, SCANS, plotStyle, pointStyle, lineStyle,
-           VAL_EVERY_POINT, colour);
+               PointStyle pointStyle, LineStyle lineStyle, int colour, const char* name) {
+    const int plot = PlotXY(panelHandles().pHandle, graph, x, y, SCANS, plotStyle, pointStyle,
+                            lineStyle, VAL_EVERY_POINT, colour);
+    SetPlotAttribute(panelHandles().pHandle, graph, plot, ATTR_PLOT_LG_TEXT, name);
 }
+
+// Names of traces 1..8 in the legend and the CSV, in pixel and in mm mode; the analog traces
+// and the two positions stay in pixels.
+constexpr const char* kTraceNames[2][STRIP_TRACES] = {
+    {"Target [pixel]", "Value [pixel]", "Analog 1 [pixel]", "Analog 2 [pixel]",
+     "Upper limit [pixel]", "Lower limit [pixel]", "MASTER [pixel]", "SLAVE [pixel]"},
+    {"Target [mm]", "Value [mm]", "Analog 1 [pixel]", "Analog 2 [pixel]", "Upper limit [mm]",
+     "Lower limit [mm]", "MASTER [pixel]", "SLAVE [pixel]"},
+};
 
 void showOnly(int shown, int hidden, double yMax) {
     PanelHandles& panels = panelHandles();
@@ -141,9 +152,13 @@ void setStripChartLook() {
     SetCtrlAttribute(panels.pHandle, MAIN_STRIPCHART, ATTR_POINTS_PER_SCREEN,
                      STRIP_POINTS_PER_SCREEN);
     SetCtrlAttribute(panels.pHandle, MAIN_STRIPCHART, ATTR_SMOOTH_UPDATE, 1);
-    for (int trace = 1; trace <= STRIP_TRACES; ++trace)
+    const int unit = switchValue(MAIN_BINSW_PIXEL) != 0;
+    for (int trace = 1; trace <= STRIP_TRACES; ++trace) {
         SetTraceAttribute(panels.pHandle, MAIN_STRIPCHART, trace, ATTR_TRACE_COLOR,
                           kTraceColours[trace - 1]);
+        SetTraceAttribute(panels.pHandle, MAIN_STRIPCHART, trace, ATTR_TRACE_LG_TEXT,
+                          kTraceNames[unit][trace - 1]);
+    }
     SetCtrlAttribute(panels.pHandle, MAIN_STRIPCHART, ATTR_NUM_TRACES, STRIP_TRACES);
 }
 
@@ -153,9 +168,9 @@ void PlotDATACurveRAW(const unsigned short* masterBuffer, const unsigned short* 
                       const double* x) {
     showOnly(MAIN_GRAPH_DATA_RAW, MAIN_GRAPH_DATA_NORM, sensorModel().ccdvirtpixel);
     plotScans(MAIN_GRAPH_DATA_RAW, masterBuffer, x, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID,
-              VAL_DK_GREEN);
+              VAL_DK_GREEN, "MASTER raw [pixel]");
     plotScans(MAIN_GRAPH_DATA_RAW, slaveBuffer, x, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID,
-              VAL_BLUE);
+              VAL_BLUE, "SLAVE raw [pixel]");
 }
 
 void PlotDATACurveNORM(const unsigned short* normBuffer, const double* x) {
@@ -167,10 +182,14 @@ void PlotDATACurveNORM(const unsigned short* normBuffer, const double* x) {
         model.parameter[PW_EVAL_MODE] < 2 ? model.ccdvirtpixel : 2.0 * model.ccdvirtpixel;
     showOnly(MAIN_GRAPH_DATA_NORM, MAIN_GRAPH_DATA_RAW, yMax);
     const int g = MAIN_GRAPH_DATA_NORM;
-    plotScans(g, curves.upTHD, x, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID, VAL_DK_GREEN);
-    plotScans(g, curves.refTHD, x, VAL_THIN_LINE, VAL_EMPTY_SQUARE, VAL_DASH, VAL_BLACK);
-    plotScans(g, curves.loTHD, x, VAL_FAT_LINE, VAL_EMPTY_SQUARE, VAL_SOLID, VAL_DK_GREEN);
-    plotScans(g, normBuffer, x, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID, VAL_RED);
+    plotScans(g, curves.upTHD, x, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID, VAL_DK_GREEN,
+              "Upper limit [pixel]");
+    plotScans(g, curves.refTHD, x, VAL_THIN_LINE, VAL_EMPTY_SQUARE, VAL_DASH, VAL_BLACK,
+              "Reference [pixel]");
+    plotScans(g, curves.loTHD, x, VAL_FAT_LINE, VAL_EMPTY_SQUARE, VAL_SOLID, VAL_DK_GREEN,
+              "Lower limit [pixel]");
+    plotScans(g, normBuffer, x, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID, VAL_RED,
+              "Normalised value [pixel]");
 }
 
 void PlotRAWGraph() {

@@ -23,10 +23,15 @@ void plotProfile(int graph, GraphAxis firstAxis, GraphAxis secondAxis,
     SetAxisScalingMode(panels.pHandle, graph, firstAxis, VAL_MANUAL, 0.0, sensorModel().ADCMAX);
     SetAxisScalingMode(panels.pHandle, graph, secondAxis, VAL_MANUAL, 0.0, sensorModel().ADCMAX);
     DeleteGraphPlot(panels.pHandle, graph, -1, VAL_IMMEDIATE_DRAW);
-    PlotXY(panels.pHandle, graph, x, samples, MAXPOINT, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID,
-           VAL_EVERY_POINT, VAL_RED);
-    PlotXY(panels.pHandle, graph, x, threshold, MAXPOINT, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID,
-           VAL_EVERY_POINT, VAL_DK_GREEN);
+    const bool master = graph == MAIN_GRAPH_VIDEO_A;
+    const int profile = PlotXY(panels.pHandle, graph, x, samples, MAXPOINT, VAL_FAT_LINE,
+                               VAL_SIMPLE_DOT, VAL_SOLID, VAL_EVERY_POINT, VAL_RED);
+    SetPlotAttribute(panels.pHandle, graph, profile, ATTR_PLOT_LG_TEXT,
+                     master ? "MASTER video [ADC]" : "SLAVE video [ADC]");
+    const int line = PlotXY(panels.pHandle, graph, x, threshold, MAXPOINT, VAL_FAT_LINE,
+                            VAL_SIMPLE_DOT, VAL_SOLID, VAL_EVERY_POINT, VAL_DK_GREEN);
+    SetPlotAttribute(panels.pHandle, graph, line, ATTR_PLOT_LG_TEXT,
+                     master ? "MASTER threshold [ADC]" : "SLAVE threshold [ADC]");
 }
 
 void showIndicators() {

@@ -128,6 +128,7 @@ void fillArrays() {
 void DiscardProgramPanels() {
     PanelHandles& panels = panelHandles();
 
+    RemoveWindowViews();
     for (int panel : {panels.pPara0, panels.pPara1, panels.pPara2, panels.pRec, panels.pCalib,
                       panels.pTrigg, panels.pConn, panels.pHandle})
         DiscardPanel(panel);

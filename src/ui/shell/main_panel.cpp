@@ -7,6 +7,14 @@
 
 namespace {
 
+// A command button whose label is UTF-8 (it ends in the ellipsis, which Latin-1 lacks).
+constexpr ControlDecl utf8Button(int id, const char* label, int left, int top, int width,
+                                 int height) {
+    ControlDecl d{id, CtrlKind::CommandButton, label, left, top, width, height};
+    d.utf8Label = true;
+    return d;
+}
+
 constexpr int BTN_W = 80, BTN_H = 30;
 constexpr int IND_W = 86, IND_H = 22;
 constexpr int GRAPH_LEFT = 590, GRAPH_W = 742;
@@ -73,6 +81,12 @@ const ControlDecl kControls[] = {
      "CC_GRAPHDataNorm", 0, 4096, 0, 0, nullptr, 0, false},
     {MAIN_GRAPH_DATA_RAW, CtrlKind::Graph, "DATA-RAW", GRAPH_LEFT, 160, GRAPH_W, 496,
      "CC_GRAPHDataRaw", 0, 4096, 0, 0, nullptr, 0, false},
+
+    // The view in front (strip chart, VIDEO or DATA graphs) kept as a picture or as numbers;
+    // their callbacks are installed by the window's workbench.
+    utf8Button(MAIN_BTN_SAVE_IMAGE, "Save image\u2026", 262, 618, 100, 26),
+    utf8Button(MAIN_BTN_EXPORT_CSV, "Export CSV\u2026", 366, 618, 100, 26),
+    {MAIN_BTN_STATISTICS, CtrlKind::CommandButton, "Statistics", 470, 618, 100, 26},
 
     {MAIN_HELPTEXT1, CtrlKind::TextBox, "Help", 3, 110, 300, 96, "CC_HelpText1", 0, 0, 0, 0,
      nullptr, 0, false},

@@ -16,6 +16,7 @@ extern const PanelDecl kRecPanelDecl;
 extern const PanelDecl kCalibPanelDecl;
 extern const PanelDecl kTriggPanelDecl;
 extern const PanelDecl kConnPanelDecl;
+extern const PanelDecl kStatsPanelDecl;
 
 // Registers the panel resource and the callback table with the user-interface services.
 void RegisterPanels();

@@ -13,6 +13,7 @@ enum PanelId {
     PANEL_PARA2 = 6,
     PANEL_REC = 7,
     PANEL_TRIGG = 8,
+    PANEL_STATS = 9, // statistics of the RUN frames, a window of its own
 };
 
 // Main panel.
@@ -60,6 +61,9 @@ enum MainControl {
     MAIN_STRIPCHART,
     MAIN_HELPTEXT1,
     MAIN_HELPTEXT2,
+    MAIN_BTN_SAVE_IMAGE, // saves the view in front as PNG or SVG
+    MAIN_BTN_EXPORT_CSV, // exports the curves of the view in front
+    MAIN_BTN_STATISTICS, // opens the statistics window
 };
 
 // Parameter panel 0 (both channels).
@@ -147,4 +151,10 @@ enum ConnControl {
     CONN_DEVICE,      // the device the chosen COM number stands for
     CONN_PORT_LIST,   // the serial devices the system reports; choosing one maps the COM number
     CONN_ACCESS_HINT, // what to do when the device may not be opened
+};
+
+// Statistics window.
+enum StatsControl {
+    STATS_TABLE = 1,
+    STATS_BTN_RESET,
 };

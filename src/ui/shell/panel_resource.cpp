@@ -7,8 +7,8 @@
 namespace {
 
 const PanelDecl kPanels[] = {
-    kMainPanelDecl, kPara0PanelDecl, kPara1PanelDecl, kPara2PanelDecl,
-    kRecPanelDecl,  kCalibPanelDecl, kTriggPanelDecl, kConnPanelDecl,
+    kMainPanelDecl,  kPara0PanelDecl, kPara1PanelDecl, kPara2PanelDecl, kRecPanelDecl,
+    kCalibPanelDecl, kTriggPanelDecl, kConnPanelDecl,  kStatsPanelDecl,
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "ui/shell/app_shell.h"
 #include "ui/shell/exchange_gate.h"
 #include "ui/shell/panel_ids.h"
+#include "ui/workbench/workbench.h"
 #include "ui/xflash/xflash_buttons.h"
 
 namespace {
@@ -40,7 +41,10 @@ class WindowEvents final : public DeviceEvents {
     }
     void parametersRead() override { ShowReadParameters(); }
     void modeStarted(AcquisitionMode mode) override { ShowModeView(mode); }
-    void measurementFrameTaken() override { DrawMeasurementFrame(); }
+    void measurementFrameTaken() override {
+        DrawMeasurementFrame();
+        workbench.frameTaken();
+    }
     void videoProfilesStored() override { DrawVideoProfiles(); }
     void scanBuffersStored(bool normalised) override { DrawScanBuffers(normalised); }
     void modeStopped() override { EnableAfterStop(); }
@@ -62,6 +66,9 @@ class WindowEvents final : public DeviceEvents {
         ShowXflashProgress(channel, words);
     }
     void betweenExchanges() override { RunQueuedExchanges(); }
+
+    // The views beside the panels: export, strip-chart times and statistics.
+    Workbench workbench;
 };
 
 WindowEvents windowEvents;
@@ -70,4 +77,13 @@ WindowEvents windowEvents;
 
 void InstallWindowEvents() {
     SetDeviceEvents(&windowEvents);
+    windowEvents.workbench.attach(panelHandles().pHandle);
+}
+
+void RemoveWindowViews() {
+    windowEvents.workbench.detach();
+}
+
+Workbench& WindowWorkbench() {
+    return windowEvents.workbench;
 }

@@ -5,3 +5,9 @@
 
 // Makes the panels the device layer's listener; called once the panels are loaded.
 void InstallWindowEvents();
+// Frees the windows the listener opened beside the panels; called before the panels go.
+void RemoveWindowViews();
+
+class Workbench;
+// The listener's workbench: export, strip-chart times and statistics (for tests).
+Workbench& WindowWorkbench();
