@@ -159,6 +159,19 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ServerClosesMidRun,
                          ::testing::Values(NetworkKind::Tcp, NetworkKind::Rfc2217),
                          networkKindName);
 
+// A port that cannot be opened says why, naming the address, as a local device says which
+// error the driver gave.
+TEST_P(NetworkSensor, TryToConnect_NoServerListening_TheStatusLineSaysWhy) {
+    sim_->stop();
+    DisplayPanel(pConn);
+    click(pConn, CONN_BTN_TRY);
+    const std::string expected = "No connection to " + sim_->url() + ": ";
+    EXPECT_EQ(lastStatus().rfind(expected, 0), 0u) << lastStatus();
+    char shown[128] = "";
+    GetCtrlString(pConn, CONN_STATUS, shown, sizeof shown);
+    EXPECT_EQ(std::string(shown), lastStatus());
+}
+
 class Rfc2217Sensor : public NetworkSensorTest {
   protected:
     NetworkKind kind() const override { return NetworkKind::Rfc2217; }

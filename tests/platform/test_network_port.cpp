@@ -251,6 +251,18 @@ TEST_P(NetworkPort, NoServerListening_OpenFailsWithNoConnection) {
     EXPECT_EQ(GetInQLen(PORT), RS232_PORT_NOT_OPEN);
 }
 
+// A host name is looked up within the open's time-out. localhost may stand for ::1 as well as
+// 127.0.0.1, where alone the server listens: the open tries each address in turn.
+TEST_P(NetworkPort, HostName_IsLookedUp_AndEachOfItsAddressesTried) {
+    startSim(GetParam());
+    const std::string scheme = GetParam() == Kind::Tcp ? "tcp://" : "rfc2217://";
+    const std::string byName = scheme + "localhost:" + std::to_string(sim_->port());
+    ASSERT_EQ(SetComPortDevice(PORT, byName.c_str()), 0);
+    ASSERT_EQ(openPort(), 0) << failureText();
+    ASSERT_EQ(write(frame(0x0055, CMD_ECHO, 3, {0x00FF})), FRAME);
+    EXPECT_EQ(hexBytes(text(read(FRAME))), hexBytes(text(frame(0x00AA, CMD_ECHO, 3, {0x00FF}))));
+}
+
 TEST_P(NetworkPort, Flood_InputQueueStaysAtItsSize_AndNoByteIsLost) {
     startSim(GetParam());
     constexpr int QUEUE = 4096;

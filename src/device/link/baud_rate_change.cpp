@@ -34,7 +34,7 @@ bool reopenAtNewSpeed() {
     CloseCom(rs232port);
     const int result = OpenSensorPort(rs232port, rs232baudrate);
     if (result < 0)
-        SetStatus(Rs232ErrorText(result));
+        SetStatus(PortOpenFailureText(rs232port, result));
     return result >= 0;
 }
 

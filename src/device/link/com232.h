@@ -32,6 +32,9 @@ void InstallReceiveCallback(unsigned short port);
 void RX_Receive_Function(int port, int eventBits, void* callbackData);
 // The status text for an error code of the serial services.
 const char* Rs232ErrorText(int code);
+// The status text for a failed open of `port` that returned `code`: Rs232ErrorText, or for a
+// network port the sentence that says why it failed, naming the address.
+const char* PortOpenFailureText(unsigned short port, int code);
 
 // Builds a command frame in szWriteBuf: sync, command, argument and words 0..14.
 void FillTxBuf(unsigned short command, unsigned short argument, const unsigned short* words);
