@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtGlobal>
 
@@ -265,6 +266,17 @@ void SetDateTimeOverride(const char* date, const char* time) {
     fixed.active = date != nullptr && time != nullptr;
     qstrncpy(fixed.date, fixed.active ? date : "", sizeof fixed.date);
     qstrncpy(fixed.time, fixed.active ? time : "", sizeof fixed.time);
+}
+
+int WriteWholeFile(const char* path, const char* bytes, std::size_t length) {
+    if (path == nullptr || (bytes == nullptr && length > 0))
+        return -1;
+    QSaveFile file(platform::pathFromText(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    if (file.write(bytes, static_cast<qint64>(length)) != static_cast<qint64>(length))
+        return -1;
+    return file.commit() ? 0 : -1;
 }
 
 int AppendToFile(const char* path, const char* bytes, std::size_t length) {

@@ -49,5 +49,10 @@ const char* TimeStr();
 // open, a short write, or the flush and close that put the bytes on the disk.
 int AppendToFile(const char* path, const char* bytes, std::size_t length);
 
+// Writes `length` bytes as the whole new content of the file: into a temporary file beside it,
+// which then replaces the file, so the old content stays whole when anything fails. 0 on
+// success, negative on failure.
+int WriteWholeFile(const char* path, const char* bytes, std::size_t length);
+
 // Tests fix the texts DateStr and TimeStr return; null restores the clock.
 void SetDateTimeOverride(const char* date, const char* time);

@@ -69,6 +69,9 @@ enum CtrlAttribute {
 // Shortcut keys of buttons.
 inline constexpr int VAL_NO_SHORTCUT_KEY = 0;
 inline constexpr int VAL_ESC_VKEY = 0x1B;
+// F12 presses the button also while the panel that holds it is hidden: for a button that
+// opens a window of its own.
+inline constexpr int VAL_F12_VKEY = 0x7B;
 
 enum PanelAttribute {
     ATTR_PANEL_LEFT,
@@ -165,6 +168,8 @@ int GetNumListItems(int panel, int control, int* count);
 int GetLabelFromIndex(int panel, int control, int index, char* label, std::size_t size);
 int ResetTextBox(int panel, int control, const char* text);
 int ReplaceTextBoxLine(int panel, int control, int line, const char* text);
+// Inserts `text` (one or more lines) before line `line`; -1 appends it after the last line.
+int InsertTextBoxLine(int panel, int control, int line, const char* text);
 
 // --- Graphs ----------------------------------------------------------------------------------
 // Returns a plot handle (> 0) or a negative error.

@@ -22,7 +22,7 @@ namespace {
 
 const PanelDecl* const kAllPanels[] = {&kMainPanelDecl,  &kPara0PanelDecl, &kPara1PanelDecl,
                                        &kPara2PanelDecl, &kRecPanelDecl,   &kCalibPanelDecl,
-                                       &kTriggPanelDecl, &kConnPanelDecl};
+                                       &kTriggPanelDecl, &kConnPanelDecl,  &kMonitorPanelDecl};
 
 TEST(PanelDeclarations, EveryDeclaredCallbackExistsAndEveryCallbackIsBound) {
     RegisterPanels();

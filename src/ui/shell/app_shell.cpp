@@ -16,6 +16,7 @@
 #include "platform/timing.h"
 #include "platform/ui.h"
 #include "ui/acquisition/tolerance_window.h"
+#include "ui/monitor/line_monitor_window.h"
 #include "ui/parameters/parameter_file.h"
 #include "ui/parameters/parameter_panels.h"
 #include "ui/recorder/recorder_setup.h"
@@ -68,6 +69,8 @@ bool LoadProgramPanels() {
         if (*c.handle < 0)
             return false;
     }
+    // F12 opens the line monitor from anywhere in the window, the connection panel closed too.
+    SetCtrlAttribute(pConn, CONN_BTN_LINE_MONITOR, ATTR_SHORTCUT_KEY, VAL_F12_VKEY);
     InstallWindowEvents();
     return true;
 }
@@ -140,6 +143,7 @@ void fillArrays() {
 } // namespace
 
 void DiscardProgramPanels() {
+    DiscardLineMonitor();
     for (int panel : {pPara0, pPara1, pPara2, pRec, pCalib, pTrigg, pConn, pHandle})
         DiscardPanel(panel);
 }

@@ -2,11 +2,12 @@
 // Shows what the device layer reports on the panels.
 #include "ui/shell/window_events.h"
 
-#include "ui/acquisition/mode_views.h"
 #include "device/device_events.h"
 #include "device/model/parameter_model.h"
-#include "ui/parameters/parameter_panels.h"
 #include "platform/ui.h"
+#include "ui/acquisition/mode_views.h"
+#include "ui/monitor/line_monitor_window.h"
+#include "ui/parameters/parameter_panels.h"
 #include "ui/recorder/recorder_buttons.h"
 #include "ui/serial/connection_panel.h"
 #include "ui/serial/hardware_view.h"
@@ -60,6 +61,7 @@ class WindowEvents final : public DeviceEvents {
         ShowXflashProgress(channel, words);
     }
     void betweenExchanges() override { RunQueuedExchanges(); }
+    void answerTimedOut(unsigned short command) override { NoteLineTimeout(command); }
 };
 
 WindowEvents windowEvents;
