@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
+#include "ui/serial/reconnect.h"
 #include "ui/shell/app_shell.h"
 
 int StartProgram() {
@@ -24,10 +25,12 @@ int StartProgram() {
         InitRS232DataExchange(rs232port);
     InitGUI();
     ShowStartPanels();
+    StartReconnectWatch();
     return 0;
 }
 
 void EndProgram() {
+    StopReconnectWatch();
     // The port was closed by the close event already; this second close is for the other ends.
     CloseCom(rs232port);
     DiscardProgramPanels();

@@ -87,6 +87,12 @@ int GetComDevice(int port, char* device, std::size_t size);
 // (a device that vanished, a dropped line); 0 when none.
 int GetComLineError(int port);
 
+// 1 when `device` (a device path, or a tcp:// or rfc2217:// address) looks ready to be opened
+// again: a device path that exists, or an address whose server accepted a connection. Never
+// waits: for an address it answers from the last connection attempt that ended and starts the
+// next one in the background, so it is meant to be asked again and again (once a second).
+int ComDeviceReady(const char* device);
+
 // Sees the traffic of every port as it passes these services, for a line monitor. While none
 // is installed (the default) the services only test a pointer.
 class ComTap {

@@ -15,6 +15,7 @@
 #include "network_sensor_fixture.h"
 #include "platform/popup_seam.h"
 #include "platform/rs232.h"
+#include "platform/timing.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "protocol/commands.h"
@@ -158,6 +159,23 @@ TEST_P(ServerClosesMidRun, RunEnds_ReportedLikeARemovedDevice) {
 INSTANTIATE_TEST_SUITE_P(Kinds, ServerClosesMidRun,
                          ::testing::Values(NetworkKind::Tcp, NetworkKind::Rfc2217),
                          networkKindName);
+
+// The server's connection drops and the server listens on: the program finds it accepting
+// connections again, opens the port and identifies the controller by itself.
+TEST_P(NetworkSensor, DroppedConnection_IsReopenedByItself_AndTheControllerIdentifiedAgain) {
+    sim_->unplug();
+    sim_->clearReceived();
+    const double end = Timer() + 8;
+    while (lastStatus().rfind("Reconnected - ", 0) != 0 && Timer() < end)
+        ProcessSystemEvents();
+    EXPECT_EQ(lastStatus(), "Reconnected - " + std::string(szVersion));
+    const std::vector<int> expected = {
+        kvor::CMD_DUMMY,      kvor::CMD_ECHO,      kvor::CMD_FIRMWARE, kvor::CMD_HARDWARE,
+        kvor::CMD_UM_TEACH,   kvor::CMD_READ_RAM,  kvor::CMD_READ_RAM, kvor::CMD_READ_RAM,
+        kvor::CMD_READ_CALIB, kvor::CMD_READ_CALIB};
+    EXPECT_EQ(commandCodes(frames()), expected) << wire();
+    EXPECT_EQ(GetComLineError(rs232port), 0);
+}
 
 // A port that cannot be opened says why, naming the address, as a local device says which
 // error the driver gave.

@@ -263,6 +263,19 @@ TEST_P(NetworkPort, HostName_IsLookedUp_AndEachOfItsAddressesTried) {
     EXPECT_EQ(hexBytes(text(read(FRAME))), hexBytes(text(frame(0x00AA, CMD_ECHO, 3, {0x00FF}))));
 }
 
+// The watch for a lost device asks again and again without waiting: the first look at an
+// address only starts a connection attempt, a later one tells that the server accepted it.
+TEST_P(NetworkPort, DeviceReady_ServerListening_IsToldByALaterLook) {
+    startSim(GetParam());
+    const std::string url = sim_->url();
+    EXPECT_EQ(ComDeviceReady(url.c_str()), 0);
+    EXPECT_TRUE(pumpEventsUntil([&] { return ComDeviceReady(url.c_str()) == 1; }, 3.0));
+    // Gone again: a later look tells (the first may still answer from an attempt that
+    // connected before the server stopped).
+    sim_->stop();
+    EXPECT_TRUE(pumpEventsUntil([&] { return ComDeviceReady(url.c_str()) == 0; }, 3.0));
+}
+
 TEST_P(NetworkPort, Flood_InputQueueStaysAtItsSize_AndNoByteIsLost) {
     startSim(GetParam());
     constexpr int QUEUE = 4096;

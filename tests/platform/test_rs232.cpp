@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include "cpu_time.h"
 #include "event_pump.h"
@@ -463,4 +464,18 @@ TEST_F(Rs232Test, Tap_DeviceVanishes_IsToldAsLost) {
     EXPECT_TRUE(pumpEventsUntil([] { return GetComLineError(PORT) < 0; }, 2.0));
     SetComTap(nullptr);
     EXPECT_EQ(tap.calls, std::vector<std::string>{"lost " + std::to_string(PORT)});
+}
+
+// The watch for a lost device: a path that exists is ready, one that is gone (a by-id link left
+// pointing at a vanished pty included) is not.
+TEST_F(Rs232Test, DeviceReady_ForADevicePath_IsWhetherItExists) {
+    EXPECT_EQ(ComDeviceReady(pty.slavePath().c_str()), 1);
+    const std::string link = projectDir.filePath("by-id-link").toStdString();
+    PtyPair other;
+    ASSERT_TRUE(other.ok());
+    ASSERT_EQ(::symlink(other.slavePath().c_str(), link.c_str()), 0);
+    EXPECT_EQ(ComDeviceReady(link.c_str()), 1);
+    other.hangUp();
+    EXPECT_EQ(ComDeviceReady(link.c_str()), 0);
+    EXPECT_EQ(ComDeviceReady(""), 0);
 }

@@ -25,6 +25,9 @@ int InitRS232(unsigned short port, unsigned short baudIndex);
 // Opens the port with the line settings and installs the receive callback, without touching
 // any display; returns what OpenComConfig returned.
 int OpenSensorPort(unsigned short port, unsigned short baudIndex);
+// The same on `device` (a device path or network address) instead of what the port map names
+// for the port: for reopening the very device that was lost.
+int OpenSensorPortOn(unsigned short port, unsigned short baudIndex, const char* device);
 // Installs RX_Receive_Function on the port with the receive path's settings (notify count of
 // one frame), after a read that needed the raw bytes (firmware text, data blocks).
 void InstallReceiveCallback(unsigned short port);

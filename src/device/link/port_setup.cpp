@@ -73,9 +73,13 @@ const char* PortOpenFailureText(unsigned short port, int code) {
 }
 
 int OpenSensorPort(unsigned short port, unsigned short baudIndex) {
+    return OpenSensorPortOn(port, baudIndex, "");
+}
+
+int OpenSensorPortOn(unsigned short port, unsigned short baudIndex, const char* device) {
     const long baudRate = kvor::baudForIndex(baudIndex);
-    const int result =
-        OpenComConfig(port, "", baudRate, NO_PARITY, DATA_BITS, STOP_BITS, QUEUE_SIZE, QUEUE_SIZE);
+    const int result = OpenComConfig(port, device, baudRate, NO_PARITY, DATA_BITS, STOP_BITS,
+                                     QUEUE_SIZE, QUEUE_SIZE);
     if (result >= 0)
         prepareOpenPort(port);
     ShowPortAccessHint(port);

@@ -11,6 +11,7 @@
 #include "ui/recorder/recorder_buttons.h"
 #include "ui/serial/connection_panel.h"
 #include "ui/serial/hardware_view.h"
+#include "ui/serial/stale_values.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/exchange_gate.h"
 #include "ui/shell/panel_ids.h"
@@ -39,7 +40,11 @@ class WindowEvents final : public DeviceEvents {
         ShowHardwareDescription(reportedLine);
     }
     void parametersRead() override { ShowReadParameters(); }
-    void modeStarted(AcquisitionMode mode) override { ShowModeView(mode); }
+    void modeStarted(AcquisitionMode mode) override {
+        if (mode == AcquisitionMode::Run)
+            ValuesCurrent();
+        ShowModeView(mode);
+    }
     void measurementFrameTaken() override { DrawMeasurementFrame(); }
     void videoProfilesStored() override { DrawVideoProfiles(); }
     void scanBuffersStored(bool normalised) override { DrawScanBuffers(normalised); }
