@@ -64,6 +64,7 @@ enum CtrlAttribute {
     ATTR_SCROLL_MODE,
     ATTR_SMOOTH_UPDATE, // strip chart: draw only new points between full repaints
     ATTR_SHORTCUT_KEY,  // buttons: a key that presses the button anywhere in its window
+    ATTR_MAX_LINES,     // text boxes: the most lines kept, the oldest dropped first; 0 no limit
 };
 
 // Shortcut keys of buttons.

@@ -405,6 +405,14 @@ int SetCtrlAttribute(int panel, int control, CtrlAttribute attribute, int value)
         return strip ? 0 : UIE_BAD_ATTRIBUTE;
     case ATTR_SHORTCUT_KEY:
         return setShortcutKey(w, value);
+    case ATTR_MAX_LINES: {
+        auto* box = qobject_cast<QPlainTextEdit*>(w);
+        if (!box || value < 0)
+            return UIE_BAD_ATTRIBUTE;
+        // The widget drops whole blocks from the top as lines come in, without a new layout.
+        box->setMaximumBlockCount(value);
+        return 0;
+    }
     default:
         return UIE_BAD_ATTRIBUTE;
     }

@@ -167,7 +167,7 @@ TEST_F(LineMonitorWindow, Get_SentEntriesAreTheBytesTheControllerReceived_Answer
 TEST_F(LineMonitorWindow, List_ShowsEachEntryAsOneLine_AfterItsNextRefresh) {
     openByButton();
     pressGet();
-    processFor(0.5);
+    processFor(1.2);
     std::string expected;
     for (const LineEntry& e : entries())
         expected += FormatLineEntry(e) + "\n";
@@ -191,7 +191,7 @@ TEST_F(LineMonitorWindow, GarbageAnswer_TheJunkAndTheFrameBehindIt_AreAllListed)
     ASSERT_FALSE(kinds.empty());
     EXPECT_EQ(kinds.front(), LineEntryKind::Received);
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), LineEntryKind::Flushed), kinds.end());
-    processFor(0.5);
+    processFor(1.2);
     EXPECT_NE(listText().find("->PC  36 bytes, no frame: "), std::string::npos) << listText();
 }
 

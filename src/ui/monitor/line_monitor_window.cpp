@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The line monitor window. The monitor records into its ring on the hot path; the window
-// formats only what it shows, a few times a second, so a fast RUN costs one ring entry per
-// frame and no drawing per frame.
+// formats and appends what came once a second, so a fast RUN costs one ring entry per frame
+// and no drawing per frame (each append costs a new layout and repaint of the list, which
+// four times a second took several per cent of RUN's frame rate at 115200 baud).
 #include "ui/monitor/line_monitor_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -19,7 +21,7 @@
 
 namespace {
 
-constexpr double REFRESH_SECONDS = 0.2;
+constexpr double REFRESH_SECONDS = 1.0;
 // The most entries the list shows; the ring keeps more, and Save as text writes them all.
 constexpr std::size_t SHOWN_ENTRIES = 5000;
 constexpr int ALL_CODES = -1;
@@ -73,6 +75,7 @@ bool LineMonitorWindow::load() {
         InsertListItem(panel_, MONITOR_RING_FILTER, -1, label, codes[i].code);
     }
     SetCtrlVal(panel_, MONITOR_RING_FILTER, ALL_CODES);
+    SetCtrlAttribute(panel_, MONITOR_LIST, ATTR_MAX_LINES, static_cast<int>(SHOWN_ENTRIES));
     return true;
 }
 
@@ -180,17 +183,14 @@ void LineMonitorWindow::refresh() {
         lines += FormatLineEntry(ring.at(n));
     }
     shownUpTo_ = ring.end();
-    if (linesShown_ + added > SHOWN_ENTRIES) {
-        rebuild();
-        return;
-    }
     if (added > 0) {
-        // The first line goes into the empty box's one block instead of below it.
+        // The first line goes into the empty box's one block instead of below it; beyond
+        // SHOWN_ENTRIES the box drops its oldest lines itself.
         if (linesShown_ == 0)
             ResetTextBox(panel_, MONITOR_LIST, lines.c_str());
         else
             InsertTextBoxLine(panel_, MONITOR_LIST, -1, lines.c_str());
-        linesShown_ += added;
+        linesShown_ = std::min(linesShown_ + added, SHOWN_ENTRIES);
     }
     showCount();
 }
