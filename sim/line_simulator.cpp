@@ -86,6 +86,20 @@ void LineSimulator::unplug() {
     lineClosed_.wait(lock, [this] { return !lineOpen_; });
 }
 
+bool LineSimulator::replug() {
+    std::unique_lock lock(mutex_);
+    if (lineOpen_)
+        return true;
+    if (!thread_.joinable())
+        return openLine(error_);
+    // The line's descriptors belong to the serving thread: it opens the new line itself.
+    replugFailed_ = false;
+    replugRequested_ = true;
+    wake();
+    lineClosed_.wait(lock, [this] { return lineOpen_ || replugFailed_; });
+    return lineOpen_;
+}
+
 void LineSimulator::lineClosed() {
     // Cleared first: whoever sees the hang-up must also see lineOpen() false.
     lineOpen_ = false;
@@ -214,6 +228,11 @@ void LineSimulator::serve() {
         if (unplugRequested_.exchange(false)) {
             std::lock_guard lock(mutex_);
             closeLine();
+        }
+        if (replugRequested_.exchange(false)) {
+            std::lock_guard lock(mutex_);
+            replugFailed_ = !lineOpen_ && !openLine(error_);
+            lineClosed_.notify_all();
         }
         service(std::span<const pollfd>(fds).subspan(1));
         if (readyToSend())

@@ -42,6 +42,9 @@ class LineSimulator {
     bool lineOpen() const { return lineOpen_; }
     // Closes the line as if the cable were pulled.
     void unplug();
+    // Opens the line again after unplug(), as a cable plugged back in (a pty front makes a new
+    // pty); false (see errorText()) when it cannot. Returns at once when the line is open.
+    bool replug();
 
     // Command frames received from the PC so far, in order, exactly as on the wire.
     std::vector<CommandFrame> receivedFrames() const;
@@ -112,6 +115,8 @@ class LineSimulator {
     std::thread thread_;
     std::atomic<bool> stopping_{false};
     std::atomic<bool> unplugRequested_{false};
+    std::atomic<bool> replugRequested_{false};
+    bool replugFailed_ = false;
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
     PacedOutput output_;

@@ -56,8 +56,26 @@ bool PtySimulator::openLine(std::string& error) {
     ::tcsetattr(slaveFd_, TCSANOW, &raw);
     ::fcntl(masterFd_, F_SETFL, ::fcntl(masterFd_, F_GETFL) | O_NONBLOCK);
     ::fcntl(masterFd_, F_SETFD, FD_CLOEXEC);
+    if (!stableLink_.empty()) {
+        ::unlink(stableLink_.c_str());
+        if (::symlink(devicePath_.c_str(), stableLink_.c_str()) != 0) {
+            error = systemError("symlink");
+            closeFd(slaveFd_);
+            closeFd(masterFd_);
+            return false;
+        }
+    }
     lineOpen_ = true;
     return true;
+}
+
+bool PtySimulator::setStableLink(std::string path) {
+    std::lock_guard lock(mutex_);
+    stableLink_ = std::move(path);
+    if (!lineOpen_ || devicePath_.empty())
+        return true;
+    ::unlink(stableLink_.c_str());
+    return ::symlink(devicePath_.c_str(), stableLink_.c_str()) == 0;
 }
 
 std::string PtySimulator::devicePath() const {
@@ -66,6 +84,8 @@ std::string PtySimulator::devicePath() const {
 }
 
 void PtySimulator::closeLine() {
+    if (!stableLink_.empty() && masterFd_ >= 0)
+        ::unlink(stableLink_.c_str());
     dropDeadline_.reset();
     lineClosed();
     closeFd(masterFd_);

@@ -21,6 +21,11 @@ class PtySimulator final : public LineSimulator {
     explicit PtySimulator(Options options = {});
     ~PtySimulator() override;
 
+    // A stable name for the line, like a /dev/serial/by-id link: from now (or from start())
+    // and after each replug() a symbolic link at `path` names the pty of the moment; it goes
+    // when the line goes. False when the link cannot be made.
+    bool setStableLink(std::string path);
+
     // Path of the pty's device side, e.g. /dev/pts/7; empty before start().
     std::string devicePath() const;
     std::string portName() const override { return devicePath(); }
@@ -40,6 +45,7 @@ class PtySimulator final : public LineSimulator {
     void closeDroppedLineWhenDrained();
 
     std::string devicePath_;
+    std::string stableLink_;
     // Owned by the serving thread once it runs.
     int masterFd_ = -1;
     int slaveFd_ = -1;

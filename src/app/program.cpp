@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/rs232.h"
 #include "platform/ui.h"
+#include "ui/serial/reconnect.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 
@@ -71,10 +72,12 @@ int StartProgram(const WindowOptions& options) {
         InitRS232DataExchange(line.rs232port);
     InitGUI();
     ShowStartPanels();
+    StartReconnectWatch();
     return 0;
 }
 
 void EndProgram() {
+    StopReconnectWatch();
     // The port was closed by the close event already; this second close is for the other ends.
     CloseCom(sensorLink().rs232port);
     DiscardProgramPanels();

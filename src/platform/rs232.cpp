@@ -17,6 +17,7 @@
 // - The device a port was opened on is kept beyond its close, for GetComDevice.
 #include "platform/rs232.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -65,6 +66,10 @@ struct ComPort {
 };
 
 std::array<ComPort, LAST_PORT + 1> ports; // index 0 unused
+// The line monitor's view of the traffic, when one listens.
+ComTap* tap = nullptr;
+// The most a flush shows the monitor of the bytes it discards.
+constexpr int FLUSH_SHOWN_BYTES = 4096;
 
 bool validPort(int port) {
     return port >= 1 && port <= LAST_PORT;
@@ -159,6 +164,20 @@ void onLineFailed(int port) {
     // Closing at once also stops the flood of read errors a dropped serial line raises.
     p.lineError = RS232_UNKNOWN_IO_ERROR;
     closePort(p);
+    if (tap != nullptr)
+        tap->comClosed(port, true);
+}
+
+// Tells the tap which bytes a flush is about to discard: they are read out first, which
+// discards them just the same.
+void showFlushedInput(int port, platform::ComLine& line) {
+    const qint64 total = line.bytesAvailable();
+    if (total <= 0)
+        return;
+    char bytes[FLUSH_SHOWN_BYTES];
+    const qint64 count = line.read(bytes, std::min<qint64>(total, FLUSH_SHOWN_BYTES));
+    tap->comInputFlushed(port, bytes, static_cast<int>(std::max<qint64>(count, 0)),
+                         static_cast<int>(total));
 }
 
 // The line object of `port` for an open of kind `Line`: the one it has when that is of this
@@ -261,6 +280,8 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
     p.device = device.toLatin1().toStdString();
     p.timeoutSeconds = DEFAULT_TIMEOUT_SECONDS;
     removeCallback(p);
+    if (tap != nullptr)
+        tap->comOpened(port, p.device.c_str());
     return 0;
 }
 
@@ -291,6 +312,8 @@ int ComCanSetBaudRate(int port) {
 int CloseCom(int port) {
     return onOpenPort(port, [&](ComPort& p) -> int {
         closePort(p);
+        if (tap != nullptr)
+            tap->comClosed(port, false);
         return 0;
     });
 }
@@ -307,7 +330,10 @@ int ComWrt(int port, const char* buffer, int count) {
         const qint64 pending = p.line->pushOut(timeoutMs(p));
         if (!isOpen(p))
             return RS232_PORT_NOT_OPEN;
-        return pending >= count ? 0 : count - static_cast<int>(pending);
+        const int written = pending >= count ? 0 : count - static_cast<int>(pending);
+        if (tap != nullptr && written > 0)
+            tap->comWritten(port, buffer, written);
+        return written;
     });
 }
 
@@ -330,6 +356,8 @@ int ComRd(int port, char* buffer, int count) {
         }
         if (received == 0 && !isOpen(p))
             return RS232_PORT_NOT_OPEN;
+        if (tap != nullptr && received > 0)
+            tap->comRead(port, buffer, static_cast<int>(received));
         return static_cast<int>(received);
     });
 }
@@ -341,6 +369,8 @@ int GetInQLen(int port) {
 
 int FlushInQ(int port) {
     return onOpenPort(port, [&](ComPort& p) -> int {
+        if (tap != nullptr)
+            showFlushedInput(port, *p.line);
         // Both the line object's buffer and the driver's queue or the socket's.
         p.line->clearInput();
         ++p.queueChanges;
@@ -402,6 +432,10 @@ int GetComDevice(int port, char* device, std::size_t size) {
     if (device != nullptr && size > 0)
         std::snprintf(device, size, "%s", p.device.c_str());
     return 0;
+}
+
+void SetComTap(ComTap* newTap) {
+    tap = newTap;
 }
 
 int GetComLineError(int port) {

@@ -86,3 +86,28 @@ int GetComDevice(int port, char* device, std::size_t size);
 // The last line error reported by the driver for a port that was closed because of it
 // (a device that vanished, a dropped line); 0 when none.
 int GetComLineError(int port);
+
+// 1 when `device` (a device path, or a tcp:// or rfc2217:// address) looks ready to be opened
+// again: a device path that exists, or an address whose server accepted a connection. Never
+// waits: for an address it answers from the last connection attempt that ended and starts the
+// next one in the background, so it is meant to be asked again and again (once a second).
+int ComDeviceReady(const char* device);
+
+// Sees the traffic of every port as it passes these services, for a line monitor. While none
+// is installed (the default) the services only test a pointer.
+class ComTap {
+  public:
+    virtual ~ComTap() = default;
+    // `device` was opened as `port`.
+    virtual void comOpened(int port, const char* device) = 0;
+    // The port was closed by CloseCom (lost false) or because its line failed (lost true).
+    virtual void comClosed(int port, bool lost) = 0;
+    // Bytes ComWrt wrote, and bytes ComRd read.
+    virtual void comWritten(int port, const char* bytes, int count) = 0;
+    virtual void comRead(int port, const char* bytes, int count) = 0;
+    // Bytes FlushInQ discarded: the first `count` of them are in `bytes` (at most a queue's
+    // worth), `total` says how many went.
+    virtual void comInputFlushed(int port, const char* bytes, int count, int total) = 0;
+};
+// Installs `tap` (null removes it). The caller keeps it alive while installed.
+void SetComTap(ComTap* tap);

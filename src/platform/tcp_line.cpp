@@ -11,7 +11,10 @@
 // - The connection dropping, or a server that takes no bytes while MAX_PENDING_OUTPUT wait, is
 //   reported as a line failure, like a serial device that vanished.
 // - No proxy is ever used: the bytes go to the configured host only.
+// - A host name is looked up within the open's time-out (host_lookup.h).
 #include "platform/tcp_line.h"
+
+#include "platform/host_lookup.h"
 
 #include <algorithm>
 #include <utility>
@@ -80,17 +83,41 @@ OpenResult TcpLine::open(const NetworkAddress& address, const QString& device,
     connect(socket_, &QTcpSocket::readyRead, this, &TcpLine::onSocketReadyRead);
     connect(socket_, &QTcpSocket::errorOccurred, this, &TcpLine::onSocketError);
     connect(socket_, &QTcpSocket::disconnected, this, &TcpLine::markFailed);
-    socket_->connectToHost(address.host, address.port);
+    // The lookup and the connection share the one time-out.
+    const QDeadlineTimer deadline(timeoutMs);
+    QString failure;
+    const QList<QHostAddress> hosts = lookUpHost(address.host, timeoutMs, &failure);
+    if (hosts.isEmpty()) {
+        opening_ = false;
+        close();
+        return OpenResult::failed(RS232_NO_SERIAL_PORT_FOUND, COM_OPEN_NO_CONNECTION,
+                                  QStringLiteral("No connection to %1: %2").arg(device, failure));
+    }
+    // A name may stand for several addresses (localhost for ::1 and 127.0.0.1): each is tried
+    // in turn while time is left.
+    QAbstractSocket::SocketError error = QAbstractSocket::SocketTimeoutError;
+    bool connected = false;
+    for (const QHostAddress& host : hosts) {
+        failed_ = false;
+        socket_->connectToHost(host, address.port);
+        connected = socket_->waitForConnected(remainingMs(deadline));
+        if (connected || deadline.hasExpired())
+            break;
+        error = socket_->error();
+        failure = socket_->errorString();
+        socket_->abort();
+    }
 
     OpenResult result;
-    if (!socket_->waitForConnected(timeoutMs)) {
-        const QAbstractSocket::SocketError error = socket_->error();
-        const int code = error == QAbstractSocket::HostNotFoundError    ? RS232_NO_SERIAL_PORT_FOUND
-                         : error == QAbstractSocket::SocketTimeoutError ? RS232_TIMEOUT
-                                                                        : RS232_CANNOT_OPEN_PORT;
-        result = OpenResult::failed(
-            code, COM_OPEN_NO_CONNECTION,
-            QStringLiteral("No connection to %1: %2").arg(device, socket_->errorString()));
+    if (!connected) {
+        if (deadline.hasExpired()) {
+            error = QAbstractSocket::SocketTimeoutError;
+            failure = socket_->errorString();
+        }
+        const int code =
+            error == QAbstractSocket::SocketTimeoutError ? RS232_TIMEOUT : RS232_CANNOT_OPEN_PORT;
+        result = OpenResult::failed(code, COM_OPEN_NO_CONNECTION,
+                                    QStringLiteral("No connection to %1: %2").arg(device, failure));
     } else {
         // Frames are small and answered at once; Nagle's delay would only hold them back.
         socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);

@@ -66,6 +66,7 @@ enum CtrlAttribute {
     ATTR_SHORTCUT_KEY,   // buttons: a key that presses the button anywhere in its window
     ATTR_LEGEND_VISIBLE, // graphs and strip charts: a legend naming each curve in its colour
     ATTR_XAXIS_TIME,     // strip charts: the x axis in seconds from SetStripChartTimes
+    ATTR_MAX_LINES,      // text boxes: the most lines kept, the oldest dropped first; 0 no limit
 };
 
 // Shortcut keys of buttons.
@@ -73,6 +74,9 @@ inline constexpr int VAL_NO_SHORTCUT_KEY = 0;
 inline constexpr int VAL_ESC_VKEY = 0x1B;
 // Ctrl (Command on macOS) with a letter: VAL_MENUKEY_MODIFIER | 'S'.
 inline constexpr int VAL_MENUKEY_MODIFIER = 0x10000;
+// F12 presses the button also while the panel that holds it is hidden: for a button that
+// opens a window of its own.
+inline constexpr int VAL_F12_VKEY = 0x7B;
 
 enum PanelAttribute {
     ATTR_PANEL_LEFT,
@@ -181,6 +185,8 @@ int GetNumListItems(int panel, int control, int* count);
 int GetLabelFromIndex(int panel, int control, int index, char* label, std::size_t size);
 int ResetTextBox(int panel, int control, const char* text);
 int ReplaceTextBoxLine(int panel, int control, int line, const char* text);
+// Inserts `text` (one or more lines) before line `line`; -1 appends it after the last line.
+int InsertTextBoxLine(int panel, int control, int line, const char* text);
 
 // --- Graphs ----------------------------------------------------------------------------------
 // Returns a plot handle (> 0) or a negative error.

@@ -18,6 +18,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QVariant>
 
 #include "platform/graph_widget.h"
 #include "platform/strip_chart_widget.h"
@@ -105,6 +107,8 @@ bool writeNumber(ControlRec& c, double value) {
 QKeySequence shortcutSequence(int key) {
     if (key == VAL_ESC_VKEY)
         return QKeySequence(Qt::Key_Escape);
+    if (key == VAL_F12_VKEY)
+        return QKeySequence(Qt::Key_F12);
     const int letter = key & ~VAL_MENUKEY_MODIFIER;
     if ((key & VAL_MENUKEY_MODIFIER) && letter >= 'A' && letter <= 'Z')
         return QKeySequence(QKeyCombination(Qt::ControlModifier, static_cast<Qt::Key>(letter)));
@@ -112,7 +116,8 @@ QKeySequence shortcutSequence(int key) {
 }
 
 // The key presses the button as a click would (left click, then commit), so its callback
-// cannot tell the two apart; a dimmed or hidden button ignores it.
+// cannot tell the two apart; a dimmed button ignores it, and so does a hidden one unless the key
+// is F12.
 int setShortcutKey(QWidget* w, int key) {
     auto* button = qobject_cast<QAbstractButton*>(w);
     const QKeySequence sequence = shortcutSequence(key);
@@ -120,12 +125,20 @@ int setShortcutKey(QWidget* w, int key) {
         return UIE_BAD_ATTRIBUTE;
     for (QShortcut* old : button->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly))
         delete old;
+    for (QShortcut* old : button->window()->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly))
+        if (old->property("pressesButton").value<QObject*>() == button)
+            delete old;
     if (key == VAL_NO_SHORTCUT_KEY)
         return 0;
-    auto* shortcut = new QShortcut(sequence, button);
+    const bool whileHidden = key == VAL_F12_VKEY;
+    // A shortcut works only while its parent widget is visible: one that presses a button on
+    // a hidden panel belongs to the window.
+    auto* shortcut =
+        new QShortcut(sequence, whileHidden ? static_cast<QWidget*>(button->window()) : button);
+    shortcut->setProperty("pressesButton", QVariant::fromValue<QObject*>(button));
     shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
-        if (button->isEnabled() && button->isVisible())
+    QObject::connect(shortcut, &QShortcut::activated, button, [button, whileHidden] {
+        if (button->isEnabled() && (whileHidden || button->isVisible()))
             button->click();
     });
     const QString name = shortcut->key().toString(QKeySequence::NativeText);
@@ -428,6 +441,14 @@ int SetCtrlAttribute(int panel, int control, CtrlAttribute attribute, int value)
             return UIE_BAD_ATTRIBUTE;
         strip->setTimeAxis(value != 0);
         return 0;
+    case ATTR_MAX_LINES: {
+        auto* box = qobject_cast<QPlainTextEdit*>(w);
+        if (!box || value < 0)
+            return UIE_BAD_ATTRIBUTE;
+        // The widget drops whole blocks from the top as lines come in, without a new layout.
+        box->setMaximumBlockCount(value);
+        return 0;
+    }
     default:
         return UIE_BAD_ATTRIBUTE;
     }
@@ -604,6 +625,23 @@ int ResetTextBox(int panel, int control, const char* text) {
         return UIE_BAD_CONTROL;
     box->setPlainText(fromLatin1(text));
     recordText(*c, fromLatin1(text));
+    return 0;
+}
+
+int InsertTextBoxLine(int panel, int control, int line, const char* text) {
+    ControlRec* c = findControl(panel, control);
+    if (!c)
+        return UIE_BAD_CONTROL;
+    auto* box = qobject_cast<QPlainTextEdit*>(c->widget.data());
+    if (!box || line < -1 || text == nullptr)
+        return UIE_BAD_ARGUMENT;
+    if (line == -1 || line >= box->document()->blockCount()) {
+        // Appending keeps the view at the end when it was there, like a log.
+        box->appendPlainText(fromLatin1(text));
+        return 0;
+    }
+    QTextCursor cursor(box->document()->findBlockByNumber(line));
+    cursor.insertText(fromLatin1(text) + QLatin1Char('\n'));
     return 0;
 }
 

@@ -111,3 +111,6 @@ void RecordingEvents::xflashProgress(unsigned short channel, int words) {
 void RecordingEvents::betweenExchanges() {
     note("between");
 }
+void RecordingEvents::answerTimedOut(unsigned short command) {
+    note("timed out " + std::to_string(command));
+}

@@ -15,6 +15,7 @@
 #include "network_sensor_fixture.h"
 #include "platform/popup_seam.h"
 #include "platform/rs232.h"
+#include "platform/timing.h"
 #include "platform/ui.h"
 #include "platform/ui_inspect.h"
 #include "protocol/commands.h"
@@ -162,6 +163,38 @@ TEST_P(ServerClosesMidRun, RunEnds_ReportedLikeARemovedDevice) {
 INSTANTIATE_TEST_SUITE_P(Kinds, ServerClosesMidRun,
                          ::testing::Values(NetworkKind::Tcp, NetworkKind::Rfc2217),
                          networkKindName);
+
+// The server's connection drops and the server listens on: the program finds it accepting
+// connections again, opens the port and identifies the controller by itself.
+TEST_P(NetworkSensor, DroppedConnection_IsReopenedByItself_AndTheControllerIdentifiedAgain) {
+    sim_->unplug();
+    sim_->clearReceived();
+    const double end = Timer() + 8;
+    while (lastStatus().rfind("Reconnected - ", 0) != 0 && Timer() < end)
+        ProcessSystemEvents();
+    EXPECT_EQ(lastStatus(), "Reconnected - " + std::string(sensorModel().szVersion));
+    const std::vector<int> expected = {
+        kvor::CMD_DUMMY,      kvor::CMD_ECHO,      kvor::CMD_FIRMWARE, kvor::CMD_HARDWARE,
+        kvor::CMD_UM_TEACH,   kvor::CMD_READ_RAM,  kvor::CMD_READ_RAM, kvor::CMD_READ_RAM,
+        kvor::CMD_READ_CALIB, kvor::CMD_READ_CALIB};
+    EXPECT_EQ(commandCodes(frames()), expected) << wire();
+    EXPECT_EQ(GetComLineError(sensorLink().rs232port), 0);
+}
+
+// A port that cannot be opened says why, naming the address, as a local device says which
+// error the driver gave.
+TEST_P(NetworkSensor, TryToConnect_NoServerListening_TheStatusLineSaysWhy) {
+    PanelHandles& panels = panelHandles();
+
+    sim_->stop();
+    DisplayPanel(panels.pConn);
+    click(panels.pConn, CONN_BTN_TRY);
+    const std::string expected = "No connection to " + sim_->url() + ": ";
+    EXPECT_EQ(lastStatus().rfind(expected, 0), 0u) << lastStatus();
+    char shown[128] = "";
+    GetCtrlString(panels.pConn, CONN_STATUS, shown, sizeof shown);
+    EXPECT_EQ(std::string(shown), lastStatus());
+}
 
 class Rfc2217Sensor : public NetworkSensorTest {
   protected:

@@ -251,6 +251,31 @@ TEST_P(NetworkPort, NoServerListening_OpenFailsWithNoConnection) {
     EXPECT_EQ(GetInQLen(PORT), RS232_PORT_NOT_OPEN);
 }
 
+// A host name is looked up within the open's time-out. localhost may stand for ::1 as well as
+// 127.0.0.1, where alone the server listens: the open tries each address in turn.
+TEST_P(NetworkPort, HostName_IsLookedUp_AndEachOfItsAddressesTried) {
+    startSim(GetParam());
+    const std::string scheme = GetParam() == Kind::Tcp ? "tcp://" : "rfc2217://";
+    const std::string byName = scheme + "localhost:" + std::to_string(sim_->port());
+    ASSERT_EQ(SetComPortDevice(PORT, byName.c_str()), 0);
+    ASSERT_EQ(openPort(), 0) << failureText();
+    ASSERT_EQ(write(frame(0x0055, CMD_ECHO, 3, {0x00FF})), FRAME);
+    EXPECT_EQ(hexBytes(text(read(FRAME))), hexBytes(text(frame(0x00AA, CMD_ECHO, 3, {0x00FF}))));
+}
+
+// The watch for a lost device asks again and again without waiting: the first look at an
+// address only starts a connection attempt, a later one tells that the server accepted it.
+TEST_P(NetworkPort, DeviceReady_ServerListening_IsToldByALaterLook) {
+    startSim(GetParam());
+    const std::string url = sim_->url();
+    EXPECT_EQ(ComDeviceReady(url.c_str()), 0);
+    EXPECT_TRUE(pumpEventsUntil([&] { return ComDeviceReady(url.c_str()) == 1; }, 3.0));
+    // Gone again: a later look tells (the first may still answer from an attempt that
+    // connected before the server stopped).
+    sim_->stop();
+    EXPECT_TRUE(pumpEventsUntil([&] { return ComDeviceReady(url.c_str()) == 0; }, 3.0));
+}
+
 TEST_P(NetworkPort, Flood_InputQueueStaysAtItsSize_AndNoByteIsLost) {
     startSim(GetParam());
     constexpr int QUEUE = 4096;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include "cpu_time.h"
 #include "event_pump.h"
@@ -407,3 +408,74 @@ TEST_F(Rs232Test, GetComDevice_NamesTheDeviceLastOpened_AlsoAfterALineFailure) {
 }
 
 } // namespace
+
+namespace {
+
+// What a line monitor's tap saw, one text per call.
+struct RecordingTap final : ComTap {
+    std::vector<std::string> calls;
+    void comOpened(int port, const char* device) override {
+        calls.push_back("opened " + std::to_string(port) + " " + device);
+    }
+    void comClosed(int port, bool lost) override {
+        calls.push_back((lost ? "lost " : "closed ") + std::to_string(port));
+    }
+    void comWritten(int, const char* bytes, int count) override {
+        calls.push_back("written " + std::string(bytes, static_cast<std::size_t>(count)));
+    }
+    void comRead(int, const char* bytes, int count) override {
+        calls.push_back("read " + std::string(bytes, static_cast<std::size_t>(count)));
+    }
+    void comInputFlushed(int, const char* bytes, int count, int total) override {
+        calls.push_back("flushed " + std::to_string(total) + " " +
+                        std::string(bytes, static_cast<std::size_t>(count)));
+    }
+};
+
+} // namespace
+
+TEST_F(Rs232Test, Tap_SeesEveryByteMoved_TheFlushedOnesIncluded_AndThePortsLife) {
+    RecordingTap tap;
+    SetComTap(&tap);
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(ComWrt(PORT, "ping", 4), 4);
+    EXPECT_EQ(pty.receive(4, 1000), "ping");
+    ASSERT_TRUE(pty.send("pongJUNK"));
+    ASSERT_TRUE(waitForQueued(8));
+    char buffer[4];
+    ASSERT_EQ(ComRd(PORT, buffer, 4), 4);
+    EXPECT_EQ(FlushInQ(PORT), 0);
+    EXPECT_EQ(FlushInQ(PORT), 0); // nothing left: nothing to tell
+    EXPECT_EQ(CloseCom(PORT), 0);
+    SetComTap(nullptr);
+    EXPECT_EQ(ComWrt(PORT, "x", 1), RS232_PORT_NOT_OPEN);
+
+    const std::vector<std::string> expected = {
+        "opened " + std::to_string(PORT) + " " + pty.slavePath(), "written ping", "read pong",
+        "flushed 4 JUNK", "closed " + std::to_string(PORT)};
+    EXPECT_EQ(tap.calls, expected);
+}
+
+TEST_F(Rs232Test, Tap_DeviceVanishes_IsToldAsLost) {
+    RecordingTap tap;
+    ASSERT_EQ(open(), 0);
+    SetComTap(&tap);
+    pty.hangUp();
+    EXPECT_TRUE(pumpEventsUntil([] { return GetComLineError(PORT) < 0; }, 2.0));
+    SetComTap(nullptr);
+    EXPECT_EQ(tap.calls, std::vector<std::string>{"lost " + std::to_string(PORT)});
+}
+
+// The watch for a lost device: a path that exists is ready, one that is gone (a by-id link left
+// pointing at a vanished pty included) is not.
+TEST_F(Rs232Test, DeviceReady_ForADevicePath_IsWhetherItExists) {
+    EXPECT_EQ(ComDeviceReady(pty.slavePath().c_str()), 1);
+    const std::string link = projectDir.filePath("by-id-link").toStdString();
+    PtyPair other;
+    ASSERT_TRUE(other.ok());
+    ASSERT_EQ(::symlink(other.slavePath().c_str(), link.c_str()), 0);
+    EXPECT_EQ(ComDeviceReady(link.c_str()), 1);
+    other.hangUp();
+    EXPECT_EQ(ComDeviceReady(link.c_str()), 0);
+    EXPECT_EQ(ComDeviceReady(""), 0);
+}

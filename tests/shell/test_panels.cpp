@@ -20,9 +20,9 @@
 
 namespace {
 
-const PanelDecl* const kAllPanels[] = {&kMainPanelDecl,  &kPara0PanelDecl, &kPara1PanelDecl,
-                                       &kPara2PanelDecl, &kRecPanelDecl,   &kCalibPanelDecl,
-                                       &kTriggPanelDecl, &kConnPanelDecl,  &kStatsPanelDecl};
+const PanelDecl* const kAllPanels[] = {
+    &kMainPanelDecl,  &kPara0PanelDecl, &kPara1PanelDecl, &kPara2PanelDecl, &kRecPanelDecl,
+    &kCalibPanelDecl, &kTriggPanelDecl, &kConnPanelDecl,  &kStatsPanelDecl, &kMonitorPanelDecl};
 
 // A declared label as the widgets show it: Latin-1, or UTF-8 where the declaration says so.
 QString labelText(const ControlDecl& d) {

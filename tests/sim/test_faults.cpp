@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Each line fault of the simulator, observed byte by byte from the PC side.
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "sim_fixture.h"
@@ -145,6 +147,31 @@ TEST_F(SimOnPty, Unplug_ClosesTheLine) {
     sim->unplug();
     EXPECT_FALSE(sim->lineOpen());
     EXPECT_TRUE(pc->lineClosed(1000ms));
+}
+
+// A cable plugged in again: a new pty, named by the same stable link, which went with the old
+// one and serves again.
+TEST_F(SimOnPty, Replug_MakesANewLine_UnderTheSameStableLink) {
+    startSim(unpaced());
+    char dir[] = "/tmp/kvor-sim-link-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string link = std::string(dir) + "/usb-kvor-sim";
+    ASSERT_TRUE(sim->setStableLink(link));
+    EXPECT_EQ(std::filesystem::canonical(link).string(), sim->devicePath());
+
+    sim->unplug();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+    pc.reset();
+    ASSERT_TRUE(sim->replug()) << sim->errorText();
+    EXPECT_TRUE(sim->lineOpen());
+    EXPECT_EQ(std::filesystem::canonical(link).string(), sim->devicePath());
+    PtyClient again(link);
+    ASSERT_TRUE(again.isOpen());
+    EXPECT_EQ(again.exchange(5, 0, DATA).size(), 36u);
+
+    sim->stop();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

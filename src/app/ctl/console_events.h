@@ -62,6 +62,8 @@ class ConsoleEvents final : public DeviceEvents {
     void xflashPageStarted(unsigned short channel) override;
     void xflashProgress(unsigned short channel, int words) override;
     void betweenExchanges() override;
+    // The exit status already tells a time-out; nothing more is printed for it.
+    void answerTimedOut(unsigned short) override {}
 
   private:
     void notePageStatus(const std::string& text);

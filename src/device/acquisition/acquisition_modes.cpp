@@ -167,6 +167,8 @@ void PushRUN() {
             requested = Timer();
         }
         if (comLineLost() || Timer() - requested > 2.0 * TIMEOUT) {
+            if (!comLineLost())
+                ReportAnswerTimeout();
             ShowStatusText(lineFailureText("Timeout RS232-Line!"));
             buffers.stop_flag = -1;
             break;

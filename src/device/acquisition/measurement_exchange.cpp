@@ -90,7 +90,10 @@ bool waitForBlock() {
     do {
         ProcessSystemEvents();
         queued = GetInQLen(sensorLink().rs232port);
-        if (comLineLost() || UserInterfaceQuitPending() || Timer() - begin > TIMEOUT) {
+        const bool late = Timer() - begin > TIMEOUT;
+        if (comLineLost() || UserInterfaceQuitPending() || late) {
+            if (late && !comLineLost())
+                ReportAnswerTimeout();
             SetStatus(lineFailureText("Timeout-RS-232 while reading 64 data-words!"));
             return false;
         }

@@ -48,8 +48,12 @@ int waitForText(unsigned short port) {
     for (;;) {
         ProcessSystemEvents();
         waiting = GetInQLen(port);
-        if (waiting >= kvor::FIRMWARE_TEXT_SIZE || comLineLost() || Timer() - start > TIMEOUT)
+        if (waiting >= kvor::FIRMWARE_TEXT_SIZE || comLineLost())
             return waiting;
+        if (Timer() - start > TIMEOUT) {
+            ReportAnswerTimeout();
+            return waiting;
+        }
     }
 }
 

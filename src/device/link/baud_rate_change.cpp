@@ -38,7 +38,7 @@ bool reopenAtNewSpeed() {
     CloseCom(line.rs232port);
     const int result = OpenSensorPort(line.rs232port, line.rs232baudrate);
     if (result < 0)
-        SetStatus(Rs232ErrorText(result));
+        SetStatus(PortOpenFailureText(sensorLink().rs232port, result));
     return result >= 0;
 }
 

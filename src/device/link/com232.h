@@ -32,6 +32,9 @@ int InitRS232(unsigned short port, unsigned short baudIndex);
 // Opens the port with the line settings and installs the receive callback, without touching
 // any display; returns what OpenComConfig returned.
 int OpenSensorPort(unsigned short port, unsigned short baudIndex);
+// The same on `device` (a device path or network address) instead of what the port map names
+// for the port: for reopening the very device that was lost.
+int OpenSensorPortOn(unsigned short port, unsigned short baudIndex, const char* device);
 // Installs RX_Receive_Function on the port with the receive path's settings (notify count of
 // one frame), after a read that needed the raw bytes (firmware text, data blocks).
 void InstallReceiveCallback(unsigned short port);
@@ -39,6 +42,9 @@ void InstallReceiveCallback(unsigned short port);
 void RX_Receive_Function(int port, int eventBits, void* callbackData);
 // The status text for an error code of the serial services.
 const char* Rs232ErrorText(int code);
+// The status text for a failed open of `port` that returned `code`: Rs232ErrorText, or for a
+// network port the sentence that says why it failed, naming the address.
+const char* PortOpenFailureText(unsigned short port, int code);
 
 // Builds a command frame in szWriteBuf: sync, command, argument and words 0..14.
 void FillTxBuf(unsigned short command, unsigned short argument, const unsigned short* words);

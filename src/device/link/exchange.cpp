@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "device/device_events.h"
 #include "device/link/answer_match.h"
 #include "device/link/line_loss.h"
 #include "device/model/parameter_model.h"
@@ -74,9 +75,17 @@ int waitForAnswer(int awaitedFlag, double timeout) {
         ProcessSystemEvents();
         if (answerCame(awaitedFlag))
             return 1;
-        if (comLineLost() || UserInterfaceQuitPending() || Timer() - start > timeout)
+        if (comLineLost() || UserInterfaceQuitPending())
             return -1;
+        if (Timer() - start > timeout) {
+            ReportAnswerTimeout();
+            return -1;
+        }
     }
+}
+
+void ReportAnswerTimeout() {
+    deviceEvents().answerTimedOut(sensorModel().parameter[PW_COMMAND]);
 }
 
 int WaitRxFull() {

@@ -33,3 +33,7 @@ int writeBuiltFrame(unsigned short port);
 // the answer came, -1 on time-out, and -1 at once when the line is lost or the window closes.
 // Touches neither rx_flag nor the status line; the caller reports a time-out in its own words.
 int waitForAnswer(int awaitedFlag, double timeout = TIMEOUT);
+
+// Tells the front-end that the exchange whose command is in parameter[PW_COMMAND] got no
+// answer in time; waitForAnswer does it, the waits for raw bytes call it themselves.
+void ReportAnswerTimeout();

@@ -55,10 +55,31 @@ const char* Rs232ErrorText(int code) {
     return code < 0 ? "RS-232 error!" : "";
 }
 
+const char* PortOpenFailureText(unsigned short port, int code) {
+    switch (GetComOpenFailure(port)) {
+    case COM_OPEN_BAD_ADDRESS:
+    case COM_OPEN_NO_CONNECTION:
+    case COM_OPEN_NO_COM_PORT_OPTION:
+    case COM_OPEN_NO_ANSWER: {
+        // A network port fails for reasons the codes cannot tell apart (unknown host, refused
+        // connection, a server without the COM-port option): the sentence names the address.
+        static char text[STATUS_TEXT_SIZE + 1];
+        GetComOpenFailureText(port, text, sizeof text);
+        return text;
+    }
+    default:
+        return Rs232ErrorText(code);
+    }
+}
+
 int OpenSensorPort(unsigned short port, unsigned short baudIndex) {
+    return OpenSensorPortOn(port, baudIndex, "");
+}
+
+int OpenSensorPortOn(unsigned short port, unsigned short baudIndex, const char* device) {
     const long baudRate = kvor::baudForIndex(baudIndex);
-    const int result =
-        OpenComConfig(port, "", baudRate, NO_PARITY, DATA_BITS, STOP_BITS, QUEUE_SIZE, QUEUE_SIZE);
+    const int result = OpenComConfig(port, device, baudRate, NO_PARITY, DATA_BITS, STOP_BITS,
+                                     QUEUE_SIZE, QUEUE_SIZE);
     if (result >= 0)
         prepareOpenPort(port);
     ShowPortAccessHint(port);
@@ -71,7 +92,7 @@ int InitRS232(unsigned short port, unsigned short baudIndex) {
     if (result >= 0) {
         SetStatus("RS232-Init successful!");
     } else {
-        SetStatus(Rs232ErrorText(result));
+        SetStatus(PortOpenFailureText(port, result));
     }
     ShowStatusBoth();
     return result;

@@ -17,6 +17,7 @@
 #include "platform/timing.h"
 #include "platform/ui.h"
 #include "ui/acquisition/tolerance_window.h"
+#include "ui/monitor/line_monitor_window.h"
 #include "ui/parameters/parameter_file.h"
 #include "ui/parameters/parameter_panels.h"
 #include "ui/recorder/recorder_setup.h"
@@ -65,6 +66,8 @@ bool LoadProgramPanels() {
         if (*c.handle < 0)
             return false;
     }
+    // F12 opens the line monitor from anywhere in the window, the connection panel closed too.
+    SetCtrlAttribute(panelHandles().pConn, CONN_BTN_LINE_MONITOR, ATTR_SHORTCUT_KEY, VAL_F12_VKEY);
     InstallWindowEvents();
     return true;
 }
@@ -129,6 +132,7 @@ void DiscardProgramPanels() {
     PanelHandles& panels = panelHandles();
 
     RemoveWindowViews();
+    DiscardLineMonitor();
     for (int panel : {panels.pPara0, panels.pPara1, panels.pPara2, panels.pRec, panels.pCalib,
                       panels.pTrigg, panels.pConn, panels.pHandle})
         DiscardPanel(panel);

@@ -7,6 +7,7 @@
 
 #include "ui/acquisition/graph_callbacks.h"
 #include "ui/acquisition/mode_buttons.h"
+#include "ui/monitor/line_monitor_window.h"
 #include "ui/parameters/parameter_panel_callbacks.h"
 #include "ui/parameters/send_get_buttons.h"
 #include "ui/parameters/sensor_command_buttons.h"
@@ -25,6 +26,12 @@
 
 const CallbackEntry kCallbackTable[] = {
     {"CC_PANEL", nullptr, CC_PANEL},
+    {"CC_PANELLineMonitor", nullptr, CC_PANELLineMonitor},
+    {"CC_CBTNLineMonitor", CC_CBTNLineMonitor, nullptr},
+    {"CC_TOGGBTNMonitorPause", CC_TOGGBTNMonitorPause, nullptr},
+    {"CC_CBTNMonitorClear", CC_CBTNMonitorClear, nullptr},
+    {"CC_RINGMonitorFilter", CC_RINGMonitorFilter, nullptr},
+    {"CC_CBTNMonitorSave", CC_CBTNMonitorSave, nullptr},
     {"CC_NUMrs232comport", CC_NUMrs232comport, nullptr},
     {"CC_RINGDetectedPort", CC_RINGDetectedPort, nullptr},
     {"CC_DROPBaudRate", CC_DROPBaudRate, nullptr},

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Declaration of the connection panel: COM port, baud rate, connection type, the serial-link
-// status, the Try-to-connect, Accept, Discard and baud-rate change buttons, and the help in
-// finding the device: the chosen number's device, the detected ports and the access hint.
+// status, the Try-to-connect, Accept, Discard and baud-rate change buttons, the line monitor
+// button, and the help in finding the device: the chosen number's device, the detected ports
+// and the access hint.
 #include "ui/shell/panel_decls.h"
 #include "ui/shell/panel_ids.h"
 
@@ -24,6 +25,8 @@ const ControlDecl kControls[] = {
      "CC_CBTNTryToConnect"},
     {CONN_BTN_CHANGE_BAUD, CtrlKind::CommandButton, "CHANGE BAUD RATE", 160, 120, 140, 30,
      "CC_CBTNChangeBaudRate"},
+    {CONN_BTN_LINE_MONITOR, CtrlKind::CommandButton, "Line monitor", 310, 120, 130, 30,
+     "CC_CBTNLineMonitor"},
     {CONN_BTN_ACCEPT, CtrlKind::CommandButton, "ACCEPT", 20, 160, 130, 30,
      "CC_CBTNAcceptComSetting", 0, 0, 0, 0, nullptr, 0, true, true},
     {CONN_BTN_DISCARD, CtrlKind::CommandButton, "DISCARD", 310, 160, 130, 30,

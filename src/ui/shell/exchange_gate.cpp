@@ -119,6 +119,10 @@ int GateControlEvent(LineOperation operation, CtrlCallbackPtr callback, int pane
     return 0;
 }
 
+bool LineOperationRunning() {
+    return !running.empty();
+}
+
 void RunQueuedExchanges() {
     for (;;) {
         // Presses that need the free line wait until the outermost operation has ended.

@@ -29,3 +29,6 @@ int GatedCallback(int panel, int control, int event, void* callbackData, int eve
 // Runs the queued commands and modes; called when a running mode reports that it is between
 // two of its exchanges.
 void RunQueuedExchanges();
+
+// True while a gated operation runs (its callback has not returned yet).
+bool LineOperationRunning();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The eight panel declarations that make up the panel resource.
+// The eight panel declarations and the line monitor window that make up the panel resource.
 #pragma once
 
 #include <iterator>
@@ -17,6 +17,7 @@ extern const PanelDecl kCalibPanelDecl;
 extern const PanelDecl kTriggPanelDecl;
 extern const PanelDecl kConnPanelDecl;
 extern const PanelDecl kStatsPanelDecl;
+extern const PanelDecl kMonitorPanelDecl;
 
 // Registers the panel resource and the callback table with the user-interface services.
 void RegisterPanels();

@@ -13,7 +13,8 @@ enum PanelId {
     PANEL_PARA2 = 6,
     PANEL_REC = 7,
     PANEL_TRIGG = 8,
-    PANEL_STATS = 9, // statistics of the RUN frames, a window of its own
+    PANEL_STATS = 9,    // statistics of the RUN frames, a window of its own
+    PANEL_MONITOR = 10, // the line monitor, a window of its own
 };
 
 // Main panel.
@@ -151,6 +152,17 @@ enum ConnControl {
     CONN_DEVICE,      // the device the chosen COM number stands for
     CONN_PORT_LIST,   // the serial devices the system reports; choosing one maps the COM number
     CONN_ACCESS_HINT, // what to do when the device may not be opened
+    CONN_BTN_LINE_MONITOR, // opens the line monitor (also F12)
+};
+
+// Line monitor window.
+enum MonitorControl {
+    MONITOR_LIST = 1, // the entries, oldest first
+    MONITOR_BTN_PAUSE,
+    MONITOR_BTN_CLEAR,
+    MONITOR_RING_FILTER,
+    MONITOR_BTN_SAVE,
+    MONITOR_COUNT, // how many entries are kept
 };
 
 // Statistics window.

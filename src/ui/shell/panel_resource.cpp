@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The panel resource: the eight panel declarations under the resource's file name.
+// The panel resource: the eight panel declarations and the line monitor window under the
+// resource's file name.
 #include "ui/shell/callback_table.h"
 #include "ui/shell/panel_decls.h"
 #include "ui/shell/panel_ids.h"
@@ -8,7 +9,7 @@ namespace {
 
 const PanelDecl kPanels[] = {
     kMainPanelDecl,  kPara0PanelDecl, kPara1PanelDecl, kPara2PanelDecl, kRecPanelDecl,
-    kCalibPanelDecl, kTriggPanelDecl, kConnPanelDecl,  kStatsPanelDecl,
+    kCalibPanelDecl, kTriggPanelDecl, kConnPanelDecl,  kStatsPanelDecl, kMonitorPanelDecl,
 };
 
 } // namespace

@@ -6,10 +6,12 @@
 #include "device/model/parameter_model.h"
 #include "platform/ui.h"
 #include "ui/acquisition/mode_views.h"
+#include "ui/monitor/line_monitor_window.h"
 #include "ui/parameters/parameter_panels.h"
 #include "ui/recorder/recorder_buttons.h"
 #include "ui/serial/connection_panel.h"
 #include "ui/serial/hardware_view.h"
+#include "ui/serial/stale_values.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/exchange_gate.h"
 #include "ui/shell/panel_ids.h"
@@ -40,7 +42,11 @@ class WindowEvents final : public DeviceEvents {
         ShowHardwareDescription(reportedLine);
     }
     void parametersRead() override { ShowReadParameters(); }
-    void modeStarted(AcquisitionMode mode) override { ShowModeView(mode); }
+    void modeStarted(AcquisitionMode mode) override {
+        if (mode == AcquisitionMode::Run)
+            ValuesCurrent();
+        ShowModeView(mode);
+    }
     void measurementFrameTaken() override {
         DrawMeasurementFrame();
         workbench.frameTaken();
@@ -66,6 +72,7 @@ class WindowEvents final : public DeviceEvents {
         ShowXflashProgress(channel, words);
     }
     void betweenExchanges() override { RunQueuedExchanges(); }
+    void answerTimedOut(unsigned short command) override { NoteLineTimeout(command); }
 
     // The views beside the panels: export, strip-chart times and statistics.
     Workbench workbench;
