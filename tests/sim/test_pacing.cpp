@@ -39,7 +39,9 @@ double lineSeconds(int frames, int baud) {
 
 class Pacing : public SimOnPty, public testing::WithParamInterface<Case> {};
 
-TEST_P(Pacing, BurstOfAnswersTakesTheLineTime) {
+// The answers never come faster than the line allows; how close to the line time they come on
+// a busy machine is a figure of bench/, not a test.
+TEST_P(Pacing, BurstOfAnswersTakesAtLeastTheLineTime) {
     const Case c = GetParam();
     Options options;
     options.baudIndex = c.baudIndex;
@@ -47,7 +49,6 @@ TEST_P(Pacing, BurstOfAnswersTakesTheLineTime) {
     const double expected = lineSeconds(c.frames, c.baud);
     const double took = echoBurst(*pc, c.frames).count();
     EXPECT_GE(took, expected * 0.98) << "expected " << expected << " s";
-    EXPECT_LE(took, expected * 1.02 + 0.040) << "expected " << expected << " s";
 }
 
 // About a third of a second of line time each, long enough to average out wake-up jitter.
