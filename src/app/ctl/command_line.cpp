@@ -10,11 +10,11 @@
 
 namespace {
 
-const std::vector<OptionSpec> kGlobalOptions = {
+const std::vector<OptionDecl> kGlobalOptions = {
     {"--port", true}, {"--baud", true}, {"--quiet", false}, {"--settings-dir", true}};
 
-const OptionSpec* findOption(const std::vector<OptionSpec>& options, const std::string& name) {
-    for (const OptionSpec& o : options) {
+const OptionDecl* findOption(const std::vector<OptionDecl>& options, const std::string& name) {
+    for (const OptionDecl& o : options) {
         if (name == o.name)
             return &o;
     }
@@ -50,14 +50,14 @@ bool splitOption(const std::vector<std::string>& args, std::size_t& i, std::stri
 }
 
 bool takeOption(const std::vector<std::string>& args, std::size_t& i, CommandLine& line,
-                const CommandSpec* spec, std::string& error) {
+                const CommandDecl* command, std::string& error) {
     const std::string arg = args[i];
     const std::string bare = arg.substr(0, arg.find('='));
-    const OptionSpec* global = findOption(kGlobalOptions, bare);
-    const OptionSpec* own = spec != nullptr ? findOption(spec->options, bare) : nullptr;
-    const OptionSpec* option = global != nullptr ? global : own;
+    const OptionDecl* global = findOption(kGlobalOptions, bare);
+    const OptionDecl* own = command != nullptr ? findOption(command->options, bare) : nullptr;
+    const OptionDecl* option = global != nullptr ? global : own;
     if (option == nullptr) {
-        error = "unknown option " + bare + (spec ? std::string(" for ") + spec->name : "");
+        error = "unknown option " + bare + (command ? std::string(" for ") + command->name : "");
         return false;
     }
     std::string name, value;
@@ -93,8 +93,8 @@ std::string CommandLine::value(const std::string& option, const std::string& fal
     return found == values.end() ? fallback : found->second;
 }
 
-const std::vector<CommandSpec>& CommandSpecs() {
-    static const std::vector<CommandSpec> specs = {
+const std::vector<CommandDecl>& CommandDecls() {
+    static const std::vector<CommandDecl> commands = {
         {"ports", {}, 0},
         {"identify", {{"--json", false}}, 0},
         {"get", {{"--from", true}, {"-o", true}, {"--output", true}}, 0},
@@ -110,29 +110,29 @@ const std::vector<CommandSpec>& CommandSpecs() {
         {"flash", {{"--channel", true}}, 1},
         {"baud", {}, 1},
     };
-    return specs;
+    return commands;
 }
 
-const CommandSpec* FindCommand(const std::string& name) {
-    for (const CommandSpec& spec : CommandSpecs()) {
-        if (name == spec.name)
-            return &spec;
+const CommandDecl* FindCommand(const std::string& name) {
+    for (const CommandDecl& command : CommandDecls()) {
+        if (name == command.name)
+            return &command;
     }
     return nullptr;
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error) {
-    const CommandSpec* spec = nullptr;
+    const CommandDecl* command = nullptr;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             line.help = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
-            if (!takeOption(args, i, line, spec, error))
+            if (!takeOption(args, i, line, command, error))
                 return false;
-        } else if (spec == nullptr) {
-            spec = FindCommand(arg);
-            if (spec == nullptr) {
+        } else if (command == nullptr) {
+            command = FindCommand(arg);
+            if (command == nullptr) {
                 error = "unknown command " + arg;
                 return false;
             }
@@ -143,13 +143,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     }
     if (line.help)
         return true;
-    if (spec == nullptr) {
+    if (command == nullptr) {
         error = "no command given";
         return false;
     }
-    if (static_cast<int>(line.arguments.size()) != spec->arguments) {
-        error = std::string(spec->name) + " takes " + std::to_string(spec->arguments) +
-                " argument" + (spec->arguments == 1 ? "" : "s");
+    if (static_cast<int>(line.arguments.size()) != command->arguments) {
+        error = std::string(command->name) + " takes " + std::to_string(command->arguments) +
+                " argument" + (command->arguments == 1 ? "" : "s");
         return false;
     }
     // -o and --output name the same file.

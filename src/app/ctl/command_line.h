@@ -23,21 +23,21 @@ struct CommandLine {
 };
 
 // One option a command accepts.
-struct OptionSpec {
+struct OptionDecl {
     const char* name;
     bool takesValue;
 };
 
 // What a command accepts: its options and how many arguments.
-struct CommandSpec {
+struct CommandDecl {
     const char* name;
-    std::vector<OptionSpec> options;
+    std::vector<OptionDecl> options;
     int arguments;
 };
 
 // The commands and their options.
-const std::vector<CommandSpec>& CommandSpecs();
-const CommandSpec* FindCommand(const std::string& name);
+const std::vector<CommandDecl>& CommandDecls();
+const CommandDecl* FindCommand(const std::string& name);
 
 // Parses argv (without the program name). On a usage error returns false and writes why.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error);
