@@ -24,13 +24,23 @@ void CopyPPtoCalibData(unsigned short channel) {
         UnpackCalibrationChannel(sensorModel().pp, *c);
 }
 
-void CopyPPtoRAWVars() {
-    SensorModel& model = sensorModel();
+namespace {
+
+// Words 0..4 of a measurement and a µm-value frame alike: both positions, the value and its µm.
+void takePositionsAndValue(SensorModel& model) {
     const unsigned short* pp = model.pp;
     model.Aval = pp[0];
     model.Bval = pp[1];
     model.Mvalue = pp[2];
     model.umValue = Signed32At(pp, 3);
+}
+
+} // namespace
+
+void CopyPPtoRAWVars() {
+    SensorModel& model = sensorModel();
+    const unsigned short* pp = model.pp;
+    takePositionsAndValue(model);
     model.poti = pp[5];
     model.dynpowA = pp[6];
     model.dynpowB = pp[7];
@@ -48,10 +58,7 @@ void CopyPPtoRAWVars() {
 void CopyPPtoRAW18() {
     SensorModel& model = sensorModel();
     const unsigned short* pp = model.pp;
-    model.Aval = pp[0];
-    model.Bval = pp[1];
-    model.Mvalue = pp[2];
-    model.umValue = Signed32At(pp, 3);
+    takePositionsAndValue(model);
     model.umValueA = Signed32At(pp, 5);
     model.umValueB = Signed32At(pp, 7);
     model.edcntA = pp[9];
