@@ -42,8 +42,15 @@ class ComLine : public QObject {
     virtual bool isOpen() const = 0;
     virtual void close() = 0;
 
-    // Bytes received and not read yet.
-    virtual qint64 bytesAvailable() const = 0;
+    // Bytes received, announced (readyRead) and not read yet.
+    virtual qint64 bytesAvailable() = 0;
+    // Bytes received and not read yet, including those not announced yet (below the wake
+    // count); a blocking read waits for them without a wake-up.
+    virtual qint64 queuedBytes() = 0;
+    // Asks the line to announce received bytes (readyRead) only once `count` of them wait to be
+    // read, so that a frame paced byte by byte costs one wake-up instead of one per byte. A line
+    // that cannot hold bytes back announces them earlier; a failure is announced at once.
+    virtual void setWakeCount(qint64 count) = 0;
     virtual qint64 read(char* buffer, qint64 count) = 0;
     // Waits at most `ms` for more received bytes; true when some came. May emit readyRead.
     virtual bool waitForReadyRead(int ms) = 0;

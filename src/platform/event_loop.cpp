@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The event loop and the event processing that long operations call on every pass.
+#include <algorithm>
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -15,13 +18,25 @@ namespace {
 // armed timer WaitForMoreEvents would block until the next user or serial event.
 constexpr int WAKE_INTERVAL_MS = 2;
 
+QTimer* newPreciseTimer(bool singleShot) {
+    auto* t = new QTimer(QCoreApplication::instance());
+    t->setSingleShot(singleShot);
+    t->setTimerType(Qt::PreciseTimer);
+    return t;
+}
+
 QTimer* wakeTimer() {
     static QTimer* timer = [] {
-        auto* t = new QTimer(QCoreApplication::instance());
+        QTimer* t = newPreciseTimer(false);
         t->setInterval(WAKE_INTERVAL_MS);
-        t->setTimerType(Qt::PreciseTimer);
         return t;
     }();
+    return timer;
+}
+
+// Ends the sleep of ProcessSystemEventsFor at its time-out.
+QTimer* deadlineTimer() {
+    static QTimer* timer = newPreciseTimer(true);
     return timer;
 }
 
@@ -45,6 +60,7 @@ int RunUserInterface() {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     wakeTimer()->stop();
+    deadlineTimer()->stop();
     quitRequested = false;
     return quitCode;
 }
@@ -65,5 +81,22 @@ int ProcessSystemEvents() {
         ui::pacePaints(true);
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return 0;
+}
+
+int ProcessSystemEventsFor(double maxSeconds) {
+    // No polling wake-up: the wait ends with the next event or the time-out.
+    wakeTimer()->stop();
+    ui::pacePaints(true);
+    if (!(maxSeconds > 0)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return 0;
+    }
+    // Rounded up, so that the caller's clock shows the time-out passed when the timer ends the
+    // wait, instead of a spin through the last fraction of a millisecond.
+    const double ms = std::ceil(std::min(maxSeconds, 3600.0) * 1000.0);
+    deadlineTimer()->start(static_cast<int>(ms));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    deadlineTimer()->stop();
     return 0;
 }

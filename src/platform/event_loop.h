@@ -11,3 +11,8 @@ int UserInterfaceQuitPending();
 // Dispatches pending events (serial notifications included) and waits in the dispatcher for at
 // most a few milliseconds when none is pending; never spins a core.
 int ProcessSystemEvents();
+// Like ProcessSystemEvents, but when no event is pending it sleeps until the next event or
+// until `maxSeconds` have passed, with no polling wake-up in between: for waits whose end
+// comes with an event (an answer, a button, the line failing) or with their time-out. 0 or
+// less only dispatches what is pending.
+int ProcessSystemEventsFor(double maxSeconds);

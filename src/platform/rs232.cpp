@@ -15,6 +15,10 @@
 //   port at once and is kept for GetComLineError; later calls on that port report it as not
 //   open.
 // - The device a port was opened on is kept beyond its close, for GetComDevice.
+// - The line announces received bytes only once the wake count is queued: the receive
+//   callback's notify count, or a wait's own count (SetComWakeCount), the smaller of the two
+//   when both are set. A frame paced byte by byte thus wakes the program once. GetInQLen counts
+//   the bytes before that, and ComRd waits for them; the callback sees announced bytes only.
 #include "platform/rs232.h"
 
 #include <algorithm>
@@ -56,6 +60,8 @@ struct ComPort {
     int eventMask = 0;
     int notifyCount = 0;
     void* callbackData = nullptr;
+    // Set by SetComWakeCount; 0 when no wait asked for one.
+    int waitWakeCount = 0;
     bool inCallback = false;
     // Counts every change of the input queue that this file sees (bytes read, a flush, a
     // readyRead), so that a callback's return tells whether the queue moved while it ran.
@@ -79,11 +85,25 @@ bool isOpen(const ComPort& p) {
     return p.line != nullptr && p.line->isOpen();
 }
 
+// The queued bytes worth a wake-up: what the receive callback or a waiting caller needs.
+int wakeCountOf(const ComPort& p) {
+    int count = p.waitWakeCount > 0 ? p.waitWakeCount : 0;
+    if (p.callback != nullptr && (p.eventMask & LWRS_RECEIVE) != 0)
+        count = count > 0 ? std::min(count, p.notifyCount) : p.notifyCount;
+    return std::max(count, 1);
+}
+
+void applyWakeCount(ComPort& p) {
+    if (isOpen(p))
+        p.line->setWakeCount(wakeCountOf(p));
+}
+
 void removeCallback(ComPort& p) {
     p.callback = nullptr;
     p.eventMask = 0;
     p.notifyCount = 0;
     p.callbackData = nullptr;
+    applyWakeCount(p);
 }
 
 void closePort(ComPort& p) {
@@ -171,7 +191,9 @@ void onLineFailed(int port) {
 // Tells the tap which bytes a flush is about to discard: they are read out first, which
 // discards them just the same.
 void showFlushedInput(int port, platform::ComLine& line) {
-    const qint64 total = line.bytesAvailable();
+    // Bytes not announced yet are counted, not shown: taking them in here could pull them from
+    // under a readiness the line was already told of.
+    const qint64 total = line.queuedBytes();
     if (total <= 0)
         return;
     char bytes[FLUSH_SHOWN_BYTES];
@@ -279,6 +301,7 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
     p.lineError = 0;
     p.device = device.toLatin1().toStdString();
     p.timeoutSeconds = DEFAULT_TIMEOUT_SECONDS;
+    p.waitWakeCount = 0;
     removeCallback(p);
     if (tap != nullptr)
         tap->comOpened(port, p.device.c_str());
@@ -352,8 +375,13 @@ int ComRd(int port, char* buffer, int count) {
             }
             if (received >= count || deadline.hasExpired())
                 break;
+            // Every byte counts here: a read that ends at its time-out returns what came, and
+            // the bytes below the wake count are already there when a caller read what
+            // GetInQLen counted.
+            p.line->setWakeCount(1);
             p.line->waitForReadyRead(static_cast<int>(deadline.remainingTime()));
         }
+        applyWakeCount(p);
         if (received == 0 && !isOpen(p))
             return RS232_PORT_NOT_OPEN;
         if (tap != nullptr && received > 0)
@@ -363,8 +391,8 @@ int ComRd(int port, char* buffer, int count) {
 }
 
 int GetInQLen(int port) {
-    return onOpenPort(
-        port, [&](ComPort& p) -> int { return static_cast<int>(p.line->bytesAvailable()); });
+    return onOpenPort(port,
+                      [&](ComPort& p) -> int { return static_cast<int>(p.line->queuedBytes()); });
 }
 
 int FlushInQ(int port) {
@@ -417,8 +445,19 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharac
         p.eventMask = eventMask;
         p.notifyCount = notifyCount;
         p.callbackData = callbackData;
+        applyWakeCount(p);
         // Bytes queued already are reported from the event loop, never from inside this call.
         postRecheck(port);
+        return 0;
+    });
+}
+
+int SetComWakeCount(int port, int count) {
+    return onOpenPort(port, [&](ComPort& p) -> int {
+        if (count < 0)
+            return RS232_INVALID_PARAMETER;
+        p.waitWakeCount = count;
+        applyWakeCount(p);
         return 0;
     });
 }

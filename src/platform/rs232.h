@@ -43,6 +43,11 @@ int ComWrt(int port, const char* buffer, int count);
 // read or an error.
 int ComRd(int port, char* buffer, int count);
 int GetInQLen(int port);
+// Asks the port to wake event processing only once `count` bytes are queued (0: no count of
+// its own; the receive callback's notify count still applies, and the smaller of the two when
+// both are set), so that a wait for a whole answer costs one wake-up, not one per byte. Fewer
+// bytes are still counted by GetInQLen and read by ComRd. Reset by every open.
+int SetComWakeCount(int port, int count);
 int FlushInQ(int port);
 int FlushOutQ(int port);
 int SetComTime(int port, double timeoutSeconds);

@@ -5,8 +5,16 @@
 // at once; a vanished device or a dropped line raises a flood of errors, so the first one other
 // than a time-out ends the line; a missing device and one that cannot be opened are told apart
 // here, whatever the driver reports.
+//
+// The wake count: a tty's minimum-count setting (VMIN, with VTIME 0) makes the driver report
+// the device readable only once that many bytes are queued, so QSerialPort's notifier fires
+// once per frame instead of once per paced byte. Bytes below the threshold stay with the
+// driver; they are counted (queuedBytes) but only QSerialPort reads them, when it is told or
+// when a blocking read waits for them: QSerialPort takes a read that finds nothing after a
+// readiness it was told of for a broken device, so nothing else may take bytes from under it.
 #include "platform/serial_line.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <QDeadlineTimer>
@@ -15,12 +23,17 @@
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
 namespace platform {
 
 namespace {
+
+// The largest minimum count a tty takes.
+constexpr qint64 MAX_THRESHOLD = 255;
 
 // Qt reports a device it may not open and one whose lock another program holds alike; the
 // access check with this process's effective ids (those the open itself used) tells them apart.
@@ -72,7 +85,7 @@ QSerialPort::Parity toQtParity(int parity) {
 } // namespace
 
 SerialLine::SerialLine(QObject* parent) : ComLine(parent) {
-    connect(&serial_, &QSerialPort::readyRead, this, &ComLine::readyRead);
+    connect(&serial_, &QSerialPort::readyRead, this, &SerialLine::onReadyRead);
     connect(&serial_, &QSerialPort::errorOccurred, this, &SerialLine::onError);
 }
 
@@ -102,7 +115,67 @@ OpenResult SerialLine::open(const QString& device, const LineSettings& settings)
         serial_.clearError();
         return failureOf(classifyOpenError(error, device), device);
     }
+    // QSerialPort opens with a minimum count of 0, which wakes on every byte like 1.
+    threshold_ = 1;
+    wakeCount_ = 1;
     return {};
+}
+
+qint64 SerialLine::driverQueued() const {
+#ifndef Q_OS_WIN
+    int queued = 0;
+    if (serial_.isOpen() && ::ioctl(serial_.handle(), FIONREAD, &queued) == 0)
+        return queued;
+#endif
+    return 0;
+}
+
+qint64 SerialLine::queuedBytes() {
+    return serial_.bytesAvailable() + driverQueued();
+}
+
+void SerialLine::setWakeCount(qint64 count) {
+    wakeCount_ = std::max<qint64>(1, count);
+    updateThreshold();
+}
+
+void SerialLine::updateThreshold() {
+#ifndef Q_OS_WIN
+    if (!serial_.isOpen())
+        return;
+    const auto wanted = static_cast<int>(
+        std::clamp<qint64>(wakeCount_ - serial_.bytesAvailable(), 1, MAX_THRESHOLD));
+    if (wanted == threshold_)
+        return;
+    termios settings{};
+    if (::tcgetattr(serial_.handle(), &settings) != 0)
+        return;
+    settings.c_cc[VMIN] = static_cast<cc_t>(wanted);
+    settings.c_cc[VTIME] = 0;
+    if (::tcsetattr(serial_.handle(), TCSANOW, &settings) == 0)
+        threshold_ = wanted;
+#endif
+}
+
+void SerialLine::onReadyRead() {
+    updateThreshold();
+    emit readyRead();
+}
+
+qint64 SerialLine::read(char* buffer, qint64 count) {
+    const qint64 taken = serial_.read(buffer, count);
+    updateThreshold();
+    return taken;
+}
+
+bool SerialLine::waitForReadyRead(int ms) {
+    return serial_.waitForReadyRead(ms);
+}
+
+void SerialLine::clearInput() {
+    // Flushes the driver's queue as well.
+    serial_.clear(QSerialPort::Input);
+    updateThreshold();
 }
 
 void SerialLine::close() {

@@ -21,20 +21,30 @@ class SerialLine final : public ComLine {
 
     bool isOpen() const override { return serial_.isOpen(); }
     void close() override;
-    qint64 bytesAvailable() const override { return serial_.bytesAvailable(); }
-    qint64 read(char* buffer, qint64 count) override { return serial_.read(buffer, count); }
-    bool waitForReadyRead(int ms) override { return serial_.waitForReadyRead(ms); }
+    qint64 bytesAvailable() override { return serial_.bytesAvailable(); }
+    qint64 queuedBytes() override;
+    void setWakeCount(qint64 count) override;
+    qint64 read(char* buffer, qint64 count) override;
+    bool waitForReadyRead(int ms) override;
     qint64 write(const char* buffer, qint64 count) override { return serial_.write(buffer, count); }
     qint64 pushOut(int ms) override;
-    void clearInput() override { serial_.clear(QSerialPort::Input); }
+    void clearInput() override;
     void clearOutput() override { serial_.clear(QSerialPort::Output); }
     bool setHardwareFlowControl(bool on) override;
     bool canSetBaudRate() const override { return true; }
 
   private:
     void onError(QSerialPort::SerialPortError error);
+    void onReadyRead();
+    // Bytes the driver holds that QSerialPort has not taken in yet.
+    qint64 driverQueued() const;
+    // Sets the driver's wake-up threshold to what is still missing of the wake count.
+    void updateThreshold();
 
     QSerialPort serial_;
+    qint64 wakeCount_ = 1;
+    // The threshold the driver has now; 0 when not known (after an open).
+    int threshold_ = 0;
 };
 
 } // namespace platform

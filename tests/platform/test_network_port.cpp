@@ -209,6 +209,19 @@ TEST_P(NetworkPort, Queues_FlushInQDropsWhatCame_ComRdEndsAtTheTimeOutWithWhatCa
     EXPECT_TRUE(read(10).empty());
 }
 
+// An answer shorter than the wake count stays below the socket's low-water mark, yet it is
+// counted and read like any other.
+TEST_P(NetworkPort, WakeCount_AnswerBelowTheCount_IsCountedAndRead) {
+    startSim(GetParam());
+    ASSERT_EQ(openPort(), 0) << failureText();
+    ASSERT_EQ(SetComWakeCount(PORT, 128), 0);
+    ASSERT_EQ(write(frame(0x0055, CMD_ECHO, 3, {0xFFFF})), FRAME);
+    ASSERT_TRUE(waitForQueued(FRAME));
+    EXPECT_EQ(GetInQLen(PORT), FRAME);
+    EXPECT_EQ(hexBytes(text(read(FRAME))), hexBytes(text(frame(0x00AA, CMD_ECHO, 3, {0xFFFF}))));
+    EXPECT_EQ(GetInQLen(PORT), 0);
+}
+
 TEST_P(NetworkPort, ServerClosesMidAnswer_PortClosesAtOnceWithALineError_AndOpensAgain) {
     // 9600 baud: a 72-byte firmware text takes 75 ms on the line.
     startSim(GetParam(), Negotiation::Answer, true, 0);

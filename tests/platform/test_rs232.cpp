@@ -356,6 +356,87 @@ TEST_F(Rs232Test, Callback_RemovedWithMaskZero_IsNotCalled) {
     EXPECT_EQ(GetInQLen(PORT), 2 * FRAME);
 }
 
+// The count of queued bytes the device's driver wakes the program at (read from the pty's master
+// side, which shares the line settings of the device); a minimum count of 0 wakes at 1 byte.
+int driverWakeCount(const PtyPair& pty) {
+    termios settings{};
+    if (tcgetattr(pty.masterFd(), &settings) != 0)
+        return -1;
+    return std::max<int>(settings.c_cc[VMIN], 1);
+}
+
+// A frame paced byte by byte wakes the program once: the driver holds the bytes until the
+// callback's notify count is in. Bytes below it are counted all the same, and the callback
+// still gets the whole frame.
+TEST_F(Rs232Test, WakeCount_CallbackFrameWakesOnce_FewerBytesAreCounted) {
+    openWithCallback();
+    EXPECT_EQ(driverWakeCount(pty), FRAME);
+    const std::string frame = patternBytes(FRAME, 5);
+    ASSERT_TRUE(pty.send(frame.substr(0, 20)));
+    ASSERT_TRUE(waitForQueued(20));
+    EXPECT_EQ(GetInQLen(PORT), 20);
+    EXPECT_EQ(callbackLog.calls, 0);
+
+    ASSERT_TRUE(pty.send(frame.substr(20)));
+    EXPECT_TRUE(pumpEventsUntil([] { return callbackLog.calls > 0; }, 2.0));
+    pumpEventsFor(0.1);
+    EXPECT_EQ(callbackLog.calls, 1);
+    EXPECT_EQ(callbackLog.received, frame) << hexBytes(callbackLog.received);
+    EXPECT_EQ(driverWakeCount(pty), FRAME);
+}
+
+struct WakeCountCase {
+    int notifyCount; // 0: no callback
+    int waitCount;
+    int expected;
+};
+
+// A wait's own count, the callback's notify count, the smaller of both, the driver's limit.
+TEST_F(Rs232Test, WakeCount_TheDriverWakesAtWhatTheCallbackOrTheWaitNeeds) {
+    const WakeCountCase cases[] = {
+        {0, 0, 1}, {FRAME, 0, FRAME}, {0, 128, 128}, {FRAME, 72, FRAME}, {0, 300, 255},
+    };
+    ASSERT_EQ(open(), 0);
+    for (const WakeCountCase& c : cases) {
+        if (c.notifyCount > 0)
+            ASSERT_EQ(InstallComCallback(PORT, NOTIFY_MASK, c.notifyCount, 0, recordingCallback,
+                                         &callbackLog),
+                      0);
+        else
+            ASSERT_EQ(InstallComCallback(PORT, 0, 0, 0, nullptr, nullptr), 0);
+        ASSERT_EQ(SetComWakeCount(PORT, c.waitCount), 0);
+        EXPECT_EQ(driverWakeCount(pty), c.expected)
+            << "notify count " << c.notifyCount << ", wait count " << c.waitCount;
+    }
+    EXPECT_EQ(SetComWakeCount(PORT, -1), RS232_INVALID_PARAMETER);
+    EXPECT_EQ(SetComWakeCount(99, 1), RS232_PORT_NOT_OPEN);
+    // Every open starts without a count.
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(driverWakeCount(pty), 1);
+}
+
+// A wait for a block longer than a frame: the bytes below its count are counted and read, and
+// a read that ends at its time-out returns them.
+TEST_F(Rs232Test, WakeCount_BytesBelowTheCountAreCountedAndRead) {
+    ASSERT_EQ(open(), 0);
+    ASSERT_EQ(SetComWakeCount(PORT, 128), 0);
+    const std::string block = patternBytes(100, 2);
+    ASSERT_TRUE(pty.send(block));
+    ASSERT_TRUE(waitForQueued(100));
+    EXPECT_EQ(GetInQLen(PORT), 100);
+    ASSERT_EQ(SetComTime(PORT, 0.2), 0);
+    char buffer[128] = {};
+    EXPECT_EQ(ComRd(PORT, buffer, 128), 100);
+    EXPECT_EQ(std::string(buffer, 100), block) << hexBytes(std::string(buffer, 100));
+    EXPECT_EQ(driverWakeCount(pty), 128);
+
+    // A flush drops the bytes the driver holds back as well.
+    ASSERT_TRUE(pty.send(patternBytes(50)));
+    ASSERT_TRUE(waitForQueued(50));
+    EXPECT_EQ(FlushInQ(PORT), 0);
+    EXPECT_EQ(GetInQLen(PORT), 0);
+}
+
 TEST_F(Rs232Test, DeviceVanishes_PortClosesAtOnceWithoutSpinning) {
     openWithCallback();
     pty.hangUp();

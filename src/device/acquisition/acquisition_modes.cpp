@@ -173,7 +173,8 @@ void PushRUN() {
             buffers.stop_flag = -1;
             break;
         }
-        ProcessSystemEvents();
+        // The answer and STOP come as events; between them the loop sleeps up to the time-out.
+        ProcessSystemEventsFor(2.0 * TIMEOUT - (Timer() - requested));
     } while (buffers.stop_flag == 0);
     PushSTOP();
     line.rx_flag = 0;

@@ -84,12 +84,13 @@ const char* waitingText(int start) {
 
 // The block comes without a frame around it, so the wait watches the input queue itself.
 // False when the wait ended without 128 bytes (time-out, lost line, closing window).
+// The queue is looked at before each sleep: bytes taken in during the request's own write
+// bring no further event.
 bool waitForBlock() {
+    const unsigned short port = sensorLink().rs232port;
+    const QueuedBytesWake wake(port, kvor::DATA_BLOCK_BYTES);
     const double begin = Timer();
-    int queued = 0;
-    do {
-        ProcessSystemEvents();
-        queued = GetInQLen(sensorLink().rs232port);
+    while (GetInQLen(port) < kvor::DATA_BLOCK_BYTES) {
         const bool late = Timer() - begin > TIMEOUT;
         if (comLineLost() || UserInterfaceQuitPending() || late) {
             if (late && !comLineLost())
@@ -97,7 +98,8 @@ bool waitForBlock() {
             SetStatus(lineFailureText("Timeout-RS-232 while reading 64 data-words!"));
             return false;
         }
-    } while (queued < kvor::DATA_BLOCK_BYTES);
+        ProcessSystemEventsFor(TIMEOUT - (Timer() - begin));
+    }
     return true;
 }
 

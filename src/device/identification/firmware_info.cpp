@@ -41,19 +41,21 @@ bool startsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-// Bytes queued after the request, once a whole text is there or the time is up.
+// Bytes queued after the request, once a whole text is there or the time is up. The queue is
+// looked at before each sleep: bytes taken in during the request's own write bring no further
+// event.
 int waitForText(unsigned short port) {
+    const QueuedBytesWake wake(port, kvor::FIRMWARE_TEXT_SIZE);
     const double start = Timer();
-    int waiting = 0;
     for (;;) {
-        ProcessSystemEvents();
-        waiting = GetInQLen(port);
+        const int waiting = GetInQLen(port);
         if (waiting >= kvor::FIRMWARE_TEXT_SIZE || comLineLost())
             return waiting;
         if (Timer() - start > TIMEOUT) {
             ReportAnswerTimeout();
             return waiting;
         }
+        ProcessSystemEventsFor(TIMEOUT - (Timer() - start));
     }
 }
 

@@ -72,7 +72,9 @@ int writeBuiltFrame(unsigned short port) {
 int waitForAnswer(int awaitedFlag, double timeout) {
     const double start = Timer();
     for (;;) {
-        ProcessSystemEvents();
+        // The answer, a lost line and a closing window each come as an event; between them
+        // the wait sleeps up to its time-out.
+        ProcessSystemEventsFor(timeout - (Timer() - start));
         if (answerCame(awaitedFlag))
             return 1;
         if (comLineLost() || UserInterfaceQuitPending())
@@ -82,6 +84,14 @@ int waitForAnswer(int awaitedFlag, double timeout) {
             return -1;
         }
     }
+}
+
+QueuedBytesWake::QueuedBytesWake(unsigned short port, int count) : port_(port) {
+    SetComWakeCount(port_, count);
+}
+
+QueuedBytesWake::~QueuedBytesWake() {
+    SetComWakeCount(port_, 0);
 }
 
 void ReportAnswerTimeout() {

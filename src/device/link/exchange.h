@@ -28,11 +28,26 @@ int writeCommandFrameAfterQueuedOutput(unsigned short port, unsigned short comma
 // and writes the 36 bytes as they stand.
 int writeBuiltFrame(unsigned short port);
 
-// Calls ProcessSystemEvents and reads Timer until rx_flag equals awaitedFlag (with ANY_ANSWER:
-// until it is not 0) or more than `timeout` seconds have passed since the call. Returns 1 when
-// the answer came, -1 on time-out, and -1 at once when the line is lost or the window closes.
-// Touches neither rx_flag nor the status line; the caller reports a time-out in its own words.
+// Processes events (sleeping between them, never past the time-out) and reads Timer until rx_flag
+// equals awaitedFlag (with ANY_ANSWER: until it is not 0) or more than `timeout` seconds have
+// passed since the call. Returns 1 when the answer came, -1 on time-out, and -1 at once when the
+// line is lost or the window closes. Touches neither rx_flag nor the status line; the caller
+// reports a time-out in its own words.
 int waitForAnswer(int awaitedFlag, double timeout = TIMEOUT);
+
+// For the waits that watch the input queue themselves (an answer longer than a frame, or one
+// without a frame around it): while it lives, the port wakes event processing only once
+// `count` bytes are queued, so the wait costs one wake-up instead of one per byte.
+class QueuedBytesWake {
+  public:
+    QueuedBytesWake(unsigned short port, int count);
+    ~QueuedBytesWake();
+    QueuedBytesWake(const QueuedBytesWake&) = delete;
+    QueuedBytesWake& operator=(const QueuedBytesWake&) = delete;
+
+  private:
+    unsigned short port_;
+};
 
 // Tells the front-end that the exchange whose command is in parameter[PW_COMMAND] got no
 // answer in time; waitForAnswer does it, the waits for raw bytes call it themselves.

@@ -4,6 +4,7 @@
 // and speak to it through stop_flag and rx_flag only.
 #include "device/recorder/recording_run.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "device/device_events.h"
@@ -126,7 +127,9 @@ void runLoop(Run& run) {
             buffers.stop_flag = REC_TIMEOUT;
         else if (UserInterfaceQuitPending())
             buffers.stop_flag = REC_STOPPED;
-        ProcessSystemEvents();
+        // Sleeps until the next step or the next second shown, unless an event comes first.
+        ProcessSystemEventsFor(
+            std::min(run.lastStep + run.increment, run.started + run.shownSeconds + 1) - Timer());
     }
 }
 

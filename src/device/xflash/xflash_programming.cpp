@@ -124,7 +124,7 @@ bool programmingGoesOn() {
 void pauseProcessingEvents(double seconds) {
     const double start = Timer();
     while (Timer() - start < seconds && programmingGoesOn())
-        ProcessSystemEvents();
+        ProcessSystemEventsFor(seconds - (Timer() - start));
 }
 
 // Clears the four pages, then writes them. A failed step does not stop the run, since the

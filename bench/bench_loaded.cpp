@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// RUN and VIDEO at 115200 baud while two busy processes (one per core of the machines this runs
+// on, at the default priority) keep the cores occupied: what a user with a compile or a browser
+// beside the program sees. The line limits are those of bench_run_fps and bench_video.
+#include <csignal>
+#include <cstdio>
+#include <vector>
+
+#include <sys/prctl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "bench_harness.h"
+#include "device/acquisition/acquisition_modes.h"
+#include "protocol/commands.h"
+
+namespace {
+
+constexpr int BUSY_PROCESSES = 2;
+constexpr int BAUD_INDEX_115200 = 4;
+constexpr int VIDEO_ANSWER_BYTES = kvor::FRAME_SIZE + 4 * 128;
+
+// Forked before the Qt application exists, so each child is a plain single-threaded copy that
+// only spins until it is killed.
+std::vector<pid_t> startBusyProcesses() {
+    std::vector<pid_t> children;
+    for (int i = 0; i < BUSY_PROCESSES; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // Never outlives the benchmark, whatever becomes of it.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            volatile unsigned long spin = 0;
+            for (;;)
+                spin = spin + 1;
+        }
+        if (pid > 0)
+            children.push_back(pid);
+    }
+    return children;
+}
+
+void stopBusyProcesses(const std::vector<pid_t>& children) {
+    for (pid_t pid : children)
+        kill(pid, SIGKILL);
+    for (pid_t pid : children)
+        waitpid(pid, nullptr, 0);
+}
+
+bool measure(bench::Session& session) {
+    const int baud = kvor::baudForIndex(BAUD_INDEX_115200);
+    const double runFps = bench::measurementsPerSecond(session, BAUD_INDEX_115200, PushRUN,
+                                                       session.quick() ? 3.0 : 10.0);
+    if (runFps < 0)
+        return false;
+    bench::figure("run_line_ratio_115200_loaded", runFps / (baud / (kvor::FRAME_SIZE * 10.0)),
+                  "ratio");
+    const double videoCps = bench::measurementsPerSecond(session, BAUD_INDEX_115200, PushVIDEO,
+                                                         session.quick() ? 4.0 : 15.0);
+    if (videoCps < 0)
+        return false;
+    bench::figure("video_line_ratio_115200_loaded", videoCps / (baud / (VIDEO_ANSWER_BYTES * 10.0)),
+                  "ratio");
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<pid_t> busy = startBusyProcesses();
+    if (busy.size() != BUSY_PROCESSES) {
+        stopBusyProcesses(busy);
+        std::fprintf(stderr, "cannot start the busy processes\n");
+        return 1;
+    }
+    bool ok = false;
+    {
+        bench::Session session(argc, argv);
+        ok = measure(session);
+    }
+    stopBusyProcesses(busy);
+    return ok ? 0 : 1;
+}
