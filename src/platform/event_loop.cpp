@@ -100,3 +100,7 @@ int ProcessSystemEventsFor(double maxSeconds) {
     deadlineTimer()->stop();
     return 0;
 }
+
+void ReleaseDuePaints() {
+    ui::releaseDuePaints();
+}

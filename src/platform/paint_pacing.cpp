@@ -3,6 +3,11 @@
 // hundred times a second; painting the window after every change would cost more than all the
 // rest of a frame. Qt asks a window to repaint with an update request that carries no data (the
 // dirty regions stay with the window), so a request can be held and posted again later.
+//
+// Where a held repaint is done matters as much as how often: a repaint takes a millisecond or
+// more, and one done while an answer is arriving delays taking it. The operation releases due
+// repaints where they cost nothing (ReleaseDuePaints, right after a request went out); the
+// timer only catches the repaints of an operation that never does, a little later.
 #include "platform/paint_pacing.h"
 
 #include <algorithm>
@@ -20,6 +25,9 @@
 namespace ui {
 namespace {
 
+// How much later than due the timer releases a held repaint that the operation did not.
+constexpr qint64 FALLBACK_DELAY_MS = CHART_REFRESH_MS / 2;
+
 class PaintPacer : public QObject {
   public:
     PaintPacer() : QObject(QCoreApplication::instance()) {
@@ -33,41 +41,6 @@ class PaintPacer : public QObject {
         on_ = on;
         if (!on)
             releaseAll();
-    }
-
-  protected:
-    bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (!on_ || event->type() != QEvent::UpdateRequest || !receiver->isWidgetType())
-            return false;
-        Window& w = windows_[receiver];
-        const qint64 now = clock_.elapsed();
-        if (!w.held && now - w.lastPaint >= CHART_REFRESH_MS) {
-            w.lastPaint = now;
-            return false;
-        }
-        if (!w.held) {
-            w.held = true;
-            w.widget = static_cast<QWidget*>(receiver);
-        }
-        const qint64 wait = std::max<qint64>(1, w.lastPaint + CHART_REFRESH_MS - now);
-        if (!timer_.isActive() || timer_.remainingTime() > wait)
-            timer_.start(static_cast<int>(wait));
-        return true;
-    }
-
-  private:
-    struct Window {
-        qint64 lastPaint = -CHART_REFRESH_MS;
-        bool held = false;
-        QPointer<QWidget> widget;
-    };
-
-    void post(Window& w, qint64 now) {
-        w.held = false;
-        w.lastPaint = now;
-        if (w.widget)
-            QCoreApplication::postEvent(w.widget, new QEvent(QEvent::UpdateRequest),
-                                        Qt::LowEventPriority);
     }
 
     // A held request passes the filter marked as just painted, so it is not held again.
@@ -89,7 +62,48 @@ class PaintPacer : public QObject {
             ++it;
         }
         if (next >= 0)
-            timer_.start(static_cast<int>(std::max<qint64>(1, next)));
+            startFallback(next);
+    }
+
+  protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (!on_ || event->type() != QEvent::UpdateRequest || !receiver->isWidgetType())
+            return false;
+        Window& w = windows_[receiver];
+        const qint64 now = clock_.elapsed();
+        if (!w.held && now - w.lastPaint >= CHART_REFRESH_MS) {
+            w.lastPaint = now;
+            return false;
+        }
+        if (!w.held) {
+            w.held = true;
+            w.widget = static_cast<QWidget*>(receiver);
+        }
+        startFallback(w.lastPaint + CHART_REFRESH_MS - now);
+        return true;
+    }
+
+  private:
+    struct Window {
+        qint64 lastPaint = -CHART_REFRESH_MS;
+        bool held = false;
+        QPointer<QWidget> widget;
+    };
+
+    void post(Window& w, qint64 now) {
+        w.held = false;
+        w.lastPaint = now;
+        if (w.widget)
+            QCoreApplication::postEvent(w.widget, new QEvent(QEvent::UpdateRequest),
+                                        Qt::LowEventPriority);
+    }
+
+    // Due in `wait` ms: the timer releases it a little after that, unless the operation does
+    // first.
+    void startFallback(qint64 wait) {
+        const qint64 at = std::max<qint64>(1, wait) + FALLBACK_DELAY_MS;
+        if (!timer_.isActive() || timer_.remainingTime() > at)
+            timer_.start(static_cast<int>(at));
     }
 
     void releaseAll() {
@@ -107,16 +121,25 @@ class PaintPacer : public QObject {
     std::map<QObject*, Window> windows_;
 };
 
+// Owned by the application; a later application gets a new one.
+QPointer<PaintPacer>& pacer() {
+    static QPointer<PaintPacer> instance;
+    return instance;
+}
+
 } // namespace
 
 void pacePaints(bool on) {
-    // Owned by the application; a later application gets a new one.
-    static QPointer<PaintPacer> pacer;
-    if (!pacer && !on)
+    if (!pacer() && !on)
         return;
-    if (!pacer)
-        pacer = new PaintPacer;
-    pacer->setOn(on);
+    if (!pacer())
+        pacer() = new PaintPacer;
+    pacer()->setOn(on);
+}
+
+void releaseDuePaints() {
+    if (pacer())
+        pacer()->releaseDue();
 }
 
 } // namespace ui

@@ -8,5 +8,7 @@ namespace ui {
 // On: each window repaints at most once per chart refresh; a repaint asked for sooner is held
 // and done when the interval is up. Off: held repaints are done at once and none are held.
 void pacePaints(bool on);
+// Does the held repaints that are due now.
+void releaseDuePaints();
 
 } // namespace ui

@@ -143,8 +143,12 @@ void SerialLine::updateThreshold() {
 #ifndef Q_OS_WIN
     if (!serial_.isOpen())
         return;
-    const auto wanted = static_cast<int>(
-        std::clamp<qint64>(wakeCount_ - serial_.bytesAvailable(), 1, MAX_THRESHOLD));
+    // With the wake count already taken in, the threshold matters only once those bytes are
+    // read, and is set then: that saves two settings changes a frame.
+    const qint64 missing = wakeCount_ - serial_.bytesAvailable();
+    if (missing <= 0)
+        return;
+    const auto wanted = static_cast<int>(std::min(missing, MAX_THRESHOLD));
     if (wanted == threshold_)
         return;
     termios settings{};

@@ -192,7 +192,8 @@ void PushVIDEO() {
             buffers.stop_flag = -1;
         else
             fetchVideoProfiles();
-        ProcessSystemEvents();
+        // What is pending (a STOP, a repaint) is dispatched; the next request follows at once.
+        ProcessSystemEventsFor(0);
         // Commands pressed during the cycle run between two cycles, never inside a block read.
         if (buffers.stop_flag == 0)
             deviceEvents().betweenExchanges();

@@ -47,9 +47,11 @@ class WindowEvents final : public DeviceEvents {
             ValuesCurrent();
         ShowModeView(mode);
     }
+    // The next request is on its way: the time to repaint, while its answer is on the line.
     void measurementFrameTaken() override {
         DrawMeasurementFrame();
         workbench.frameTaken();
+        ReleaseDuePaints();
     }
     void videoProfilesStored() override { DrawVideoProfiles(); }
     void scanBuffersStored(bool normalised) override { DrawScanBuffers(normalised); }
