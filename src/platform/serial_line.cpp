@@ -23,6 +23,7 @@
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -202,6 +203,12 @@ qint64 SerialLine::pushOut(int ms) {
     const qint64 pending = serial_.bytesToWrite();
     if (pending > 0)
         serial_.clear(QSerialPort::Output);
+#ifndef Q_OS_WIN
+    // The driver hands written bytes on from a kernel worker thread (a pty always does). Woken
+    // on this core, it would wait behind whatever this thread does next, such as a repaint of
+    // some milliseconds, and the request with it; giving up the core lets it run first.
+    ::sched_yield();
+#endif
     return pending;
 }
 
