@@ -15,7 +15,7 @@
 //   port at once and is kept for GetComLineError; later calls on that port report it as not
 //   open.
 // - The device a port was opened on is kept beyond its close, for GetComDevice.
-// - The line announces received bytes only once the wake count is queued: the receive
+// - A serial line announces received bytes only once the wake count is queued: the receive
 //   callback's notify count, or a wait's own count (SetComWakeCount), the smaller of the two
 //   when both are set. A frame paced byte by byte thus wakes the program once. GetInQLen counts
 //   the bytes before that, and ComRd waits for them; the callback sees announced bytes only.

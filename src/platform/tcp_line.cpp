@@ -12,10 +12,6 @@
 //   reported as a line failure, like a serial device that vanished.
 // - No proxy is ever used: the bytes go to the configured host only.
 // - A host name is looked up within the open's time-out (host_lookup.h).
-// - The wake count becomes the socket's receive low-water mark (SO_RCVLOWAT), so the socket is
-//   reported readable once per frame instead of once per paced byte; bytes below the mark are
-//   read here directly, so nothing is held back from a caller. The mark counts bytes on the
-//   network, which are never fewer than the data bytes they carry, so it never wakes late.
 #include "platform/tcp_line.h"
 
 #include "platform/host_lookup.h"
@@ -25,10 +21,6 @@
 
 #include <QNetworkProxy>
 #include <QTcpSocket>
-
-#ifndef Q_OS_WIN
-#include <sys/socket.h>
-#endif
 
 namespace platform {
 
@@ -78,8 +70,6 @@ OpenResult TcpLine::open(const NetworkAddress& address, const QString& device,
     opening_ = true;
     inputLimit_ = settings.inputQueueSize > 0 ? settings.inputQueueSize : DEFAULT_INPUT_QUEUE;
     arrivals_ = 0;
-    wakeCount_ = 1;
-    lowWater_ = 1;
     decoder_.reset();
     refusals_.reset();
     comPort_ = binaryToServer_ = binaryFromServer_ = Answer::Pending;
@@ -218,9 +208,7 @@ bool TcpLine::pull() {
     while (socket_ != nullptr && input_.size() < inputLimit_) {
         // Each byte read yields at most one data byte, so the queue never exceeds its limit.
         const qint64 room = std::min<qint64>(sizeof chunk, inputLimit_ - input_.size());
-        qint64 count = socket_->read(chunk, room);
-        if (count == 0)
-            count = takeWaiting(chunk, room);
+        const qint64 count = socket_->read(chunk, room);
         if (count <= 0)
             break;
         if (telnet_)
@@ -234,49 +222,8 @@ bool TcpLine::pull() {
     return true;
 }
 
-qint64 TcpLine::takeWaiting(char* buffer, qint64 room) {
-#ifndef Q_OS_WIN
-    if (lowWater_ <= 1 || socket_ == nullptr || !isOpen())
-        return 0;
-    // The end of the connection is left for the socket to see: a read of 0 takes nothing.
-    const ssize_t count = ::recv(static_cast<int>(socket_->socketDescriptor()), buffer,
-                                 static_cast<std::size_t>(room), MSG_DONTWAIT);
-    return count > 0 ? count : 0;
-#else
-    Q_UNUSED(buffer);
-    Q_UNUSED(room);
-    return 0;
-#endif
-}
-
-void TcpLine::setWakeCount(qint64 count) {
-    wakeCount_ = std::max<qint64>(1, count);
-    updateLowWater();
-}
-
-void TcpLine::updateLowWater() {
-#ifndef Q_OS_WIN
-    if (socket_ == nullptr || !isOpen())
-        return;
-    const auto wanted = static_cast<int>(
-        std::clamp<qint64>(wakeCount_ - input_.size(), 1, std::max<qint64>(1, inputLimit_)));
-    if (wanted == lowWater_)
-        return;
-    if (::setsockopt(static_cast<int>(socket_->socketDescriptor()), SOL_SOCKET, SO_RCVLOWAT,
-                     &wanted, sizeof wanted) == 0)
-        lowWater_ = wanted;
-#endif
-}
-
-qint64 TcpLine::queuedBytes() {
-    pull();
-    return input_.size();
-}
-
 void TcpLine::onSocketReadyRead() {
-    const bool more = pull();
-    updateLowWater();
-    if (more && !opening_)
+    if (pull() && !opening_)
         emit readyRead();
 }
 
@@ -295,9 +242,6 @@ void TcpLine::markFailed() {
 }
 
 qint64 TcpLine::read(char* buffer, qint64 count) {
-    // Bytes below the low-water mark were never announced; they are read all the same.
-    if (input_.size() < count)
-        pull();
     const qint64 taken = std::min(count, static_cast<qint64>(input_.size()));
     std::copy_n(input_.constData(), taken, buffer);
     input_.remove(0, taken);
@@ -305,7 +249,6 @@ qint64 TcpLine::read(char* buffer, qint64 count) {
     // loop, never from inside this read.
     if (taken > 0 && pull())
         QMetaObject::invokeMethod(this, &ComLine::readyRead, Qt::QueuedConnection);
-    updateLowWater();
     return taken;
 }
 
@@ -354,11 +297,12 @@ qint64 TcpLine::pushOut(int ms) {
 }
 
 void TcpLine::clearInput() {
+    input_.clear();
     // What the socket holds already arrived too; the decoder still sees any commands in it.
-    do {
+    while (socket_ != nullptr && socket_->bytesAvailable() > 0) {
+        pull();
         input_.clear();
-    } while (pull());
-    updateLowWater();
+    }
 }
 
 void TcpLine::clearOutput() {

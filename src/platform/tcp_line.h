@@ -43,8 +43,11 @@ class TcpLine final : public ComLine, private telnet::Listener {
     bool isOpen() const override;
     void close() override;
     qint64 bytesAvailable() override { return input_.size(); }
-    qint64 queuedBytes() override;
-    void setWakeCount(qint64 count) override;
+    qint64 queuedBytes() override { return input_.size(); }
+    // Announces every arrival: a receive low-water mark (SO_RCVLOWAT) on the socket held back
+    // the acknowledgements of the server's paced bytes as well, and RUN over loopback fell
+    // from 0.95 to 0.71-0.83 of the line.
+    void setWakeCount(qint64) override {}
     qint64 read(char* buffer, qint64 count) override;
     bool waitForReadyRead(int ms) override;
     qint64 write(const char* buffer, qint64 count) override;
@@ -60,9 +63,6 @@ class TcpLine final : public ComLine, private telnet::Listener {
     OpenResult negotiate(const QString& device, const LineSettings& settings, int timeoutMs);
     bool waitUntil(const std::function<bool()>& done, const QDeadlineTimer& deadline);
     bool pull();
-    // Bytes the system holds for the socket below its low-water mark, read directly.
-    qint64 takeWaiting(char* buffer, qint64 room);
-    void updateLowWater();
     void send(const telnet::Bytes& bytes);
     void onSocketReadyRead();
     void onSocketError(QAbstractSocket::SocketError error);
@@ -81,9 +81,6 @@ class TcpLine final : public ComLine, private telnet::Listener {
     qint64 inputLimit_ = DEFAULT_INPUT_QUEUE;
     // Counts the pulls that queued received bytes, so that a wait can tell that some came.
     unsigned arrivals_ = 0;
-    qint64 wakeCount_ = 1;
-    // The socket's receive low-water mark now.
-    int lowWater_ = 1;
 
     telnet::Decoder decoder_;
     telnet::Refusals refusals_;

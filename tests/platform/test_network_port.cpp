@@ -209,7 +209,7 @@ TEST_P(NetworkPort, Queues_FlushInQDropsWhatCame_ComRdEndsAtTheTimeOutWithWhatCa
     EXPECT_TRUE(read(10).empty());
 }
 
-// An answer shorter than the wake count stays below the socket's low-water mark, yet it is
+// A wait's wake count holds nothing back from the caller: an answer shorter than the count is
 // counted and read like any other.
 TEST_P(NetworkPort, WakeCount_AnswerBelowTheCount_IsCountedAndRead) {
     startSim(GetParam());
