@@ -162,7 +162,9 @@ void StripChartWidget::setTimeAxis(bool on) {
 
 void StripChartWidget::setTimes(const double* seconds, int count) {
     times_.assign(seconds, seconds + std::max(0, count));
-    refresh();
+    // The times move only the x axis: no autoscale pass over the traces.
+    if (!seriesTimer_->isActive())
+        seriesTimer_->start();
 }
 
 QString StripChartWidget::xName() const {
