@@ -216,6 +216,32 @@ TEST_F(RunOnUnknownLineLength, Run_ZoomWithTargetAndValueAboveTheAxis_KeepsAUsab
     EXPECT_EQ(high, model.YAXISMAX);
 }
 
+// The controller paces its answers, so STOP leaves the answer to RUN's last request on the
+// line for up to a frame's line time.
+class RunOnAPacedLine : public ModeTest {
+  protected:
+    kvorsim::Options simOptions() const override {
+        kvorsim::Options options = ModeTest::simOptions();
+        options.pace = true;
+        return options;
+    }
+};
+
+// A RUN started at once after STOP must not take the tail of that late answer for the start of
+// its own first answer, which would leave the rest of it short of a frame until the time-out.
+TEST_F(RunOnAPacedLine, RunAgainRightAfterStop_TakesItsOwnAnswers) {
+    for (int run = 0; run < 3; ++run) {
+        sim_->clearReceived();
+        stopAfterFrames(4);
+        const double begin = Timer();
+        click(MAIN_BTN_RUN);
+        ASSERT_FALSE(gaveUp());
+        EXPECT_LT(Timer() - begin, 1.0) << "run " << run << "\n" << wire();
+        EXPECT_EQ(acquisition().stop_flag, 1) << "run " << run;
+        EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!") << "run " << run;
+    }
+}
+
 TEST_F(RunMode, Stop_OnMouseDownInsideTheLoop_EndsItBeforeTheRelease) {
     std::size_t framesAtPress = 0;
     double pressedAt = 0;

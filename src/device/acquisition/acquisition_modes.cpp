@@ -139,6 +139,17 @@ void fetchScanBuffers(bool normalised) {
         deviceEvents().scanBuffersStored(normalised);
 }
 
+// STOP comes between a request and its answer. The answer is let in while it is still due,
+// before the mode ends: flushed half-way, its tail would arrive behind the flush of the next
+// command and run into that command's answer, which then reads as a misaligned frame.
+void awaitOwedAnswer(double requested) {
+    const SensorLink& line = sensorLink();
+
+    while (line.rx_flag == 0 && !comLineLost() && !UserInterfaceQuitPending() &&
+           Timer() - requested <= TIMEOUT)
+        ProcessSystemEventsFor(TIMEOUT - (Timer() - requested));
+}
+
 // Restores the idle line: receive callback in place, nothing left in either queue.
 void endExchange() {
     installReceiveCallback();
@@ -158,7 +169,7 @@ void PushRUN() {
     line.rx_flag = 0;
     double requested = Timer();
     // On a time-out this sets stop_flag, which ends the loop after one pass.
-    PushGETRAW();
+    const bool answered = PushGETRAW() == MEASUREMENT_ANSWER;
     do {
         if (line.graph_flag == 1)
             takeRunFrame(&requested);
@@ -176,6 +187,8 @@ void PushRUN() {
         // The answer and STOP come as events; between them the loop sleeps up to the time-out.
         ProcessSystemEventsFor(2.0 * TIMEOUT - (Timer() - requested));
     } while (buffers.stop_flag == 0);
+    if (answered && buffers.stop_flag == 1 && line.rx_flag == 0)
+        awaitOwedAnswer(requested);
     PushSTOP();
     line.rx_flag = 0;
     line.graph_flag = 0;
