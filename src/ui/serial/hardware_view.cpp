@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int DESCRIPTION_OFFSET = 4; // eleven words from byte 4, high byte first
 constexpr const char* NO_INFO = "CCD-SENSOR: No Info Avialable!";
 constexpr const char* BLANK_LINE = "                                "; // 32 blanks
 
