@@ -21,6 +21,7 @@ unsigned short targetValue() {
         return a;
     case 2:
         // Both sensors measure about the common centre, twice the CCD line; kept to 16 bits.
+        // The parameter panels take the line once (parameter_panels.cpp), on purpose.
         return static_cast<unsigned short>(2 * model.ccdvirtpixel - (a + b));
     case 3:
         return model.ccdvirtpixel;

@@ -66,6 +66,8 @@ unsigned short reference() {
     case 1:
         return a;
     case 2:
+        // One CCD line here; the per-frame display (evaluation_limits.cpp) takes twice it, on
+        // purpose: the two are different references and must not be merged.
         return static_cast<unsigned short>(model.ccdvirtpixel - (a + b));
     default:
         return model.ccdvirtpixel;
