@@ -45,8 +45,9 @@ class ComLine : public QObject {
     // Bytes received, announced (readyRead) and not read yet.
     virtual qint64 bytesAvailable() = 0;
     // Bytes received and not read yet, including those not announced yet (below the wake
-    // count); a blocking read waits for them without a wake-up.
-    virtual qint64 queuedBytes() = 0;
+    // count); a blocking read waits for them without a wake-up. A line that holds nothing
+    // back has the announced bytes only.
+    virtual qint64 queuedBytes() { return bytesAvailable(); }
     // Asks the line to announce received bytes (readyRead) only once `count` of them wait to be
     // read, so that a frame paced byte by byte costs one wake-up instead of one per byte. A line
     // that cannot hold bytes back announces them earlier; a failure is announced at once.

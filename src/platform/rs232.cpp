@@ -87,7 +87,7 @@ bool isOpen(const ComPort& p) {
 
 // The queued bytes worth a wake-up: what the receive callback or a waiting caller needs.
 int wakeCountOf(const ComPort& p) {
-    int count = p.waitWakeCount > 0 ? p.waitWakeCount : 0;
+    int count = p.waitWakeCount;
     if (p.callback != nullptr && (p.eventMask & LWRS_RECEIVE) != 0)
         count = count > 0 ? std::min(count, p.notifyCount) : p.notifyCount;
     return std::max(count, 1);

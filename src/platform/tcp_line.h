@@ -43,7 +43,6 @@ class TcpLine final : public ComLine, private telnet::Listener {
     bool isOpen() const override;
     void close() override;
     qint64 bytesAvailable() override { return input_.size(); }
-    qint64 queuedBytes() override { return input_.size(); }
     // Announces every arrival: a receive low-water mark (SO_RCVLOWAT) on the socket held back
     // the acknowledgements of the server's paced bytes as well, and RUN over loopback fell
     // from 0.95 to 0.71-0.83 of the line.
