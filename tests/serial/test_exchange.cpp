@@ -35,10 +35,14 @@ FaultSettings echoFault(Fault kind) {
 std::vector<std::uint8_t> frameBytes(unsigned short command, unsigned short argument,
                                      const unsigned short* words) {
     std::vector<std::uint8_t> bytes = {0x00, 0x55};
-    for (unsigned short w : {command, argument})
-        bytes.insert(bytes.end(), {std::uint8_t(w >> 8), std::uint8_t(w & 0xFF)});
+    const auto put = [&bytes](unsigned short w) {
+        bytes.push_back(std::uint8_t(w >> 8));
+        bytes.push_back(std::uint8_t(w & 0xFF));
+    };
+    put(command);
+    put(argument);
     for (int i = 0; i < 15; ++i)
-        bytes.insert(bytes.end(), {std::uint8_t(words[i] >> 8), std::uint8_t(words[i] & 0xFF)});
+        put(words[i]);
     return bytes;
 }
 
