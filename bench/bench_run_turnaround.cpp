@@ -5,7 +5,9 @@
 // that gaps over 1 ms make up (the tail: waits for a core, long repaints), so that a change can
 // be told apart as one that shortens every exchange or one that removes stalls. The program's
 // own share, from taking an answer to writing the next request, is timed through the port's
-// tap and printed the same way.
+// tap and printed the same way, and so are the two trips through the operating system around
+// it: the request's (written to taken by the controller) and the answer's (due at the end of
+// its line time to read by the program).
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -29,15 +31,20 @@ using Clock = std::chrono::steady_clock;
 struct ProgramShare final : ComTap {
     std::vector<double> us;
     std::optional<Clock::time_point> answered;
+    std::vector<Clock::time_point> reads;
+    std::vector<Clock::time_point> writes;
 
     void comOpened(int, const char*) override {}
     void comClosed(int, bool) override {}
     void comInputFlushed(int, const char*, int, int) override {}
     void comRead(int, const char*, int count) override {
-        if (count == kvor::FRAME_SIZE)
+        if (count == kvor::FRAME_SIZE) {
             answered = Clock::now();
+            reads.push_back(*answered);
+        }
     }
     void comWritten(int, const char*, int) override {
+        writes.push_back(Clock::now());
         if (answered)
             us.push_back(
                 std::chrono::duration<double, std::micro>(Clock::now() - *answered).count());
@@ -58,6 +65,30 @@ void printPercentiles(const std::string& name, std::vector<double> values) {
          {std::pair{"p10", 0.10}, {"p50", 0.50}, {"p90", 0.90}, {"p99", 0.99}})
         bench::figure((name + "_us_" + suffix).c_str(), percentile(values, share), "us");
     bench::figure((name + "_us_max").c_str(), values.empty() ? 0 : values.back(), "us");
+}
+
+double microseconds(Clock::duration span) {
+    return std::chrono::duration<double, std::micro>(span).count();
+}
+
+// The two trips through the operating system: a request from its write to the controller taking
+// it, and an answer from the end of its line time to the program reading it.
+void printTrips(const std::vector<Clock::time_point>& taken, const ProgramShare& program,
+                double lineUs) {
+    const auto line = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double, std::micro>(lineUs));
+    std::vector<double> requests;
+    std::vector<double> answers;
+    for (Clock::time_point at : taken) {
+        auto write = std::upper_bound(program.writes.begin(), program.writes.end(), at);
+        if (write != program.writes.begin())
+            requests.push_back(microseconds(at - *std::prev(write)));
+        auto read = std::lower_bound(program.reads.begin(), program.reads.end(), at + line);
+        if (read != program.reads.end())
+            answers.push_back(microseconds(*read - (at + line)));
+    }
+    printPercentiles("run_request_trip", requests);
+    printPercentiles("run_answer_trip", answers);
 }
 
 } // namespace
@@ -92,6 +123,7 @@ int main(int argc, char** argv) {
     }
     printPercentiles("run_turnaround", gaps);
     printPercentiles("run_program_share", program.us);
+    printTrips(times, program, lineUs);
     double total = 0;
     for (double gap : gaps)
         total += gap;
