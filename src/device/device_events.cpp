@@ -31,7 +31,7 @@ class NoEvents final : public DeviceEvents {
     void xflashPageStarted(unsigned short) override {}
     void xflashProgress(unsigned short, int) override {}
     void betweenExchanges() override {}
-    void answerTimedOut(unsigned short) override {}
+    void answerTimedOut(unsigned short, int) override {}
 };
 
 NoEvents noEvents;

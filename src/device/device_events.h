@@ -65,8 +65,9 @@ class DeviceEvents {
     virtual void xflashProgress(unsigned short channel, int words) = 0;
     // A mode is between two of its exchanges: commands that waited for the line may run now.
     virtual void betweenExchanges() = 0;
-    // No answer to `command` came within its time-out (a line monitor shows it).
-    virtual void answerTimedOut(unsigned short command) = 0;
+    // No answer to `command` came within its time-out (a line monitor shows it); `bytesQueued`
+    // bytes of something came but made no whole answer (0: the controller said nothing).
+    virtual void answerTimedOut(unsigned short command, int bytesQueued) = 0;
 };
 
 // The listener the device layer reports to; one that ignores everything until the front-end

@@ -428,6 +428,16 @@ TEST_F(Ctl, Failures_ExitWithTheirOwnStatus) {
     const Result junk = ctl({"identify"});
     EXPECT_EQ(junk.status, 4) << "garbage before every answer";
     EXPECT_TRUE(junk.err.contains("not sync byte")) << junk.err.toStdString();
+
+    // An answer that stops part-way is a broken answer, not silence.
+    kvorsim::FaultSettings cut;
+    cut.kind = kvorsim::Fault::Short;
+    cut.shortBytes = 20;
+    cut.command = kvor::CMD_ECHO;
+    sim_->setFault(cut);
+    const Result part = ctl({"identify"});
+    EXPECT_EQ(part.status, 4) << part.err.toStdString();
+    EXPECT_TRUE(part.err.contains("20 bytes came before the time-out")) << part.err.toStdString();
     sim_->setFault({});
 
     kvorsim::Options other = sim_->options();

@@ -111,6 +111,7 @@ void RecordingEvents::xflashProgress(unsigned short channel, int words) {
 void RecordingEvents::betweenExchanges() {
     note("between");
 }
-void RecordingEvents::answerTimedOut(unsigned short command) {
-    note("timed out " + std::to_string(command));
+void RecordingEvents::answerTimedOut(unsigned short command, int bytesQueued) {
+    note("timed out " + std::to_string(command) +
+         (bytesQueued > 0 ? " after " + std::to_string(bytesQueued) + " bytes" : ""));
 }

@@ -17,7 +17,7 @@ int RunBaudCommand(const CommandLine& line, ConsoleEvents& events) {
     const int started = StartSession(line, events);
     if (started != EXIT_DONE)
         return started;
-    events.timeoutSeen = false;
+    events.forgetFailures();
     const int changed = PushBAUDRATE(static_cast<unsigned short>(newIndex));
     // The port is open at the new speed only when the change succeeded.
     EndSession();
@@ -32,6 +32,6 @@ int RunBaudCommand(const CommandLine& line, ConsoleEvents& events) {
         return EXIT_USAGE;
     default:
         ConsoleEvents::message(statusLine().szStatus);
-        return EXIT_NO_ANSWER;
+        return TimeoutStatus(events);
     }
 }

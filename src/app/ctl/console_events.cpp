@@ -50,6 +50,19 @@ void ConsoleEvents::statusShown(const char* text, StatusPlace) {
         progress(line);
 }
 
+void ConsoleEvents::forgetFailures() {
+    timeoutSeen = false;
+    brokenAnswerSeen = false;
+}
+
+void ConsoleEvents::answerTimedOut(unsigned short command, int bytesQueued) {
+    if (bytesQueued <= 0)
+        return;
+    brokenAnswerSeen = true;
+    message("no whole answer to command " + std::to_string(command) + ": " +
+            std::to_string(bytesQueued) + " bytes came before the time-out");
+}
+
 void ConsoleEvents::incompatibleHardware(const char* text) {
     incompatibleText = text;
     for (char& c : incompatibleText) {

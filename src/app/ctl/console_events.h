@@ -22,6 +22,8 @@ class ConsoleEvents final : public DeviceEvents {
     std::function<void()> onScans;
 
     bool timeoutSeen = false;
+    // A wait ran out with part of an answer queued: the controller answered, but not whole.
+    bool brokenAnswerSeen = false;
     bool parametersWereRead = false;
     bool sensorServed = false;
     std::string incompatibleText;
@@ -34,6 +36,9 @@ class ConsoleEvents final : public DeviceEvents {
     // Writes a line to standard error unless quiet; messages (failures) are never silenced.
     void progress(const std::string& text) const;
     static void message(const std::string& text);
+    // Forgets the time-outs and broken answers seen so far, before the exchanges a command
+    // judges by them.
+    void forgetFailures();
     // Starts counting X-FLASH pages for a channel's table, whose first page number is `first`.
     void beginFlash(int firstPage);
 
@@ -62,8 +67,8 @@ class ConsoleEvents final : public DeviceEvents {
     void xflashPageStarted(unsigned short channel) override;
     void xflashProgress(unsigned short channel, int words) override;
     void betweenExchanges() override;
-    // The exit status already tells a time-out; nothing more is printed for it.
-    void answerTimedOut(unsigned short) override {}
+    // The exit status already tells a time-out; an answer that came in part is named.
+    void answerTimedOut(unsigned short command, int bytesQueued) override;
 
   private:
     void notePageStatus(const std::string& text);

@@ -47,7 +47,7 @@ int programmingStatus(const ConsoleEvents& events, int firstPage) {
         return EXIT_INTERRUPTED;
     // A clear or a chunk fails only when its answer did not come in time: a wrong answer is
     // not taken, and the wait runs out as for silence.
-    return EXIT_NO_ANSWER;
+    return TimeoutStatus(events);
 }
 
 } // namespace
@@ -74,7 +74,7 @@ int RunFlashCommand(const CommandLine& line, ConsoleEvents& events) {
     // The file's header replaces the one the identification read, as the file button does.
     *calibrationChannel(channel) = header;
     const int firstPage = channel == 1 ? MASTER_FIRST_PAGE : SLAVE_FIRST_PAGE;
-    events.timeoutSeen = false;
+    events.forgetFailures();
     events.beginFlash(firstPage);
     ProgramLookupTable(channel);
     EndInterruptibleSession();

@@ -53,7 +53,7 @@ int RunGetCommand(const CommandLine& line, ConsoleEvents& events) {
     const int started = StartSession(line, events);
     if (started != EXIT_DONE)
         return started;
-    events.timeoutSeen = false;
+    events.forgetFailures();
     const int read = ReadParameterBlocks(from);
     EndSession();
     if (read != 1) {
@@ -83,12 +83,12 @@ int RunSendCommand(const CommandLine& line, ConsoleEvents& events) {
         return started;
     ReadParaFromFile(sensorModel().parameter, path.c_str());
     ApplyDisplayRules();
-    events.timeoutSeen = false;
+    events.forgetFailures();
     SendParameterBlocks(to);
     EndSession();
     if (events.timeoutSeen) {
         ConsoleEvents::message("SEND incomplete: a block was not answered");
-        return EXIT_NO_ANSWER;
+        return TimeoutStatus(events);
     }
     return EXIT_DONE;
 }
@@ -99,13 +99,13 @@ int RunTeachCommand(const CommandLine& line, ConsoleEvents& events) {
         return started;
     // TEACH sends PARA0 as the window's panels hold it: with the display rules applied.
     ApplyDisplayRules();
-    events.timeoutSeen = false;
+    events.forgetFailures();
     const int taught = PushTEACH();
     EndSession();
     if (taught == 1)
         return EXIT_DONE;
     ConsoleEvents::message(std::string("TEACH failed: ") + statusLine().szStatus);
-    return taught < 0 ? EXIT_NO_ANSWER : FailureStatus(events);
+    return taught < 0 ? TimeoutStatus(events) : FailureStatus(events);
 }
 
 int RunResetCommand(const CommandLine& line, ConsoleEvents& events) {
@@ -117,5 +117,5 @@ int RunResetCommand(const CommandLine& line, ConsoleEvents& events) {
     if (std::strcmp(statusLine().szStatus, "Reset Max/Min OK!") == 0)
         return EXIT_DONE;
     ConsoleEvents::message(std::string("RESET failed: ") + statusLine().szStatus);
-    return EXIT_NO_ANSWER;
+    return TimeoutStatus(events);
 }

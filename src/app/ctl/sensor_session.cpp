@@ -161,6 +161,10 @@ void EndSession() {
     CloseCom(line.rs232port);
 }
 
+int TimeoutStatus(const ConsoleEvents& events) {
+    return events.brokenAnswerSeen ? EXIT_BAD_ANSWER : EXIT_NO_ANSWER;
+}
+
 int FailureStatus(const ConsoleEvents& events) {
-    return events.timeoutSeen ? EXIT_NO_ANSWER : EXIT_BAD_ANSWER;
+    return events.timeoutSeen ? TimeoutStatus(events) : EXIT_BAD_ANSWER;
 }

@@ -3,6 +3,7 @@
 // dummy frame that resynchronises the line and the echo check.
 #include "device/link/exchange.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "device/device_events.h"
@@ -95,7 +96,8 @@ QueuedBytesWake::~QueuedBytesWake() {
 }
 
 void ReportAnswerTimeout() {
-    deviceEvents().answerTimedOut(sensorModel().parameter[PW_COMMAND]);
+    const int queued = std::max(GetInQLen(sensorLink().rs232port), 0);
+    deviceEvents().answerTimedOut(sensorModel().parameter[PW_COMMAND], queued);
 }
 
 int WaitRxFull() {
