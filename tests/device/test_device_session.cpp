@@ -34,6 +34,9 @@ class DeviceSession : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
+        // The port map goes to this test's own folder, not beside the test programs, where a
+        // test running at the same time could point the same COM number at its own pty.
+        SetProjectDirOverride(dir_.path().toLatin1().constData());
         sim_ = std::make_unique<kvorsim::PtySimulator>(options());
         ASSERT_TRUE(sim_->start()) << sim_->errorText();
         ASSERT_EQ(SetComPortDevice(PORT, sim_->devicePath().c_str()), 0);
@@ -50,6 +53,7 @@ class DeviceSession : public ::testing::Test {
         CloseCom(PORT);
         SetDeviceEvents(nullptr);
         sim_->stop();
+        SetProjectDirOverride(nullptr);
     }
     static kvorsim::Options options() {
         kvorsim::Options o;
