@@ -70,6 +70,38 @@ class DeviceEvents {
     virtual void answerTimedOut(unsigned short command, int bytesQueued) = 0;
 };
 
+// A listener that ignores everything; a front-end that needs only some of the events derives
+// from it and overrides those.
+class IgnoringDeviceEvents : public DeviceEvents {
+  public:
+    void statusShown(const char*, StatusPlace) override {}
+    void portOpening(unsigned short) override {}
+    void portAccessHint(const char*) override {}
+    void connectionOffered() override {}
+    void sensorButtonsUsable(bool) override {}
+    void incompatibleHardware(const char*) override {}
+    void hardwareDescribed(unsigned short) override {}
+    void parametersRead() override {}
+    void modeStarted(AcquisitionMode) override {}
+    void measurementFrameTaken() override {}
+    void videoProfilesStored() override {}
+    void scanBuffersStored(bool) override {}
+    void modeStopped() override {}
+    void modeEnded(AcquisitionMode) override {}
+    void calibrationHeaderRead(unsigned short) override {}
+    void millimetreScaleRead() override {}
+    void recordingStarted() override {}
+    void recordingStep(const char*) override {}
+    void recorderSampleTaken() override {}
+    void recorderRowWritten(int) override {}
+    void recordingElapsed(int) override {}
+    void recordingEnded(int) override {}
+    void xflashPageStarted(unsigned short) override {}
+    void xflashProgress(unsigned short, int) override {}
+    void betweenExchanges() override {}
+    void answerTimedOut(unsigned short, int) override {}
+};
+
 // The listener the device layer reports to; one that ignores everything until the front-end
 // installs its own. The front-end keeps it alive while the device layer may call it.
 DeviceEvents& deviceEvents();

@@ -10,7 +10,7 @@
 
 #include "device/device_events.h"
 
-class ConsoleEvents final : public DeviceEvents {
+class ConsoleEvents final : public IgnoringDeviceEvents {
   public:
     explicit ConsoleEvents(bool quiet) : quiet_(quiet) {}
 
@@ -43,27 +43,14 @@ class ConsoleEvents final : public DeviceEvents {
     void beginFlash(int firstPage);
 
     void statusShown(const char* text, StatusPlace place) override;
-    void portOpening(unsigned short) override {}
     void portAccessHint(const char* hint) override { accessHint = hint; }
-    void connectionOffered() override {}
     void sensorButtonsUsable(bool usable) override { sensorServed = usable; }
     void incompatibleHardware(const char* text) override;
-    void hardwareDescribed(unsigned short) override {}
     void parametersRead() override { parametersWereRead = true; }
-    void modeStarted(AcquisitionMode) override {}
     void measurementFrameTaken() override;
     void videoProfilesStored() override;
     void scanBuffersStored(bool) override;
-    void modeStopped() override {}
-    void modeEnded(AcquisitionMode) override {}
-    void calibrationHeaderRead(unsigned short) override {}
-    void millimetreScaleRead() override {}
-    void recordingStarted() override {}
-    void recordingStep(const char*) override {}
-    void recorderSampleTaken() override {}
     void recorderRowWritten(int rows) override;
-    void recordingElapsed(int) override {}
-    void recordingEnded(int) override {}
     void xflashPageStarted(unsigned short channel) override;
     void xflashProgress(unsigned short channel, int words) override;
     void betweenExchanges() override;
