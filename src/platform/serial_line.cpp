@@ -12,6 +12,8 @@
 // driver; they are counted (queuedBytes) but only QSerialPort reads them, when it is told or
 // when a blocking read waits for them: QSerialPort takes a read that finds nothing after a
 // readiness it was told of for a broken device, so nothing else may take bytes from under it.
+// A flush of the input can still come between the readiness and that read (a handler earlier
+// in the same event pass); such an error on a line that has not hung up is no failure.
 #include "platform/serial_line.h"
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -118,6 +121,7 @@ OpenResult SerialLine::open(const QString& device, const LineSettings& settings)
     }
     // QSerialPort opens with a minimum count of 0, which wakes on every byte like 1.
     threshold_ = 1;
+    resumedWithoutInput_ = false;
     wakeCount_ = 1;
     return {};
 }
@@ -163,6 +167,7 @@ void SerialLine::updateThreshold() {
 }
 
 void SerialLine::onReadyRead() {
+    resumedWithoutInput_ = false;
     updateThreshold();
     emit readyRead();
 }
@@ -216,10 +221,31 @@ bool SerialLine::setHardwareFlowControl(bool on) {
     return serial_.setFlowControl(on ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
 }
 
+bool SerialLine::stillConnected() const {
+#ifndef Q_OS_WIN
+    pollfd state{serial_.handle(), POLLIN, 0};
+    if (::poll(&state, 1, 0) < 0)
+        return false;
+    return (state.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+#else
+    return false;
+#endif
+}
+
 void SerialLine::onError(QSerialPort::SerialPortError error) {
     // A time-out only ends a wait; errors while opening are returned by the open itself.
     if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError || !serial_.isOpen())
         return;
+    // The read found nothing: the bytes it was told of were flushed in between. QSerialPort has
+    // stopped reading; setting the buffer size starts it again. Once only until bytes come
+    // again, so that a device that keeps failing that way still ends the line.
+    if (error == QSerialPort::ResourceError && !resumedWithoutInput_ &&
+        serial_.bytesToWrite() == 0 && stillConnected()) {
+        resumedWithoutInput_ = true;
+        serial_.clearError();
+        serial_.setReadBufferSize(serial_.readBufferSize());
+        return;
+    }
     emit failed();
 }
 

@@ -35,6 +35,8 @@ class SerialLine final : public ComLine {
 
   private:
     void onError(QSerialPort::SerialPortError error);
+    // Whether the device is still there: no hang-up or error on its descriptor.
+    bool stillConnected() const;
     void onReadyRead();
     // Bytes the driver holds that QSerialPort has not taken in yet.
     qint64 driverQueued() const;
@@ -45,6 +47,8 @@ class SerialLine final : public ComLine {
     qint64 wakeCount_ = 1;
     // The threshold the driver has now; 0 when not known (after an open).
     int threshold_ = 0;
+    // Reading was started again after a read that found nothing; cleared when bytes come.
+    bool resumedWithoutInput_ = false;
 };
 
 } // namespace platform

@@ -291,6 +291,30 @@ TEST_F(Rs232Test, FlushInQ_DiscardsQueuedBytesForGood) {
     EXPECT_EQ(std::string(buffer, 3), "NEW");
 }
 
+// An event handled in the same pass before the line's own readiness discards what the driver
+// held, so the line is then told of bytes that are gone. That is no failure of the device: the
+// port stays open, and the next frame reaches the callback.
+TEST_F(Rs232Test, InputFlushedBeforeTheLineIsServed_LeavesThePortOpenAndWorking) {
+    openWithCallback();
+    const std::string frame = patternBytes(FRAME, 3);
+    ASSERT_TRUE(pty.send(frame));
+    const double start = Timer();
+    while (GetInQLen(PORT) < FRAME && Timer() - start < 2.0)
+        ::usleep(1000);
+    ASSERT_EQ(GetInQLen(PORT), FRAME);
+    QMetaObject::invokeMethod(
+        QApplication::instance(), [] { FlushInQ(PORT); }, Qt::QueuedConnection);
+    QApplication::processEvents();
+    pumpEventsFor(0.1);
+    EXPECT_EQ(GetComLineError(PORT), 0);
+    EXPECT_EQ(GetInQLen(PORT), 0);
+    EXPECT_EQ(callbackLog.calls, 0);
+
+    ASSERT_TRUE(pty.send(frame));
+    EXPECT_TRUE(pumpEventsUntil([] { return callbackLog.calls == 1; }, 2.0));
+    EXPECT_EQ(callbackLog.received, frame);
+}
+
 TEST_F(Rs232Test, Callback_RunsNestedInEventProcessingOnceAFrameIsQueued_NotBefore) {
     openWithCallback();
     const std::string frame = patternBytes(FRAME, 9);
