@@ -65,9 +65,10 @@ class DeviceEvents {
     virtual void xflashProgress(unsigned short channel, int words) = 0;
     // A mode is between two of its exchanges: commands that waited for the line may run now.
     virtual void betweenExchanges() = 0;
-    // No answer to `command` came within its time-out (a line monitor shows it); `bytesQueued`
-    // bytes of something came but made no whole answer (0: the controller said nothing).
-    virtual void answerTimedOut(unsigned short command, int bytesQueued) = 0;
+    // No answer to `command` came within its time-out (a line monitor shows it). What came
+    // instead: `wrongFrames` whole frames with another answer code, which were dropped, and
+    // `bytesQueued` bytes that made no whole frame (both 0: the controller said nothing).
+    virtual void answerTimedOut(unsigned short command, int wrongFrames, int bytesQueued) = 0;
 };
 
 // A listener that ignores everything; a front-end that needs only some of the events derives
@@ -99,7 +100,7 @@ class IgnoringDeviceEvents : public DeviceEvents {
     void xflashPageStarted(unsigned short) override {}
     void xflashProgress(unsigned short, int) override {}
     void betweenExchanges() override {}
-    void answerTimedOut(unsigned short, int) override {}
+    void answerTimedOut(unsigned short, int, int) override {}
 };
 
 // The listener the device layer reports to; one that ignores everything until the front-end

@@ -429,7 +429,8 @@ TEST_F(Ctl, Failures_ExitWithTheirOwnStatus) {
     EXPECT_EQ(junk.status, 4) << "garbage before every answer";
     EXPECT_TRUE(junk.err.contains("not sync byte")) << junk.err.toStdString();
 
-    // An answer that stops part-way is a broken answer, not silence.
+    // An answer that stops part-way, or one with another answer code, is a wrong answer, not
+    // silence, though the wait for the right one runs out.
     kvorsim::FaultSettings cut;
     cut.kind = kvorsim::Fault::Short;
     cut.shortBytes = 20;
@@ -438,6 +439,14 @@ TEST_F(Ctl, Failures_ExitWithTheirOwnStatus) {
     const Result part = ctl({"identify"});
     EXPECT_EQ(part.status, 4) << part.err.toStdString();
     EXPECT_TRUE(part.err.contains("20 bytes came before the time-out")) << part.err.toStdString();
+    kvorsim::FaultSettings otherCode;
+    otherCode.kind = kvorsim::Fault::WrongCode;
+    otherCode.command = kvor::CMD_RESET_MAXMIN;
+    sim_->setFault(otherCode);
+    const Result wrongReset = ctl({"reset"});
+    EXPECT_EQ(wrongReset.status, 4) << wrongReset.err.toStdString();
+    EXPECT_TRUE(wrongReset.err.contains("1 frame(s) with another answer code came instead"))
+        << wrongReset.err.toStdString();
     sim_->setFault({});
 
     kvorsim::Options other = sim_->options();

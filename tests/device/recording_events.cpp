@@ -111,7 +111,8 @@ void RecordingEvents::xflashProgress(unsigned short channel, int words) {
 void RecordingEvents::betweenExchanges() {
     note("between");
 }
-void RecordingEvents::answerTimedOut(unsigned short command, int bytesQueued) {
+void RecordingEvents::answerTimedOut(unsigned short command, int wrongFrames, int bytesQueued) {
     note("timed out " + std::to_string(command) +
+         (wrongFrames > 0 ? " after " + std::to_string(wrongFrames) + " wrong frames" : "") +
          (bytesQueued > 0 ? " after " + std::to_string(bytesQueued) + " bytes" : ""));
 }

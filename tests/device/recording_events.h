@@ -44,7 +44,7 @@ class RecordingEvents final : public DeviceEvents {
     void xflashPageStarted(unsigned short channel) override;
     void xflashProgress(unsigned short channel, int words) override;
     void betweenExchanges() override;
-    void answerTimedOut(unsigned short command, int bytesQueued) override;
+    void answerTimedOut(unsigned short command, int wrongFrames, int bytesQueued) override;
 
   private:
     void note(std::string line);

@@ -52,15 +52,17 @@ void ConsoleEvents::statusShown(const char* text, StatusPlace) {
 
 void ConsoleEvents::forgetFailures() {
     timeoutSeen = false;
-    brokenAnswerSeen = false;
+    badAnswerSeen = false;
 }
 
-void ConsoleEvents::answerTimedOut(unsigned short command, int bytesQueued) {
-    if (bytesQueued <= 0)
-        return;
-    brokenAnswerSeen = true;
-    message("no whole answer to command " + std::to_string(command) + ": " +
-            std::to_string(bytesQueued) + " bytes came before the time-out");
+void ConsoleEvents::answerTimedOut(unsigned short command, int wrongFrames, int bytesQueued) {
+    const std::string prefix = "no answer to command " + std::to_string(command) + ": ";
+    if (wrongFrames > 0)
+        message(prefix + std::to_string(wrongFrames) +
+                " frame(s) with another answer code came instead");
+    if (bytesQueued > 0)
+        message(prefix + std::to_string(bytesQueued) + " bytes came before the time-out");
+    badAnswerSeen = badAnswerSeen || wrongFrames > 0 || bytesQueued > 0;
 }
 
 void ConsoleEvents::incompatibleHardware(const char* text) {

@@ -22,8 +22,9 @@ class ConsoleEvents final : public IgnoringDeviceEvents {
     std::function<void()> onScans;
 
     bool timeoutSeen = false;
-    // A wait ran out with part of an answer queued: the controller answered, but not whole.
-    bool brokenAnswerSeen = false;
+    // A wait ran out after the controller sent something that was not the answer: frames with
+    // another answer code, or part of a frame.
+    bool badAnswerSeen = false;
     bool parametersWereRead = false;
     bool sensorServed = false;
     std::string incompatibleText;
@@ -54,8 +55,8 @@ class ConsoleEvents final : public IgnoringDeviceEvents {
     void xflashPageStarted(unsigned short channel) override;
     void xflashProgress(unsigned short channel, int words) override;
     void betweenExchanges() override;
-    // The exit status already tells a time-out; an answer that came in part is named.
-    void answerTimedOut(unsigned short command, int bytesQueued) override;
+    // The exit status already tells a time-out; what came instead of the answer is named.
+    void answerTimedOut(unsigned short command, int wrongFrames, int bytesQueued) override;
 
   private:
     void notePageStatus(const std::string& text);

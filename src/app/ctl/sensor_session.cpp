@@ -162,7 +162,7 @@ void EndSession() {
 }
 
 int TimeoutStatus(const ConsoleEvents& events) {
-    return events.brokenAnswerSeen ? EXIT_BAD_ANSWER : EXIT_NO_ANSWER;
+    return events.badAnswerSeen ? EXIT_BAD_ANSWER : EXIT_NO_ANSWER;
 }
 
 int FailureStatus(const ConsoleEvents& events) {

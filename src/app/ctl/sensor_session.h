@@ -27,8 +27,8 @@ int StartInterruptibleSession(const CommandLine& line, ConsoleEvents& events,
 void EndInterruptibleSession();
 // Leaves the line idle and closes the port.
 void EndSession();
-// The status of an exchange that ran out of time: no answer, or an answer that came in part
-// (a broken answer).
+// The status of an exchange that ran out of time: no answer, or something else than the answer
+// came (a wrong or broken answer).
 int TimeoutStatus(const ConsoleEvents& events);
 // The status of a failed exchange: a time-out or lost line, or a wrong answer.
 int FailureStatus(const ConsoleEvents& events);

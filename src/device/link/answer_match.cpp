@@ -11,10 +11,13 @@ constexpr int NO_FRAME = -2;
 
 int awaitedCode = ANY_FRAME;
 unsigned long strayFrames = 0;
+unsigned long strayFramesAtRequest = 0;
 
 } // namespace
 
 void AwaitAnswerTo(unsigned short command) {
+    if (command != kvor::CMD_DUMMY)
+        strayFramesAtRequest = strayFrames;
     switch (command) {
     case kvor::CMD_ECHO:
         awaitedCode = ANY_FRAME;
@@ -45,6 +48,10 @@ bool IsAwaitedAnswer(const unsigned char* frame) {
 
 unsigned long StrayFramesDropped() {
     return strayFrames;
+}
+
+unsigned long StrayFramesSinceRequest() {
+    return strayFrames - strayFramesAtRequest;
 }
 
 void CountStrayFrame() {

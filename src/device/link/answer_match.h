@@ -14,6 +14,8 @@ void AwaitAnswerTo(unsigned short command);
 // the sync word (such a frame is passed on, so that the exchange can report a misaligned answer).
 bool IsAwaitedAnswer(const unsigned char* frame);
 
-// Frames dropped because nobody awaited them, since the start.
+// Frames dropped because nobody awaited them, since the start, and since the last request that
+// named the answer it awaits (the dummy frame names none).
 unsigned long StrayFramesDropped();
+unsigned long StrayFramesSinceRequest();
 void CountStrayFrame();

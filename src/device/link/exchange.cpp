@@ -97,7 +97,8 @@ QueuedBytesWake::~QueuedBytesWake() {
 
 void ReportAnswerTimeout() {
     const int queued = std::max(GetInQLen(sensorLink().rs232port), 0);
-    deviceEvents().answerTimedOut(sensorModel().parameter[PW_COMMAND], queued);
+    const auto wrong = static_cast<int>(std::min<unsigned long>(StrayFramesSinceRequest(), 1000));
+    deviceEvents().answerTimedOut(sensorModel().parameter[PW_COMMAND], wrong, queued);
 }
 
 int WaitRxFull() {

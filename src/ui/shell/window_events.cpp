@@ -74,7 +74,7 @@ class WindowEvents final : public DeviceEvents {
         ShowXflashProgress(channel, words);
     }
     void betweenExchanges() override { RunQueuedExchanges(); }
-    void answerTimedOut(unsigned short command, int) override { NoteLineTimeout(command); }
+    void answerTimedOut(unsigned short command, int, int) override { NoteLineTimeout(command); }
 
     // The views beside the panels: export, strip-chart times and statistics.
     Workbench workbench;
