@@ -9,11 +9,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "app/program.h"
 #include "fuzz_check.h"
 #include "platform/com_port_map.h"
 #include "platform/files.h"
 #include "platform/popup_seam.h"
-#include "app/program.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_decls.h"
 

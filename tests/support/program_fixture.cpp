@@ -2,12 +2,12 @@
 // Start and end of the program for tests.
 #include "program_fixture.h"
 
+#include "app/program.h"
 #include "platform/com_port_map.h"
 #include "platform/files.h"
 #include "platform/popup_seam.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
-#include "app/program.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_decls.h"
 

@@ -3,8 +3,8 @@
 #include "ui/xflash/roles_and_header.h"
 
 #include "device/xflash/roles_and_header.h"
-#include "ui/parameters/parameter_panels.h"
 #include "platform/ui.h"
+#include "ui/parameters/parameter_panels.h"
 
 int CC_BTNSetAsMaster(int, int, int event, void*, int, int) {
     if (event == EVENT_COMMIT)
