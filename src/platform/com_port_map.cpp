@@ -18,7 +18,6 @@
 #include "platform/network_address.h"
 #include "platform/path_text.h"
 #include "platform/rs232.h"
-#include "platform/ui.h"
 
 namespace {
 

@@ -33,10 +33,10 @@
 
 #include "platform/com_line.h"
 #include "platform/com_port_map.h"
+#include "platform/files.h"
 #include "platform/network_address.h"
 #include "platform/serial_line.h"
 #include "platform/tcp_line.h"
-#include "platform/ui.h"
 
 namespace {
 
