@@ -7,9 +7,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "platform/paint_pacing.h"
-#include "platform/ui.h"
-#include "platform/ui_registry.h"
+#include "platform/event_loop.h"
+#include "platform/event_loop_hooks.h"
 
 namespace {
 
@@ -45,9 +44,20 @@ QTimer* deadlineTimer() {
 bool quitRequested = false;
 int quitCode = 0;
 
+platform::EventProcessingHook processingHook = nullptr;
+
+void tellProcessingHook(bool longOperation) {
+    if (processingHook)
+        processingHook(longOperation);
+}
+
 } // namespace
 
-void ui::forgetPendingQuit() {
+void platform::setEventProcessingHook(EventProcessingHook hook) {
+    processingHook = hook;
+}
+
+void platform::forgetPendingQuit() {
     quitRequested = false;
     quitCode = 0;
 }
@@ -56,7 +66,7 @@ int RunUserInterface() {
     while (!quitRequested) {
         // Idle at the top level: no operation needs waking, so sleep until a real event.
         wakeTimer()->stop();
-        ui::pacePaints(false);
+        tellProcessingHook(false);
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     wakeTimer()->stop();
@@ -78,7 +88,7 @@ int UserInterfaceQuitPending() {
 int ProcessSystemEvents() {
     if (!wakeTimer()->isActive()) {
         wakeTimer()->start();
-        ui::pacePaints(true);
+        tellProcessingHook(true);
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return 0;
@@ -87,7 +97,7 @@ int ProcessSystemEvents() {
 int ProcessSystemEventsFor(double maxSeconds) {
     // No polling wake-up: the wait ends with the next event or the time-out.
     wakeTimer()->stop();
-    ui::pacePaints(true);
+    tellProcessingHook(true);
     if (!(maxSeconds > 0)) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return 0;
@@ -99,8 +109,4 @@ int ProcessSystemEventsFor(double maxSeconds) {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     deadlineTimer()->stop();
     return 0;
-}
-
-void ReleaseDuePaints() {
-    ui::releaseDuePaints();
 }

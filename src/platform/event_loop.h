@@ -16,7 +16,3 @@ int ProcessSystemEvents();
 // comes with an event (an answer, a button, the line failing) or with their time-out. 0 or
 // less only dispatches what is pending.
 int ProcessSystemEventsFor(double maxSeconds);
-// Does now the window repaints that a long operation held back and that are due: called where
-// a repaint delays nothing, e.g. right after a request went out, while its answer is on the
-// line. Without such calls held repaints are done a little after they are due.
-void ReleaseDuePaints();

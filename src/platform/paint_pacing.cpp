@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include "platform/refresh_interval.h"
+#include "platform/ui.h"
 
 namespace ui {
 namespace {
@@ -143,3 +144,7 @@ void releaseDuePaints() {
 }
 
 } // namespace ui
+
+void ReleaseDuePaints() {
+    ui::releaseDuePaints();
+}

@@ -133,8 +133,13 @@ enum FileSelectResult {
 enum FileSelectButton { VAL_OK_BUTTON = 0, VAL_SAVE_BUTTON = 1, VAL_LOAD_BUTTON = 2 };
 
 // --- Run-time start and panels ------------------------------------------------------------
-// Starts the user-interface services; 1 on success, 0 when no application object exists.
+// Starts the user-interface services; 1 on success, 0 when no application object exists. From
+// then on long operations pace the window's repaints while they process events.
 int InitCVIRTEEx(void* instance, char** argv, void* reserved);
+// Does now the window repaints that a long operation held back and that are due: called where
+// a repaint delays nothing, e.g. right after a request went out, while its answer is on the
+// line. Without such calls held repaints are done a little after they are due.
+void ReleaseDuePaints();
 int LoadPanel(int parent, const char* fileName, int panelId);
 int DisplayPanel(int panel);
 int HidePanel(int panel);

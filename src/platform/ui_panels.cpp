@@ -17,6 +17,8 @@
 #include <QScrollArea>
 #include <QWidget>
 
+#include "platform/event_loop_hooks.h"
+#include "platform/paint_pacing.h"
 #include "platform/panel_decl.h"
 #include "platform/ui.h"
 #include "platform/ui_registry.h"
@@ -258,7 +260,8 @@ const ControlDecl* FindControlDecl(const PanelDecl& panel, int id) {
 
 int InitCVIRTEEx(void*, char**, void*) {
     // A new start of the run-time: a quit left over from an earlier run must not end this one.
-    ui::forgetPendingQuit();
+    platform::forgetPendingQuit();
+    platform::setEventProcessingHook(ui::pacePaints);
     return QApplication::instance() ? 1 : 0;
 }
 

@@ -61,9 +61,6 @@ void createControlWidget(QWidget* parent, int panel, const ControlDecl& decl, Co
 // label longer than the declared width is not cut off; other buttons are left alone.
 void fitButtonText(QAbstractButton* button);
 
-// Drops a quit that no event loop has taken yet; called when the run-time starts again.
-void forgetPendingQuit();
-
 // A label's "&" marks the mnemonic letter ("&&" is a plain "&"); the name that assistive tools
 // read and tests look controls up by has none.
 inline QString withoutMnemonic(QString label) {

@@ -30,7 +30,13 @@ bool paintedWithin(PaintCounter& w, int count) {
     return w.paints >= count;
 }
 
-TEST(PaintPacing, RepaintAskedForTooSoon_IsHeld_UntilReleasedWhenDue) {
+// The window toolkit paces repaints once its run-time is started, as the program starts it.
+class PaintPacing : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_EQ(InitCVIRTEEx(nullptr, nullptr, nullptr), 1); }
+};
+
+TEST_F(PaintPacing, RepaintAskedForTooSoon_IsHeld_UntilReleasedWhenDue) {
     PaintCounter w;
     w.resize(40, 40);
     w.show();
@@ -59,7 +65,7 @@ TEST(PaintPacing, RepaintAskedForTooSoon_IsHeld_UntilReleasedWhenDue) {
     EXPECT_TRUE(judged);
 }
 
-TEST(PaintPacing, HeldRepaint_IsDoneLaterWithoutARelease) {
+TEST_F(PaintPacing, HeldRepaint_IsDoneLaterWithoutARelease) {
     PaintCounter w;
     w.resize(40, 40);
     w.show();
