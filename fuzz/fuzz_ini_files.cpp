@@ -10,7 +10,7 @@
 #include "device/link/com232.h"
 #include "device/model/parameter_model.h"
 #include "fuzz_check.h"
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
 #include "program_start.h"
 #include "protocol/parameter_keys.h"
 #include "ui/parameters/parameter_file.h"

@@ -4,9 +4,9 @@
 
 #include "device/link/com232.h"
 #include "device/model/identification.h"
-#include "platform/files.h"
-#include "platform/ini.h"
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
+#include "platform/services/files.h"
+#include "platform/services/ini.h"
 #include "protocol/settings_connection.h"
 #include "ui/parameters/parameter_file.h"
 #include "ui/parameters/parameter_panels.h"

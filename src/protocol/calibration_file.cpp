@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/services/files.h"
 #include "protocol/calibration_words.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // words under their keys; the application settings file holds the same items.
 #pragma once
 
-#include "platform/ini.h"
+#include "platform/services/ini.h"
 
 // Writes the 45 block words of `words` (a whole parameter model) to path, replacing the file.
 // 1 when the file was written, 0 when it could not be.

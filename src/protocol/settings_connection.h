@@ -3,7 +3,7 @@
 // the window uses, in section CONNECTION. Every front-end reads them the same way.
 #pragma once
 
-#include "platform/ini.h"
+#include "platform/services/ini.h"
 
 // The application settings file in the settings directory.
 inline constexpr const char* APP_SETTINGS_FILE = "QX-DU-Zirir.ini";

@@ -12,8 +12,8 @@
 #include "device/link/exchange.h"
 #include "device/model/parameter_model.h"
 #include "event_pump.h"
-#include "platform/rs232.h"
-#include "platform/timing.h"
+#include "platform/services/rs232.h"
+#include "platform/services/timing.h"
 #include "protocol/commands.h"
 #include "serial_fixtures.h"
 

@@ -10,8 +10,8 @@
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
 #include "device/xflash/xflash_programming.h"
-#include "platform/event_loop.h"
-#include "platform/interrupt_request.h"
+#include "platform/services/event_loop.h"
+#include "platform/services/interrupt_request.h"
 #include "protocol/calibration_file.h"
 
 namespace {

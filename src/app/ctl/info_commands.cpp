@@ -8,7 +8,7 @@
 #include "app/ctl/result_output.h"
 #include "app/ctl/sensor_session.h"
 #include "device/model/identification.h"
-#include "platform/com_port_map.h"
+#include "platform/services/com_port_map.h"
 
 namespace {
 

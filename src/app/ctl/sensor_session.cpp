@@ -11,10 +11,10 @@
 #include "device/model/identification.h"
 #include "device/model/parameter_defaults.h"
 #include "device/status_line.h"
-#include "platform/com_port_map.h"
-#include "platform/files.h"
-#include "platform/interrupt_request.h"
-#include "platform/rs232.h"
+#include "platform/services/com_port_map.h"
+#include "platform/services/files.h"
+#include "platform/services/interrupt_request.h"
+#include "platform/services/rs232.h"
 #include "protocol/settings_connection.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "device/link/answer_match.h"
 #include "device/link/com232.h"
-#include "platform/rs232.h"
+#include "platform/services/rs232.h"
 #include "protocol/commands.h"
 
 static_assert(kvor::FRAME_SIZE <= COM_BUFFER_SIZE);

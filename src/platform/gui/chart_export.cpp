@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the curves of graphs and strip charts, and rendering controls into a PNG or SVG.
-#include "platform/chart_export.h"
+#include "platform/gui/chart_export.h"
 
 #include <algorithm>
 #include <vector>
@@ -11,11 +11,11 @@
 #include <QSvgGenerator>
 #include <QWidget>
 
-#include "platform/graph_widget.h"
-#include "platform/path_text.h"
-#include "platform/strip_chart_widget.h"
-#include "platform/ui.h"
-#include "platform/ui_registry.h"
+#include "platform/gui/graph_widget.h"
+#include "platform/gui/strip_chart_widget.h"
+#include "platform/gui/ui.h"
+#include "platform/gui/ui_registry.h"
+#include "platform/services/path_text.h"
 
 using namespace ui;
 

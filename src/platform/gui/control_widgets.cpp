@@ -21,9 +21,9 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-#include "platform/graph_widget.h"
-#include "platform/strip_chart_widget.h"
-#include "platform/ui_registry.h"
+#include "platform/gui/graph_widget.h"
+#include "platform/gui/strip_chart_widget.h"
+#include "platform/gui/ui_registry.h"
 
 namespace ui {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Graph drawing on Qt Charts: pooled series for curves and rectangles, axes, and the two
 // cursors painted over the plot area.
-#include "platform/graph_widget.h"
+#include "platform/gui/graph_widget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +15,8 @@
 #include <QTimer>
 #include <QValueAxis>
 
-#include "platform/chart_legend.h"
-#include "platform/refresh_interval.h"
+#include "platform/gui/chart_legend.h"
+#include "platform/gui/refresh_interval.h"
 
 namespace ui {
 namespace {

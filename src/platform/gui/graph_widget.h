@@ -10,8 +10,8 @@
 #include <QChartView>
 #include <QPointF>
 
-#include "platform/ui.h"
-#include "platform/ui_inspect.h"
+#include "platform/gui/ui.h"
+#include "platform/gui/ui_inspect.h"
 
 class QLineSeries;
 class QAreaSeries;

@@ -8,7 +8,7 @@
 // more, and one done while an answer is arriving delays taking it. The operation releases due
 // repaints where they cost nothing (ReleaseDuePaints, right after a request went out); the
 // timer only catches the repaints of an operation that never does, a little later.
-#include "platform/paint_pacing.h"
+#include "platform/gui/paint_pacing.h"
 
 #include <algorithm>
 #include <map>
@@ -20,8 +20,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "platform/refresh_interval.h"
-#include "platform/ui.h"
+#include "platform/gui/refresh_interval.h"
+#include "platform/gui/ui.h"
 
 namespace ui {
 namespace {

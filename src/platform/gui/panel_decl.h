@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
 
 enum class CtrlKind {
     CommandButton, // commit on release, left click on press

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Strip chart on Qt Charts: a history per trace, trimmed to one screen, replaced in place.
-#include "platform/strip_chart_widget.h"
+#include "platform/gui/strip_chart_widget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <QValueAxis>
 
-#include "platform/chart_legend.h"
-#include "platform/refresh_interval.h"
+#include "platform/gui/chart_legend.h"
+#include "platform/gui/refresh_interval.h"
 
 namespace ui {
 namespace {

@@ -10,7 +10,7 @@
 #include <QChartView>
 #include <QPointF>
 
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
 
 class QLineSeries;
 class QTimer;

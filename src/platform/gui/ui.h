@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-#include "platform/event_loop.h"
-#include "platform/files.h"
+#include "platform/services/event_loop.h"
+#include "platform/services/files.h"
 
 // Callback signatures: a control callback receives panel, control and event; a panel callback
 // panel and event. Both return 0 unless the caller's contract says otherwise.

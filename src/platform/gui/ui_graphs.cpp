@@ -2,9 +2,9 @@
 // The graph and strip-chart operations on control handles.
 #include <vector>
 
-#include "platform/graph_widget.h"
-#include "platform/strip_chart_widget.h"
-#include "platform/ui_registry.h"
+#include "platform/gui/graph_widget.h"
+#include "platform/gui/strip_chart_widget.h"
+#include "platform/gui/ui_registry.h"
 
 using namespace ui;
 

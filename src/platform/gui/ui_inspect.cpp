@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Read-only views of panels, graphs and strip charts for tests and screenshots.
-#include "platform/ui_inspect.h"
+#include "platform/gui/ui_inspect.h"
 
-#include "platform/graph_widget.h"
-#include "platform/strip_chart_widget.h"
-#include "platform/ui_registry.h"
+#include "platform/gui/graph_widget.h"
+#include "platform/gui/strip_chart_widget.h"
+#include "platform/gui/ui_registry.h"
 
 using namespace ui;
 

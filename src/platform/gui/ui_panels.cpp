@@ -17,11 +17,11 @@
 #include <QScrollArea>
 #include <QWidget>
 
-#include "platform/event_loop_hooks.h"
-#include "platform/paint_pacing.h"
-#include "platform/panel_decl.h"
-#include "platform/ui.h"
-#include "platform/ui_registry.h"
+#include "platform/gui/paint_pacing.h"
+#include "platform/gui/panel_decl.h"
+#include "platform/gui/ui.h"
+#include "platform/gui/ui_registry.h"
+#include "platform/services/event_loop_hooks.h"
 
 namespace ui {
 namespace {

@@ -9,9 +9,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-#include "platform/path_text.h"
-#include "platform/popup_seam.h"
-#include "platform/ui.h"
+#include "platform/gui/popup_seam.h"
+#include "platform/gui/ui.h"
+#include "platform/services/path_text.h"
 
 namespace {
 

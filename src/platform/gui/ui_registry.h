@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "platform/panel_decl.h"
+#include "platform/gui/panel_decl.h"
 
 class QAbstractButton;
 class QWidget;

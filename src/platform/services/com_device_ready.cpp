@@ -10,8 +10,8 @@
 #include <QPointer>
 #include <QTcpSocket>
 
-#include "platform/network_address.h"
-#include "platform/rs232.h"
+#include "platform/services/network_address.h"
+#include "platform/services/rs232.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QString>
 
-#include "platform/rs232.h"
+#include "platform/services/rs232.h"
 
 namespace platform {
 

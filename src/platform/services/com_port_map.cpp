@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // COM port numbers to device paths: the port map file in the project directory first, then the
 // usual device names of the platform.
-#include "platform/com_port_map.h"
+#include "platform/services/com_port_map.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,11 +13,11 @@
 #include <QSerialPortInfo>
 #include <QtGlobal>
 
-#include "platform/files.h"
-#include "platform/ini_file.h"
-#include "platform/network_address.h"
-#include "platform/path_text.h"
-#include "platform/rs232.h"
+#include "platform/services/files.h"
+#include "platform/services/ini_file.h"
+#include "platform/services/network_address.h"
+#include "platform/services/path_text.h"
+#include "platform/services/rs232.h"
 
 namespace {
 

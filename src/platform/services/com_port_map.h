@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "platform/files.h"
+#include "platform/services/files.h"
 
 inline constexpr const char* COM_PORT_MAP_FILE = "com-ports.ini";
 

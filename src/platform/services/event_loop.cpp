@@ -7,8 +7,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "platform/event_loop.h"
-#include "platform/event_loop_hooks.h"
+#include "platform/services/event_loop.h"
+#include "platform/services/event_loop_hooks.h"
 
 namespace {
 

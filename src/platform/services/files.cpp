@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // File, path and date services: the project directory, path joining, file information and
 // attributes, deletion, appending, bounded whole-file reading, and the date and time texts.
-#include "platform/files.h"
+#include "platform/services/files.h"
 
 #include <cstring>
 #include <filesystem>
@@ -20,7 +20,7 @@
 #include <windows.h>
 #endif
 
-#include "platform/path_text.h"
+#include "platform/services/path_text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // blocking call that no time-out bounds, so a resolver that does not answer would freeze the
 // window; the lookup runs on a thread of its own here, and a caller that stops waiting leaves
 // it to end by itself.
-#include "platform/host_lookup.h"
+#include "platform/services/host_lookup.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // .ini objects on SimpleIni: items keep their insertion order, names match without regard to
 // letter case and surrounding blanks, files are replaced atomically.
-#include "platform/ini.h"
+#include "platform/services/ini.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -12,8 +12,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "platform/ini_file.h"
-#include "platform/path_text.h"
+#include "platform/services/ini_file.h"
+#include "platform/services/path_text.h"
 
 struct IniObject {
     CSimpleIniA document;

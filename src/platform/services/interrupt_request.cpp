@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The signal handler only raises a flag; a timer on the event-processing thread looks at it and
 // calls the front-end, since nothing else may be done inside a signal handler.
-#include "platform/interrupt_request.h"
+#include "platform/services/interrupt_request.h"
 
 #include <csignal>
 

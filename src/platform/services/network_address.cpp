@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Parsing and checking of the port map's network addresses.
-#include "platform/network_address.h"
+#include "platform/services/network_address.h"
 
 #include <QHostAddress>
 #include <QRegularExpression>

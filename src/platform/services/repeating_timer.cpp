@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // RepeatingTimer on a QTimer, made at the first start: an owner may outlive the application
 // object or be made before it (an object with static storage), where no QTimer should exist.
-#include "platform/repeating_timer.h"
+#include "platform/services/repeating_timer.h"
 
 #include <cmath>
 

@@ -19,7 +19,7 @@
 //   callback's notify count, or a wait's own count (SetComWakeCount), the smaller of the two
 //   when both are set. A frame paced byte by byte thus wakes the program once. GetInQLen counts
 //   the bytes before that, and ComRd waits for them; the callback sees announced bytes only.
-#include "platform/rs232.h"
+#include "platform/services/rs232.h"
 
 #include <algorithm>
 #include <array>
@@ -31,12 +31,12 @@
 #include <QDeadlineTimer>
 #include <QPointer>
 
-#include "platform/com_line.h"
-#include "platform/com_port_map.h"
-#include "platform/files.h"
-#include "platform/network_address.h"
-#include "platform/serial_line.h"
-#include "platform/tcp_line.h"
+#include "platform/services/com_line.h"
+#include "platform/services/com_port_map.h"
+#include "platform/services/files.h"
+#include "platform/services/network_address.h"
+#include "platform/services/serial_line.h"
+#include "platform/services/tcp_line.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 // readiness it was told of for a broken device, so nothing else may take bytes from under it.
 // A flush of the input can still come between the readiness and that read (a handler earlier
 // in the same event pass); such an error on a line that has not hung up is no failure.
-#include "platform/serial_line.h"
+#include "platform/services/serial_line.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,7 +4,7 @@
 
 #include <QSerialPort>
 
-#include "platform/com_line.h"
+#include "platform/services/com_line.h"
 
 namespace platform {
 

@@ -12,9 +12,9 @@
 //   reported as a line failure, like a serial device that vanished.
 // - No proxy is ever used: the bytes go to the configured host only.
 // - A host name is looked up within the open's time-out (host_lookup.h).
-#include "platform/tcp_line.h"
+#include "platform/services/tcp_line.h"
 
-#include "platform/host_lookup.h"
+#include "platform/services/host_lookup.h"
 
 #include <algorithm>
 #include <utility>

@@ -11,9 +11,9 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 
-#include "platform/com_line.h"
-#include "platform/network_address.h"
-#include "platform/telnet_codec.h"
+#include "platform/services/com_line.h"
+#include "platform/services/network_address.h"
+#include "platform/services/telnet_codec.h"
 
 class QTcpSocket;
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Telnet encoding and the decoding state machine.
-#include "platform/telnet_codec.h"
+#include "platform/services/telnet_codec.h"
 
 namespace telnet {
 

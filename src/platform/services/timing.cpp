@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/timing.h"
+#include "platform/services/timing.h"
 
 double Timer() {
     using clock = std::chrono::steady_clock;

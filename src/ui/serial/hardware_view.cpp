@@ -7,8 +7,8 @@
 #include <initializer_list>
 
 #include "device/model/identification.h"
-#include "platform/panel_decl.h"
-#include "platform/ui.h"
+#include "platform/gui/panel_decl.h"
+#include "platform/gui/ui.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_decls.h"
 #include "ui/shell/panel_ids.h"

@@ -8,8 +8,8 @@
 
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
-#include "platform/files.h"
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
+#include "platform/services/files.h"
 #include "protocol/calibration_file.h"
 #include "ui/parameters/parameter_panels.h"
 #include "ui/shell/app_shell.h"

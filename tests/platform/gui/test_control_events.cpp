@@ -13,9 +13,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "platform/panel_decl.h"
-#include "platform/ui.h"
-#include "platform/ui_inspect.h"
+#include "platform/gui/panel_decl.h"
+#include "platform/gui/ui.h"
+#include "platform/gui/ui_inspect.h"
 
 namespace {
 

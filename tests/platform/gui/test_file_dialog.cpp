@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "platform/popup_seam.h"
-#include "platform/ui.h"
+#include "platform/gui/popup_seam.h"
+#include "platform/gui/ui.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "platform/refresh_interval.h"
-#include "platform/timing.h"
-#include "platform/ui.h"
+#include "platform/gui/refresh_interval.h"
+#include "platform/gui/ui.h"
+#include "platform/services/timing.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "platform/com_port_map.h"
-#include "platform/files.h"
-#include "platform/rs232.h"
+#include "platform/services/com_port_map.h"
+#include "platform/services/files.h"
+#include "platform/services/rs232.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "cpu_time.h"
-#include "platform/timing.h"
-#include "platform/ui.h"
+#include "platform/services/event_loop.h"
+#include "platform/services/timing.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <QTime>
 #include <gtest/gtest.h>
 
-#include "platform/files.h"
+#include "platform/services/files.h"
 
 namespace {
 

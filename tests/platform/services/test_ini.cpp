@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/ini.h"
+#include "platform/services/ini.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <gtest/gtest.h>
 
 #include "event_pump.h"
-#include "platform/com_port_map.h"
-#include "platform/files.h"
-#include "platform/rs232.h"
-#include "platform/telnet_codec.h"
+#include "platform/services/com_port_map.h"
+#include "platform/services/files.h"
+#include "platform/services/rs232.h"
+#include "platform/services/telnet_codec.h"
 #include "pty_pair.h"
 #include "tcp_simulator.h"
 

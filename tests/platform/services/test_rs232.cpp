@@ -19,10 +19,10 @@
 
 #include "cpu_time.h"
 #include "event_pump.h"
-#include "platform/com_port_map.h"
-#include "platform/files.h"
-#include "platform/rs232.h"
-#include "platform/timing.h"
+#include "platform/services/com_port_map.h"
+#include "platform/services/files.h"
+#include "platform/services/rs232.h"
+#include "platform/services/timing.h"
 #include "pty_pair.h"
 #include "without_file_privileges.h"
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/telnet_codec.h"
+#include "platform/services/telnet_codec.h"
 
 namespace {
 
