@@ -19,10 +19,11 @@ enum CalibrationFileResult {
     CALIB_FILE_MALFORMED = -1, // read, but not a calibration file
 };
 
-// Reads the file at `path`: the header items go into `block` as they are read (a file that
-// fails later keeps those read before), the table into `table` (LIN_ARRAY_WORDS words, the
-// words after the table zero) only when all 1024 values were read. On failure `reason` gets
-// a short text of at most 50 characters on why ("the file is empty", ...).
-CalibrationFileResult ReadCalibrationFile(const char* path, CalibrationChannel& block,
-                                          unsigned short* table, char* reason,
-                                          std::size_t reasonSize);
+// Reads the `length` bytes of a calibration file's text (read whole by the caller): the header
+// items go into `block` as they are read (a file that fails later keeps those read before), the
+// table into `table` (LIN_ARRAY_WORDS words, the words after the table zero) only when all 1024
+// values were read. On failure `reason` gets a short text of at most 50 characters on why
+// ("the file is empty", ...).
+CalibrationFileResult ParseCalibrationFile(const char* text, std::size_t length,
+                                           CalibrationChannel& block, unsigned short* table,
+                                           char* reason, std::size_t reasonSize);

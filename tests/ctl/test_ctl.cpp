@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "device/device_events.h"
+#include "device/files/calibration_file.h"
+#include "device/files/parameter_file.h"
 #include "device/link/com232.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/display_rules.h"
@@ -25,9 +27,7 @@
 #include "device/recorder/recorder_file.h"
 #include "platform/services/com_port_map.h"
 #include "platform/services/rs232.h"
-#include "protocol/calibration_file.h"
 #include "protocol/commands.h"
-#include "protocol/parameter_file.h"
 #include "pty_simulator.h"
 #include "wire_frame.h"
 

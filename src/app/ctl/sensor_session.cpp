@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/ctl/exit_status.h"
+#include "device/files/settings_file.h"
 #include "device/link/com232.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/identification.h"
@@ -15,7 +16,6 @@
 #include "platform/services/files.h"
 #include "platform/services/interrupt_request.h"
 #include "platform/services/rs232.h"
-#include "protocol/settings_connection.h"
 
 namespace {
 
