@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -64,7 +64,7 @@ void recordingCallback(int port, int eventMask, void* callbackData) {
     log.port = port;
     log.events = eventMask;
     log.data = callbackData;
-    log.allOnGuiThread &= QThread::currentThread() == QApplication::instance()->thread();
+    log.allOnGuiThread &= QThread::currentThread() == QCoreApplication::instance()->thread();
     log.allInsideEventProcessing &= pumpDepth() > 0;
     if (log.readFrame) {
         char frame[FRAME];
@@ -303,8 +303,8 @@ TEST_F(Rs232Test, InputFlushedBeforeTheLineIsServed_LeavesThePortOpenAndWorking)
         ::usleep(1000);
     ASSERT_EQ(GetInQLen(PORT), FRAME);
     QMetaObject::invokeMethod(
-        QApplication::instance(), [] { FlushInQ(PORT); }, Qt::QueuedConnection);
-    QApplication::processEvents();
+        QCoreApplication::instance(), [] { FlushInQ(PORT); }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
     pumpEventsFor(0.1);
     EXPECT_EQ(GetComLineError(PORT), 0);
     EXPECT_EQ(GetInQLen(PORT), 0);
