@@ -133,8 +133,8 @@ int PushGETRAW() {
         ShowStatusText("Line Ok!");
     line.rx_flag = 0;
     line.graph_flag = 0;
-    if (waitForAnswer(MEASUREMENT_ANSWER, TIMEOUT) > 0)
-        return MEASUREMENT_ANSWER;
+    if (waitForAnswer(kvor::MEASUREMENT_ANSWER, TIMEOUT) > 0)
+        return kvor::MEASUREMENT_ANSWER;
     ShowStatusText(lineFailureText("Timeout RS232-Line!"));
     acquisition().stop_flag = 1;
     return -1;
