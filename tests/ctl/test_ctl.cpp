@@ -478,6 +478,18 @@ TEST_F(Ctl, Failures_ExitWithTheirOwnStatus) {
     EXPECT_EQ(ctl({"run", "--count", "0"}).status, 2);
 }
 
+// kvor-ctl and the window read --port alike: what names neither a COM number 1..255 nor a
+// device ends the command before any port is opened.
+TEST_F(Ctl, Port_NeitherComNumberNorDevice_IsBadUsage) {
+    for (const char* port : {"foo", "COM0", "COM300", "256", "COM", "tcp://127.0.0.1",
+                             "telnet://127.0.0.1:23", "localhost:4001"}) {
+        const Result r = ctl({"--settings-dir", dir_.path(), "--port", port, "identify"}, false);
+        EXPECT_EQ(r.status, 2) << port << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QByteArray("bad port ") + port)) << r.err.toStdString();
+    }
+    EXPECT_TRUE(sim_->receivedFrames().empty());
+}
+
 TEST_F(Ctl, Help_DescribesEveryCommand) {
     const Result all = ctl({"--help"}, false);
     EXPECT_EQ(all.status, 0);
