@@ -372,6 +372,9 @@ TEST_F(Ctl, Record_Interrupted_KeepsWholeRows) {
     ASSERT_LT(lines.size(), 9 + 1000);
     for (int i = 9; i < lines.size(); ++i)
         EXPECT_EQ(lines[i].split('\t').size(), 6) << "row " << i - 8;
+    EXPECT_EQ(lines[3].toStdString(),
+              "Number of Samples:\t" + std::to_string(lines.size() - 9) + "\r")
+        << "the rows written, not the 1000 planned";
 }
 
 TEST_F(Ctl, Run_Json_PrintsOneObjectPerFrame_WithTheValueInMillimetres) {

@@ -96,7 +96,8 @@ const CommandHelpText kCommandHelp[] = {
                "the same nine header lines and tab-separated rows as the window writes. The\n"
                "header states the increment in tenths of a second, so MS is a multiple of 100.\n"
                "-o replaces FILE; without it the file goes to standard output at the end. Ctrl-C\n"
-               "ends the run after a whole row (exit status 130).\n"},
+               "ends the run after a whole row (exit status 130); a run that ends early states\n"
+               "the rows written as its number of samples.\n"},
     {"flash", "Usage: kvor-ctl [--port PORT] flash FILE --channel master|slave\n"
               "Reads a calibration file as the window does ([HEADER] and [XFLASH] with 1024\n"
               "values) and programs the table into the channel's four X-FLASH pages, progress on\n"
