@@ -294,6 +294,25 @@ TEST_F(Ctl, Record_WritesTheRecorderFileWithItsHeaderAndRows) {
     EXPECT_EQ(framesOf(kvor::CMD_RECORD).size(), 3u);
 }
 
+// The header states the increment in tenths of a second: an interval between two tenths would
+// be stated as another than the rows have, so it is refused before the port is opened.
+TEST_F(Ctl, Record_IntervalNotInTenthsOfASecond_IsRefused_AndATenthIsStatedAsItIs) {
+    const QString path = dir_.filePath("run.dat");
+    for (const char* interval : {"250", "50", "150", "1", "0", "3600100"}) {
+        const Result r = ctl({"record", "--samples", "3", "--interval", interval, "-o", path});
+        EXPECT_EQ(r.status, 2) << interval << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("in steps of 100 ms")) << r.err.toStdString();
+    }
+    EXPECT_TRUE(sim_->receivedFrames().empty()) << "nothing goes out for a refused interval";
+    EXPECT_FALSE(QFile::exists(path));
+
+    const Result r = ctl({"record", "--samples", "1", "--interval", "200", "-o", path});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().split('\n').value(2), "Time-Increment[s]:\t0.2\r");
+}
+
 TEST_F(Ctl, Flash_ProgramsTheCalibrationTableIntoXflash) {
     const QString path = calibrationFile();
     const Result r = ctl({"flash", path, "--channel", "slave"});
@@ -338,7 +357,7 @@ TEST_F(Ctl, Flash_Interrupted_IsReportedIncomplete) {
 TEST_F(Ctl, Record_Interrupted_KeepsWholeRows) {
     const QString path = dir_.filePath("stopped.dat");
     const Result r = interruptWhen(
-        baseArgs() + QStringList{"record", "--samples", "1000", "--interval", "20", "-o", path},
+        baseArgs() + QStringList{"record", "--samples", "1000", "--interval", "100", "-o", path},
         [&path](const QByteArray&, const QByteArray&) {
             QFile f(path);
             return f.open(QIODevice::ReadOnly) && f.readAll().count("\r\n") >= 12;
@@ -353,6 +372,9 @@ TEST_F(Ctl, Record_Interrupted_KeepsWholeRows) {
     ASSERT_LT(lines.size(), 9 + 1000);
     for (int i = 9; i < lines.size(); ++i)
         EXPECT_EQ(lines[i].split('\t').size(), 6) << "row " << i - 8;
+    EXPECT_EQ(lines[3].toStdString(),
+              "Number of Samples:\t" + std::to_string(lines.size() - 9) + "\r")
+        << "the rows written, not the 1000 planned";
 }
 
 TEST_F(Ctl, Run_Json_PrintsOneObjectPerFrame_WithTheValueInMillimetres) {
@@ -476,6 +498,18 @@ TEST_F(Ctl, Failures_ExitWithTheirOwnStatus) {
     EXPECT_EQ(ctl({"get", "--from", "flash"}).status, 2);
     EXPECT_EQ(ctl({"frobnicate"}).status, 2);
     EXPECT_EQ(ctl({"run", "--count", "0"}).status, 2);
+}
+
+// kvor-ctl and the window read --port alike: what names neither a COM number 1..255 nor a
+// device ends the command before any port is opened.
+TEST_F(Ctl, Port_NeitherComNumberNorDevice_IsBadUsage) {
+    for (const char* port : {"foo", "COM0", "COM300", "256", "COM", "tcp://127.0.0.1",
+                             "telnet://127.0.0.1:23", "localhost:4001"}) {
+        const Result r = ctl({"--settings-dir", dir_.path(), "--port", port, "identify"}, false);
+        EXPECT_EQ(r.status, 2) << port << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QByteArray("bad port ") + port)) << r.err.toStdString();
+    }
+    EXPECT_TRUE(sim_->receivedFrames().empty());
 }
 
 TEST_F(Ctl, Help_DescribesEveryCommand) {

@@ -93,10 +93,11 @@ const CommandHelpText kCommandHelp[] = {
              "(header scan,normalised) or with --raw both raw buffers (scan,master,slave).\n"},
     {"record", "Usage: kvor-ctl [--port PORT] record --samples N --interval MS [-o FILE]\n"
                "Records N samples, one every MS milliseconds, in the recorder's data-file format:\n"
-               "the same nine header lines and tab-separated rows as the window writes (the\n"
-               "header states the increment in tenths of a second). -o replaces FILE; without it\n"
-               "the file goes to standard output at the end. Ctrl-C ends the run after a whole\n"
-               "row (exit status 130).\n"},
+               "the same nine header lines and tab-separated rows as the window writes. The\n"
+               "header states the increment in tenths of a second, so MS is a multiple of 100.\n"
+               "-o replaces FILE; without it the file goes to standard output at the end. Ctrl-C\n"
+               "ends the run after a whole row (exit status 130); a run that ends early states\n"
+               "the rows written as its number of samples.\n"},
     {"flash", "Usage: kvor-ctl [--port PORT] flash FILE --channel master|slave\n"
               "Reads a calibration file as the window does ([HEADER] and [XFLASH] with 1024\n"
               "values) and programs the table into the channel's four X-FLASH pages, progress on\n"
