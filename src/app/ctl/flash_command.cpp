@@ -101,7 +101,6 @@ int RunFlashCommand(const CommandLine& line, ConsoleEvents& events) {
     const int started = StartInterruptibleSession(line, events, stopProgramming);
     if (started != EXIT_DONE)
         return started;
-    // The file's header replaces the one the identification read, as the file button does.
     takeFileHeader(channel, header);
     const bool withHeader = !line.has("--table-only");
     const int firstPage = channel == 1 ? MASTER_FIRST_PAGE : SLAVE_FIRST_PAGE;
