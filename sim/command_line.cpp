@@ -8,6 +8,8 @@
 #include <map>
 #include <type_traits>
 
+#include "protocol/commands.h"
+
 namespace kvorsim {
 
 namespace {
@@ -19,6 +21,20 @@ bool toNumber(const std::string& text, long min, long max, long& value) {
 }
 
 using Setter = std::function<bool(const std::string& value, ProgramSettings& s)>;
+
+// A baud rate of the controller's table (9600 ... 115200), or its index 0-4 as before.
+bool baudRate(const std::string& text, ProgramSettings& s) {
+    long value = 0;
+    if (!toNumber(text, 0, std::numeric_limits<long>::max(), value))
+        return false;
+    for (int index = 0; index < 5; ++index) {
+        if (value == index || value == kvor::BAUD_TABLE[index]) {
+            s.options.baudIndex = index;
+            return true;
+        }
+    }
+    return false;
+}
 
 // Binds an integer option to a field, with its accepted range.
 template <typename Field> Setter number(Field field, long min, long max) {
@@ -38,7 +54,7 @@ const std::map<std::string, Setter>& valueOptions() {
              s.options.pace = v == "on";
              return v == "on" || v == "off";
          }},
-        {"--baud", number([](ProgramSettings& s) -> int& { return s.options.baudIndex; }, 0, 4)},
+        {"--baud", baudRate},
         {"--seed", number([](ProgramSettings& s) -> std::uint64_t& { return s.options.seed; }, 0,
                           std::numeric_limits<long>::max())},
         {"--eeprom",
@@ -115,6 +131,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, ProgramSettings
             settings.help = true;
             continue;
         }
+        if (name == "--version") {
+            settings.version = true;
+            continue;
+        }
         if (name == "--drop-keep-open") {
             settings.options.fault.dropClosesLine = false;
             continue;
@@ -134,7 +154,8 @@ bool parseCommandLine(const std::vector<std::string>& arguments, ProgramSettings
         }
         const std::string& value = arguments[++i];
         if (!option->second(value, settings)) {
-            error = "bad value for " + name + ": " + value;
+            error = "bad value for " + name + ": " + value +
+                    (name == "--baud" ? " (9600, 19200, 38400, 57600 or 115200)" : "");
             return false;
         }
     }
@@ -158,8 +179,9 @@ SIGTERM.
 
 Line:
   --baud-pace on|off     send bytes at the line's baud rate, 10 bit times each (default on)
-  --baud N               baud-rate index to start at: 0=9600 1=19200 2=38400 3=57600
-                         4=115200 (default 1); command 190 changes it
+  --baud RATE            baud rate to start at: 9600, 19200, 38400, 57600 or 115200
+                         (default 19200; the index 0-4 is taken too); command 190
+                         changes it
   --com N                register the pty as COM N (1-255) in the port map; the entry is
                          removed again on exit
   --port-map FILE        port map to register in (default: com-ports.ini in the directory
@@ -208,6 +230,7 @@ Faults (one at a time):
   --drop-keep-open       a dropped line goes mute instead of closing the pty
 
   --help                 show this text
+  --version              show the version
 )";
 }
 

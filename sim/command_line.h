@@ -20,6 +20,7 @@ struct ProgramSettings {
     // Port map file; empty means the scope program's default location.
     std::string portMap;
     bool help = false;
+    bool version = false;
 };
 
 // Fills `settings` from the arguments (without the program name). False with `error` set on an

@@ -32,11 +32,16 @@ int main(int argc, char** argv) {
     kvorsim::ProgramSettings settings;
     std::string error;
     if (!kvorsim::parseCommandLine({argv + 1, argv + argc}, settings, error)) {
-        std::cerr << "kvor-sim: " << error << "\n" << kvorsim::helpText();
+        std::cerr << "kvor-sim: " << error << "\nTry 'kvor-sim --help'.\n";
         return 2;
     }
     if (settings.help) {
         std::cout << kvorsim::helpText();
+        return 0;
+    }
+    if (settings.version) {
+        // The project's version, given by the build.
+        std::cout << "kvor-sim " KVOR_VERSION "\n";
         return 0;
     }
     // Whoever starts us reads the device path from a pipe: flush line by line.

@@ -82,24 +82,39 @@ QString canonical(const QString& path) {
 #ifndef Q_OS_WIN
 // Without a map entry: COM1-32 the on-board UARTs, COM33-64 USB adapters, COM65-96 USB CDC
 // devices.
+struct DefaultRange {
+    int first;
+    const char* prefix;
+};
+constexpr DefaultRange DEFAULT_RANGES[] = {
+    {1, "/dev/ttyS"},
+    {33, "/dev/ttyUSB"},
+    {65, "/dev/ttyACM"},
+};
+constexpr int RANGE_LENGTH = 32;
+
 std::string defaultDevice(int port) {
-    struct Range {
-        int first;
-        const char* prefix;
-    };
-    static constexpr Range ranges[] = {
-        {1, "/dev/ttyS"},
-        {33, "/dev/ttyUSB"},
-        {65, "/dev/ttyACM"},
-    };
-    constexpr int RANGE_LENGTH = 32;
-    for (const Range& range : ranges) {
+    for (const DefaultRange& range : DEFAULT_RANGES) {
         if (port >= range.first && port < range.first + RANGE_LENGTH)
             return range.prefix + std::to_string(port - range.first);
     }
     return {};
 }
 #endif
+
+// The number after `prefix` in a device name as the system makes it ("/dev/ttyUSB3": 3), below
+// `limit`; -1 for any other text.
+int deviceNumber(const std::string& path, const std::string& prefix, int limit) {
+    if (path.size() <= prefix.size() || path.size() > prefix.size() + 3 ||
+        path.compare(0, prefix.size(), prefix) != 0)
+        return -1;
+    const std::string digits = path.substr(prefix.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        (digits.size() > 1 && digits[0] == '0'))
+        return -1;
+    const int number = std::stoi(digits);
+    return number < limit ? number : -1;
+}
 
 } // namespace
 
@@ -193,6 +208,21 @@ int ComPortMapEntries(int* ports, int maxPorts) {
             ports[count++] = port;
     }
     return count;
+}
+
+int DefaultComPortOfDevice(const char* device) {
+    const std::string path = device != nullptr ? device : "";
+#ifdef Q_OS_WIN
+    const int port = deviceNumber(path, "COM", LAST_PORT + 1);
+    return validPort(port) ? port : 0;
+#else
+    for (const DefaultRange& range : DEFAULT_RANGES) {
+        const int index = deviceNumber(path, range.prefix, RANGE_LENGTH);
+        if (index >= 0)
+            return range.first + index;
+    }
+    return 0;
+#endif
 }
 
 int ListSerialPorts(char* text, std::size_t size) {

@@ -27,6 +27,10 @@ int SetProcessComPortDevice(int port, const char* device);
 // Writes into `ports` (at most `maxPorts`) the COM numbers the port map file names a device
 // for, in increasing order; returns how many. 0 without a map file.
 int ComPortMapEntries(int* ports, int maxPorts);
+// The COM number the defaults give `device` (COM33 for /dev/ttyUSB0), 0 when they give it none
+// (on Windows "COMn" itself is the device). Whether the port map names another device for that
+// number is not looked at.
+int DefaultComPortOfDevice(const char* device);
 
 // What a device text names. Besides device paths the map takes serial ports on a device
 // server: "tcp://HOST:PORT" (the line's bytes over a plain TCP connection) and

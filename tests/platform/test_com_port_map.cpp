@@ -49,6 +49,16 @@ TEST_F(ComPortMapTest, WithoutMapFile_UsesTheDefaultDeviceNames) {
         EXPECT_EQ(device(c.port), c.expected) << "COM" << c.port;
 }
 
+TEST_F(ComPortMapTest, DefaultComPortOfDevice_IsTheNumberTheDefaultNamesGive) {
+    for (int port = 1; port <= 96; ++port)
+        EXPECT_EQ(DefaultComPortOfDevice(device(port).c_str()), port) << device(port);
+    for (const char* other :
+         {"/dev/ttyS32", "/dev/ttyUSB", "/dev/ttyUSB01", "/dev/ttyUSB3x", "/dev/ttyACM100",
+          "/dev/pts/3", "/dev/serial/by-id/usb-x", "", "tcp://127.0.0.1:4001"})
+        EXPECT_EQ(DefaultComPortOfDevice(other), 0) << other;
+    EXPECT_EQ(DefaultComPortOfDevice(nullptr), 0);
+}
+
 TEST_F(ComPortMapTest, MapEntries_OverrideDefaults_AndAreKeptAcrossChanges) {
     ASSERT_EQ(SetComPortDevice(5, "/dev/pts/9"), 0);
     ASSERT_EQ(SetComPortDevice(100, "/dev/serial/by-id/usb-sensor"), 0);

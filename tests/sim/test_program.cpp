@@ -70,6 +70,43 @@ int exitStatus(pid_t pid) {
     return -1;
 }
 
+struct Finished {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs kvor-sim with `arguments` to its end (it must end by itself), with what it writes.
+Finished runToEnd(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), KVOR_SIM_PATH);
+    std::vector<char*> argv = argvOf(arguments);
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, KVOR_SIM_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    Finished finished;
+    if (spawned == 0)
+        finished.status = exitStatus(pid);
+    // The program has ended: all it wrote waits in the pipes (far below their capacity).
+    for (auto [fd, text] : {std::pair{out[0], &finished.out}, std::pair{err[0], &finished.err}}) {
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+            text->append(buffer, static_cast<std::size_t>(got));
+        ::close(fd);
+    }
+    return finished;
+}
+
 // A port map in a directory of its own, with one entry of the user's that must survive.
 class SimProgram : public testing::Test {
   protected:
@@ -199,6 +236,24 @@ TEST_F(SimProgram, BadNetworkOptions_AreRefusedWithTheHelp) {
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(exitStatus(pid), 2) << arguments.front() << " " << arguments.back();
     }
+}
+
+TEST(SimProgramLine, BadValue_SaysWhichInOneLineAndPointsToTheHelp) {
+    const Finished r = runToEnd({"--baud", "14400"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kvor-sim: bad value for --baud: 14400 (9600, 19200, 38400, 57600 or "
+                     "115200)\nTry 'kvor-sim --help'.\n");
+    EXPECT_EQ(r.out, "");
+    const Finished unknown = runToEnd({"--frobnicate"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err, "kvor-sim: unknown option --frobnicate\nTry 'kvor-sim --help'.\n");
+}
+
+TEST(SimProgramLine, Version_PrintsTheProjectVersion) {
+    const Finished r = runToEnd({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "kvor-sim " KVOR_VERSION "\n");
+    EXPECT_EQ(r.err, "");
 }
 
 } // namespace

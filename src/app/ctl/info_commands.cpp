@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that tell about ports and controllers: ports and identify.
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "app/ctl/ctl_commands.h"
@@ -61,15 +62,33 @@ std::string identificationText(bool json, bool served) {
     return text + "served\t" + (served ? "yes" : "no") + "\n";
 }
 
+// The port map's entries: COM number and device.
+using MapEntries = std::map<int, std::string>;
+
+// The COM number a found device is opened under: the map's entry that names it, else the one
+// the defaults give it unless the map gives that number to another device; "-" for none.
+std::string comNumberOf(const DetectedSerialPort& p, const MapEntries& entries) {
+    for (const auto& [port, device] : entries) {
+        if (device == p.device || device == p.stableName)
+            return "COM" + std::to_string(port);
+    }
+    const int fallback = DefaultComPortOfDevice(p.device);
+    if (fallback == 0 || entries.count(fallback) != 0)
+        return "-";
+    return "COM" + std::to_string(fallback);
+}
+
 } // namespace
 
 int RunPortsCommand(const CommandLine&, ConsoleEvents&) {
     std::string text;
     int ports[MAX_LISTED];
     const int mapped = ComPortMapEntries(ports, MAX_LISTED);
+    MapEntries entries;
     for (int i = 0; i < mapped; ++i) {
         char device[MAX_PATHNAME_LEN] = "";
         ComPortDevice(ports[i], device, sizeof device);
+        entries[ports[i]] = device;
         text += "COM" + std::to_string(ports[i]) + "\t" + device + "\n";
     }
     static DetectedSerialPort found[MAX_LISTED];
@@ -82,7 +101,7 @@ int RunPortsCommand(const CommandLine&, ConsoleEvents&) {
             if (stable != (pass == 0))
                 continue;
             text += std::string(stable ? p.stableName : p.device) + "\t" + p.device + "\t" +
-                    p.description + "\n";
+                    comNumberOf(p, entries) + "\t" + p.description + "\n";
         }
     }
     return WriteResult({}, text);
@@ -94,7 +113,8 @@ int RunIdentifyCommand(const CommandLine& line, ConsoleEvents& events) {
         return opened;
     const int status = IdentifyController(events);
     EndSession();
-    if (sensorModel().szVersion[0] == '\0')
+    // Without the hardware description the record would be made of zeros.
+    if (!events.hardwareWasDescribed)
         return status;
     const int written =
         WriteResult({}, identificationText(line.has("--json"), status == EXIT_DONE));

@@ -7,6 +7,7 @@
 
 #include "app/ctl/ctl_commands.h"
 #include "app/ctl/exit_status.h"
+#include "app/ctl/parameter_file_check.h"
 #include "app/ctl/result_output.h"
 #include "app/ctl/sensor_session.h"
 #include "device/model/display_rules.h"
@@ -73,9 +74,8 @@ int RunSendCommand(const CommandLine& line, ConsoleEvents& events) {
         return UsageError("send needs --to ram or --to eeprom");
     const std::string& path = line.arguments.front();
     // Checked before the port is opened: a refused file sends nothing.
-    unsigned short words[PARAMETER_WORDS] = {};
-    if (ReadParaFromFile(words, path.c_str()) <= 0) {
-        ConsoleEvents::message("parameter file not read: " + path);
+    if (const std::string problem = ParameterFileProblem(path); !problem.empty()) {
+        ConsoleEvents::message("parameter file not read: " + path + ": " + problem);
         return EXIT_FILE;
     }
     const int started = StartSession(line, events);

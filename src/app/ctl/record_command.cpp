@@ -76,6 +76,7 @@ int RunRecordCommand(const CommandLine& line, ConsoleEvents& events) {
     plan.samples = static_cast<unsigned short>(samples);
     plan.mode = 0;
     plan.increment = static_cast<double>(interval) / 1000.0;
+    events.beginRecording(static_cast<int>(samples));
     RunRecording(plan);
     const int end = acquisition().stop_flag;
     acquisition().stop_flag = 1;

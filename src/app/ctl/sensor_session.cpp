@@ -71,7 +71,8 @@ int identificationStatus(const ConsoleEvents& events) {
                                sensorModel().szVersion);
         return EXIT_BAD_ANSWER;
     }
-    ConsoleEvents::message(std::string("identification failed: ") + statusLine().szStatus);
+    ConsoleEvents::message("identification failed on " + portName(sensorLink().rs232port) + ": " +
+                           statusLine().szStatus);
     return FailureStatus(events);
 }
 
@@ -104,6 +105,9 @@ int OpenSessionPort(const CommandLine& line, ConsoleEvents& events) {
 int IdentifyController(ConsoleEvents& events) {
     sensorModel().szVersion[0] = '\0';
     InitRS232DataExchange(sensorLink().rs232port);
+    // Which line and which controller a command talks to, before anything it says about them.
+    if (sensorModel().szVersion[0] != '\0')
+        events.note(portName(sensorLink().rs232port) + ": " + sensorModel().szVersion);
     return identificationStatus(events);
 }
 
