@@ -21,7 +21,7 @@ Scope program for the K-VOR-QX-DU dual laser line-sensor controller.
 
 Options:
   --port PORT    the port for this run instead of the settings file's: a COM number
-                 (5 or COM5), a device path (/dev/ttyUSB0) or a network address
+                 (1..255: 5 or COM5), a device path (/dev/ttyUSB0) or a network address
                  (tcp://HOST:PORT, rfc2217://HOST:PORT); a path or address stands for the
                  settings file's COM number for this run
   --baud RATE    the baud rate for this run: 9600, 19200, 38400, 57600 or 115200

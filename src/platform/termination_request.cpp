@@ -37,8 +37,18 @@ TerminationWatch& watch() {
 // The write end, read by the handler without touching the watch object.
 volatile std::sig_atomic_t writeEnd = -1;
 
+void setDefaultHandlers() {
+    struct sigaction action = {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = SIG_DFL;
+    for (int signal : SIGNALS)
+        ::sigaction(signal, &action, nullptr);
+}
+
 extern "C" void onTerminationSignal(int) {
     const int savedErrno = errno;
+    // The first request only asks; the next one, of either signal, ends the process at once.
+    setDefaultHandlers();
     const char byte = 1;
     // A full pipe already holds a request; the byte is not needed then.
     [[maybe_unused]] const ssize_t written = ::write(writeEnd, &byte, 1);
@@ -71,12 +81,15 @@ void onPipeReadable() {
         w.callback();
 }
 
-void setHandlers(bool installed) {
+void setOwnHandlers() {
     struct sigaction action = {};
     sigemptyset(&action.sa_mask);
-    action.sa_handler = installed ? onTerminationSignal : SIG_DFL;
-    // Reset to the default by the first delivery: a second request ends the process.
-    action.sa_flags = installed ? SA_RESTART | SA_RESETHAND : 0;
+    // Both signals blocked while the handler runs, so that it resets both before either
+    // comes again.
+    for (int signal : SIGNALS)
+        sigaddset(&action.sa_mask, signal);
+    action.sa_handler = onTerminationSignal;
+    action.sa_flags = SA_RESTART;
     for (int signal : SIGNALS)
         ::sigaction(signal, &action, nullptr);
 }
@@ -87,7 +100,7 @@ void InstallTerminationHandler(void (*onRequest)()) {
     TerminationWatch& w = watch();
     w.callback = onRequest;
     if (onRequest == nullptr) {
-        setHandlers(false);
+        setDefaultHandlers();
         if (!w.notifier.isNull())
             w.notifier->setEnabled(false);
         return;
@@ -101,7 +114,7 @@ void InstallTerminationHandler(void (*onRequest)()) {
         QObject::connect(w.notifier, &QSocketNotifier::activated, onPipeReadable);
     }
     w.notifier->setEnabled(true);
-    setHandlers(true);
+    setOwnHandlers();
 }
 
 #else

@@ -32,6 +32,12 @@
 
 namespace {
 
+bool defaultDisposition(int signal) {
+    struct sigaction current = {};
+    ::sigaction(signal, nullptr, &current);
+    return current.sa_handler == SIG_DFL;
+}
+
 struct SignalCase {
     const char* name;
     int signal;
@@ -48,11 +54,6 @@ class SystemEndsTheSession : public SensorTest, public ::testing::WithParamInter
         for (const WireFrame& f : wireFrames(*sim_))
             count += f.command() == kvor::CMD_MEASURE ? 1 : 0;
         return count;
-    }
-    static bool defaultDisposition(int signal) {
-        struct sigaction current = {};
-        ::sigaction(signal, nullptr, &current);
-        return current.sa_handler == SIG_DFL;
     }
     LoopActions loop_;
 };
@@ -78,19 +79,28 @@ TEST_P(SystemEndsTheSession, DuringRun_EndsAsClosingTheWindow) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the settings were not written";
     EXPECT_TRUE(file.readAll().startsWith("[CONNECTION]\r\nCOM Port = 1\r\n"));
     EXPECT_LT(GetInQLen(sensorLink().rs232port), 0) << "the port is still open";
-    EXPECT_TRUE(defaultDisposition(signal)) << "a second request must end the program at once";
+    EXPECT_TRUE(defaultDisposition(SIGTERM) && defaultDisposition(SIGHUP))
+        << "a second request must end the program at once";
 
     loop_.clear();
-    EndProgram();
-    programStarted_ = false;
-    EXPECT_TRUE(defaultDisposition(SIGTERM));
-    EXPECT_TRUE(defaultDisposition(SIGHUP));
 }
 
 const SignalCase SIGNAL_CASES[] = {{"Sigterm", SIGTERM}, {"Sighup", SIGHUP}};
 
 INSTANTIATE_TEST_SUITE_P(ProgramEnd, SystemEndsTheSession, ::testing::ValuesIn(SIGNAL_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+using ProgramRunning = SensorTest;
+
+// The program takes the signals over once its settings are read, and gives them back at its end.
+TEST_F(ProgramRunning, HandlesTheSignalsUntilItsEnd) {
+    EXPECT_FALSE(defaultDisposition(SIGTERM));
+    EXPECT_FALSE(defaultDisposition(SIGHUP));
+    EndProgram();
+    programStarted_ = false;
+    EXPECT_TRUE(defaultDisposition(SIGTERM));
+    EXPECT_TRUE(defaultDisposition(SIGHUP));
+}
 
 // The window program as the desktop runs it: its own process, in a folder of its own (the
 // settings file goes beside it, or to the configuration folder under the home given here), on
