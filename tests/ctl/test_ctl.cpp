@@ -308,6 +308,24 @@ TEST_F(Ctl, Flash_ProgramsTheCalibrationTableIntoXflash) {
     }
 }
 
+// 70000 at place 17 would be programmed cut, as 4464: the file is refused before the port is
+// opened, with the place, the value and the range.
+TEST_F(Ctl, Flash_ValueThatDoesNotFitAWord_IsRefusedBeforeAByteIsSent) {
+    QByteArray text = "[HEADER]\nH0 40550\nH1 0\nRange 70000\nOffset 25000\nH2 1\nH3 1024\n"
+                      "[XFLASH]\n";
+    for (int i = 0; i < LIN_TABLE_WORDS; ++i)
+        text += QByteArray::number(i == 16 ? 70000 : i) + "\n";
+    const QString path = writeFile("BROKEN.DAT", text);
+    const QStringList args = {
+        "--settings-dir", dir_.path(), "--port",    QString::fromStdString(sim_->devicePath()),
+        "flash",          path,        "--channel", "master"};
+    const Result r = ctl(args, false);
+    EXPECT_EQ(r.status, 5) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("table value 17 is 70000, not 0..65535")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("RS232-Init")) << "the port is not opened: " << r.err.toStdString();
+    EXPECT_TRUE(commands().empty()) << wireText(wireFrames(*sim_));
+}
+
 TEST_F(Ctl, Flash_AWriteNotAnswered_NamesThePageAndFails) {
     kvorsim::FaultSettings silent;
     silent.kind = kvorsim::Fault::Silence;

@@ -101,7 +101,9 @@ const CommandHelpText kCommandHelp[] = {
               "Reads a calibration file as the window does ([HEADER] and [XFLASH] with 1024\n"
               "values) and programs the table into the channel's four X-FLASH pages, progress on\n"
               "standard error. Pages that failed are named; Ctrl-C stops and reports the table as\n"
-              "incomplete.\n"},
+              "incomplete. A file with a table value or 16-bit header word outside 0..65535, or\n"
+              "with more than 1024 table values, is refused before anything is sent (exit\n"
+              "status 5).\n"},
     {"baud",
      "Usage: kvor-ctl [--port PORT] [--baud OLD] baud RATE\n"
      "Tells the controller its new baud rate (command 190) at the current one and, when it\n"
