@@ -69,8 +69,9 @@ const CommandHelpText kCommandHelp[] = {
     {"send", "Usage: kvor-ctl [--port PORT] send FILE --to ram|eeprom\n"
              "Reads a parameter file (sections PARA0, PARA1, PARA2) and writes the three blocks\n"
              "into the sensor's RAM or EEPROM, with the window's display rules applied. A file\n"
-             "that cannot be read or holds no parameter is refused before anything is sent\n"
-             "(exit status 5).\n"},
+             "that cannot be read, holds no parameter or has a value that is not a number from\n"
+             "0 to 65535 is refused before anything is sent (exit status 5); each such value is\n"
+             "named with its line.\n"},
     {"teach", "Usage: kvor-ctl [--port PORT] teach\n"
               "Teaches the new set-point with the sensor's current PARA0 block, then reads the\n"
               "three blocks back from RAM, as the window's TEACH button does.\n"},
