@@ -529,6 +529,22 @@ TEST_F(Ctl, Failures_ExitWithTheirOwnStatus) {
     EXPECT_EQ(ctl({"run", "--count", "0"}).status, 2);
 }
 
+// Progress on, as a user at a terminal runs it: the missing device is told in one line that
+// names it, with the reason once.
+TEST_F(Ctl, PortThatDoesNotExist_IsReportedOnce) {
+    const Result r =
+        ctl({"--settings-dir", dir_.path(), "--port", "/dev/kvor-no-such-tty", "identify"}, false);
+    EXPECT_EQ(r.status, 6);
+    EXPECT_EQ(r.err.count("No serial port found"), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("cannot open /dev/kvor-no-such-tty: No serial port found"))
+        << r.err.toStdString();
+
+    const Result found = ctlWithProgress({"identify"});
+    EXPECT_EQ(found.status, 0) << found.err.toStdString();
+    EXPECT_TRUE(found.err.startsWith("kvor-ctl: RS232-Init successful!\n"))
+        << "an open port is still reported: " << found.err.toStdString();
+}
+
 TEST_F(Ctl, Help_DescribesEveryCommand) {
     const Result all = ctl({"--help"}, false);
     EXPECT_EQ(all.status, 0);

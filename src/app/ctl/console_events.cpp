@@ -46,7 +46,7 @@ void ConsoleEvents::statusShown(const char* text, StatusPlace) {
         if (endsWith(line, "OK!"))
             return;
     }
-    if (!line.empty())
+    if (!line.empty() && !statusHeld)
         progress(line);
 }
 
