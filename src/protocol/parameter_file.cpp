@@ -34,10 +34,3 @@ int SendParaToFile(const unsigned short* words, const char* path) {
     Ini_Dispose(ini);
     return result;
 }
-
-int ReadParaFromFile(unsigned short* words, const char* path) {
-    IniText ini = Ini_New(0);
-    const int found = Ini_ReadFromFile(ini, path) == 0 ? GetParameterItems(ini, words) : -1;
-    Ini_Dispose(ini);
-    return found;
-}

@@ -8,13 +8,10 @@
 // Writes the 45 block words of `words` (a whole parameter model) to path, replacing the file.
 // 1 when the file was written, 0 when it could not be.
 int SendParaToFile(const unsigned short* words, const char* path);
-// Reads path into the block words of `words`; a word whose key the file lacks keeps its value,
-// a value takes its low 16 bits. The number of words read, or -1 when the file could not be
-// read (no word changed).
-int ReadParaFromFile(unsigned short* words, const char* path);
+// Reading the file, with the values that are no words named: protocol/parameter_file_reader.h.
 
 // The 45 block words as items of an .ini object, in file order; 1 when all were put.
 int PutParameterItems(IniText ini, const unsigned short* words);
 // Takes every item of the 45 that the object holds as an integer into `words` (low 16 bits);
-// returns how many there were.
+// returns how many there were. The settings file's parameter sections are read so.
 int GetParameterItems(IniText ini, unsigned short* words);

@@ -76,6 +76,18 @@ class Ctl : public ::testing::Test {
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
                 p.readAllStandardOutput(), p.readAllStandardError()};
     }
+    // As at a terminal: progress on standard error, the simulator's pty as the port.
+    Result ctlWithProgress(const QStringList& args) {
+        return ctl(QStringList{"--settings-dir", dir_.path(), "--port",
+                               QString::fromStdString(sim_->devicePath())} +
+                       args,
+                   false);
+    }
+    // A refused input file: the port was not even opened, and no byte reached the line.
+    void expectLineUntouched(const Result& r) const {
+        EXPECT_FALSE(r.err.contains("RS232-Init")) << "port opened: " << r.err.toStdString();
+        EXPECT_TRUE(sim_->receivedBytes().empty()) << wireText(wireFrames(*sim_));
+    }
     std::vector<int> commands() const {
         std::vector<int> codes;
         for (const auto& f : wireFrames(*sim_))
@@ -317,6 +329,31 @@ TEST_F(Ctl, Send_ToEeprom_WritesTheFilesBlocksInThreeFrames) {
     }
 }
 
+// A file as get wrote it, damaged in two values: sent, Eval-Mode kept the sensor's value and
+// Average arrived cut. It is refused before the port is opened, each bad key named with its
+// section, line and text.
+TEST_F(Ctl, Send_FileWithValuesThatAreNoWords_IsRefusedBeforeAByteIsSent) {
+    setParameterDefaults();
+    const QString written = dir_.filePath("written.ini");
+    ASSERT_EQ(SendParaToFile(sensorModel().parameter, written.toLatin1().constData()), 1);
+    QFile f(written);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    bytes.replace("Eval-Mode = 1\r\n", "Eval-Mode = banana\r\n")
+        .replace("Average = 2\r\n", "Average = 99999999\r\n")
+        .replace("Teach-Value-B = 512\r\n", "Teach-Value-B = -1\r\n");
+    const QString path = writeFile("damaged.ini", bytes);
+
+    const Result r = ctlWithProgress({"send", path, "--to", "eeprom"});
+    EXPECT_EQ(r.status, 5) << r.err.toStdString();
+    const QByteArray file = path.toLatin1();
+    for (const QByteArray& line : {file + ":2: [PARA0] Eval-Mode = banana: not a number\n",
+                                   file + ":7: [PARA0] Average = 99999999: not 0..65535\n",
+                                   file + ":41: [PARA2] Teach-Value-B = -1: not 0..65535\n"})
+        EXPECT_TRUE(r.err.contains(line)) << line.toStdString() << "in\n" << r.err.toStdString();
+    expectLineUntouched(r);
+}
+
 TEST_F(Ctl, Run_Count_PrintsOneLinePerFrame_AndEndsIdle) {
     const Result r = ctl({"run", "--count", "5", "--format", "csv"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
@@ -417,6 +454,20 @@ TEST_F(Ctl, Flash_ProgramsTheCalibrationTableIntoXflash) {
         });
         EXPECT_EQ(word, i * 3 + 1) << "word " << i;
     }
+}
+
+// 70000 at place 17 would be programmed cut, as 4464: the file is refused before the port is
+// opened, with the place, the value and the range.
+TEST_F(Ctl, Flash_ValueThatDoesNotFitAWord_IsRefusedBeforeAByteIsSent) {
+    QByteArray text = "[HEADER]\nH0 40550\nH1 0\nRange 70000\nOffset 25000\nH2 1\nH3 1024\n"
+                      "[XFLASH]\n";
+    for (int i = 0; i < LIN_TABLE_WORDS; ++i)
+        text += QByteArray::number(i == 16 ? 70000 : i) + "\n";
+    const QString path = writeFile("BROKEN.DAT", text);
+    const Result r = ctlWithProgress({"flash", path, "--channel", "master"});
+    EXPECT_EQ(r.status, 5) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("table value 17 is 70000, not 0..65535")) << r.err.toStdString();
+    expectLineUntouched(r);
 }
 
 TEST_F(Ctl, Flash_AWriteNotAnswered_NamesThePageAndFails) {
@@ -605,6 +656,22 @@ TEST_F(Ctl, Port_NeitherComNumberNorDevice_IsBadUsage) {
         EXPECT_TRUE(r.err.contains(QByteArray("bad port ") + port)) << r.err.toStdString();
     }
     EXPECT_TRUE(sim_->receivedFrames().empty());
+}
+
+// Progress on, as a user at a terminal runs it: the missing device is told in one line that
+// names it, with the reason once.
+TEST_F(Ctl, PortThatDoesNotExist_IsReportedOnce) {
+    const Result r =
+        ctl({"--settings-dir", dir_.path(), "--port", "/dev/kvor-no-such-tty", "identify"}, false);
+    EXPECT_EQ(r.status, 6);
+    EXPECT_EQ(r.err.count("No serial port found"), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("cannot open /dev/kvor-no-such-tty: No serial port found"))
+        << r.err.toStdString();
+
+    const Result found = ctlWithProgress({"--verbose", "identify"});
+    EXPECT_EQ(found.status, 0) << found.err.toStdString();
+    EXPECT_TRUE(found.err.startsWith("kvor-ctl: RS232-Init successful!\n"))
+        << "an open port is still reported: " << found.err.toStdString();
 }
 
 TEST_F(Ctl, Help_DescribesEveryCommand) {

@@ -62,7 +62,7 @@ void ConsoleEvents::statusShown(const char* text, StatusPlace) {
             return;
     }
     // What went wrong is said once by the command; the steps on the way only when asked for.
-    if (verbosity_ != Verbosity::Verbose || line.empty() || line == lastStatus_)
+    if (verbosity_ != Verbosity::Verbose || line.empty() || line == lastStatus_ || statusHeld)
         return;
     lastStatus_ = line;
     writeLine(line);

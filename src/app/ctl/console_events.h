@@ -40,6 +40,8 @@ class ConsoleEvents final : public IgnoringDeviceEvents {
     bool sensorServed = false;
     std::string incompatibleText;
     std::string accessHint;
+    // While set, status texts are not written as progress (their flags are still noted).
+    bool statusHeld = false;
     // X-FLASH page numbers (as the status texts count them) whose clear or write failed, and
     // those whose write was started.
     std::set<int> failedPages;

@@ -83,8 +83,9 @@ const CommandHelpText kCommandHelp[] = {
     {"send", "Usage: kvor-ctl [--port PORT] send FILE --to ram|eeprom\n"
              "Reads a parameter file (sections PARA0, PARA1, PARA2) and writes the three blocks\n"
              "into the sensor's RAM or EEPROM, with the window's display rules applied. A file\n"
-             "that cannot be read or holds no parameter is refused before anything is sent, with\n"
-             "the reason (exit status 5).\n"},
+             "that cannot be read, holds no parameter or has a value that is not a number from\n"
+             "0 to 65535 is refused before anything is sent (exit status 5); each such value is\n"
+             "named with its line.\n"},
     {"teach", "Usage: kvor-ctl [--port PORT] teach\n"
               "Teaches the new set-point with the sensor's current PARA0 block, then reads the\n"
               "three blocks back from RAM, as the window's TEACH button does.\n"},
@@ -122,7 +123,9 @@ const CommandHelpText kCommandHelp[] = {
      "panel's table and header buttons do one after the other. --table-only programs the\n"
      "table alone. Progress on standard error, then the line \"X-FLASH MASTER: table\n"
      "programmed, calibration header sent\". Pages that failed are named and no header is\n"
-     "sent after them; Ctrl-C stops and reports the table as incomplete.\n"},
+     "sent after them; Ctrl-C stops and reports the table as incomplete. A file with a\n"
+     "table value or 16-bit header word outside 0..65535, or with more than 1024 table\n"
+     "values, is refused before anything is sent (exit status 5).\n"},
     {"role", "Usage: kvor-ctl [--port PORT] role master|slave\n"
              "Tells the connected controller that it is the MASTER or the SLAVE (command 102),\n"
              "as the calibration panel's Set as MASTER and Set as SLAVE buttons do.\n"},

@@ -89,9 +89,15 @@ int OpenSessionPort(const CommandLine& line, ConsoleEvents& events) {
     const int chosen = choosePort(line);
     if (chosen != EXIT_DONE)
         return chosen;
+    // A port that does not open is told once, by the message below with the device named.
+    events.statusHeld = true;
     const int opened = InitRS232(sensorLink().rs232port, sensorLink().rs232baudrate);
-    if (opened >= 0)
+    events.statusHeld = false;
+    if (opened >= 0) {
+        // The text held back above, shown as any status text is (only when asked for).
+        events.statusShown(statusLine().szStatus, StatusPlace::MainAndConnection);
         return EXIT_DONE;
+    }
     char reason[200] = "";
     GetComOpenFailureText(sensorLink().rs232port, reason, sizeof reason);
     ConsoleEvents::message("cannot open " + portName(sensorLink().rs232port) + ": " +

@@ -5,6 +5,7 @@
 
 #include "device/parameters/parameter_transfer.h"
 #include "protocol/parameter_file.h"
+#include "protocol/parameter_file_reader.h"
 
 // Where the next SEND or GET goes (TARGET_RAM, TARGET_EEPROM or TARGET_FILE) and the
 // parameter file chosen last.
