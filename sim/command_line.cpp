@@ -8,6 +8,8 @@
 #include <map>
 #include <type_traits>
 
+#include "port_map.h"
+
 namespace kvorsim {
 
 namespace {
@@ -86,7 +88,13 @@ const std::map<std::string, Setter>& valueOptions() {
          number([](ProgramSettings& s) -> int& { return s.options.fault.shortBytes; }, 0, 127)},
         {"--drop-after",
          number([](ProgramSettings& s) -> int& { return s.options.fault.dropAfter; }, 0, 1000000)},
-        {"--com", number([](ProgramSettings& s) -> int& { return s.com; }, 1, 255)},
+        {"--com",
+         [](const std::string& v, ProgramSettings& s) {
+             if (v != "auto")
+                 return number([](ProgramSettings& t) -> int& { return t.com; }, 1, 255)(v, s);
+             s.com = COM_AUTO;
+             return true;
+         }},
         {"--tcp",
          [](const std::string& v, ProgramSettings& s) {
              s.tcp = true;
@@ -153,15 +161,17 @@ std::string helpText() {
     return R"(Usage: kvor-sim [options]
 Virtual K-VOR-QX-55-DU sensor controller on a pseudo-terminal, or behind a serial device server
 on TCP (--tcp). Prints the pty's device path, or the address as the port map names it
-(tcp://... or rfc2217://...), as the first line of standard output and serves until SIGINT or
-SIGTERM.
+(tcp://... or rfc2217://...), as the first line of standard output and serves until SIGINT,
+SIGTERM or SIGHUP.
 
 Line:
   --baud-pace on|off     send bytes at the line's baud rate, 10 bit times each (default on)
   --baud N               baud-rate index to start at: 0=9600 1=19200 2=38400 3=57600
                          4=115200 (default 1); command 190 changes it
-  --com N                register the pty as COM N (1-255) in the port map; the entry is
-                         removed again on exit
+  --com N|auto           register the pty as COM N (1-255) in the port map, only when the
+                         map has no entry for N; auto takes the lowest number without one.
+                         Prints "COM<n> = <device> registered in <map>" as the second line;
+                         on exit the entry is removed again if it still names the pty
   --port-map FILE        port map to register in (default: com-ports.ini in the directory
                          of this program when writable, else $XDG_CONFIG_HOME or ~/.config
                          + /kvor-qxdu/)
