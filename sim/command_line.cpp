@@ -172,9 +172,10 @@ Line:
                          map has no entry for N; auto takes the lowest number without one.
                          Prints "COM<n> = <device> registered in <map>" as the second line;
                          on exit the entry is removed again if it still names the pty
-  --port-map FILE        port map to register in (default: com-ports.ini in the directory
-                         of this program when writable, else $XDG_CONFIG_HOME or ~/.config
-                         + /kvor-qxdu/)
+  --port-map FILE        port map to register in (default: com-ports.ini in the window's
+                         settings directory: the directory of kvor-qxdu beside this program,
+                         or of the program that link leads to, when writable, else
+                         $XDG_CONFIG_HOME or ~/.config + /kvor-qxdu/)
 
 Network (a serial device server):
   --tcp ADDRESS:PORT     serve over TCP instead of a pty, listening on this address only:

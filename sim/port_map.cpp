@@ -13,6 +13,19 @@ namespace kvorsim {
 namespace {
 
 constexpr const char* MAP_FILE = "com-ports.ini";
+constexpr const char* WINDOW_PROGRAM = "kvor-qxdu";
+
+// The directory of the window program as found from this program's directory.
+std::filesystem::path windowDirectory(const std::filesystem::path& programDirectory) {
+    std::error_code failed;
+    const std::filesystem::path window =
+        std::filesystem::canonical(programDirectory / WINDOW_PROGRAM, failed);
+    if (failed || !std::filesystem::is_regular_file(window, failed) ||
+        ::access(window.c_str(), X_OK) != 0)
+        return programDirectory;
+    return window.parent_path();
+}
+
 std::string taken(int com, const std::string& mapPath, const std::string& device) {
     return "COM" + std::to_string(com) + " is taken in " + mapPath + " (COM" + std::to_string(com) +
            " = " + device + "); give a free number, or --com auto for the first free one";
@@ -21,8 +34,11 @@ std::string taken(int com, const std::string& mapPath, const std::string& device
 } // namespace
 
 std::string defaultPortMapPath(const std::string& programDirectory) {
-    if (!programDirectory.empty() && ::access(programDirectory.c_str(), W_OK) == 0)
-        return (std::filesystem::path(programDirectory) / MAP_FILE).string();
+    if (!programDirectory.empty()) {
+        const std::filesystem::path window = windowDirectory(programDirectory);
+        if (::access(window.c_str(), W_OK) == 0)
+            return (window / MAP_FILE).string();
+    }
     std::filesystem::path config;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
         config = xdg;

@@ -11,8 +11,11 @@ namespace kvorsim {
 // A COM number to register as: the lowest one the map has no entry for.
 inline constexpr int COM_AUTO = -1;
 
-// The map file in the scope program's settings directory: the directory of the executables
-// when it is writable, else $XDG_CONFIG_HOME (or ~/.config) + "/kvor-qxdu".
+// The map file in the scope program's settings directory, the one the window and kvor-ctl
+// use: the window program's directory when it is writable, else $XDG_CONFIG_HOME (or
+// ~/.config) + "/kvor-qxdu". The window program is "kvor-qxdu" beside this program, or the
+// file that link beside it leads to (installed, the window lives in a directory of its own);
+// without one, this program's own directory stands for it.
 std::string defaultPortMapPath(const std::string& programDirectory);
 
 // Sets COM<com> (or, for COM_AUTO, the lowest free number) to devicePath, when the map has no
