@@ -1,17 +1,20 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` lays out and the Debian package CPack builds from it: the two programs,
-# the desktop entry, its icon and the AppStream metainfo, all under one reverse-DNS id; and the
-# command-line front-end with its manual page and bash completion.
+# the desktop entry, its icon and the AppStream metainfo, all under one reverse-DNS id; the
+# command-line front-end with its manual page and bash completion; and the user guide the
+# manual page names, with its pictures and example files.
 include(GNUInstallDirs)
 
 set(KVOR_APP_ID io.github.kvor.QxDu)
 set(KVOR_DIST_DIR ${PROJECT_SOURCE_DIR}/dist/linux)
-# The scope program loads its logo from its own directory, so it lives in a directory of its
-# own with the logo beside it; the command path reaches it through a link.
+# The scope program loads its logo (and the sharper copy for scaled screens) from its own
+# directory, so it lives in a directory of its own with the logo beside it; the command path
+# reaches it through a link, through which kvor-ctl and kvor-sim find its settings directory.
 set(KVOR_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/kvor-qxdu)
 
 install(TARGETS kvor-qxdu RUNTIME DESTINATION ${KVOR_PROGRAM_DIR})
-install(FILES ${PROJECT_SOURCE_DIR}/src/ui/shell/vk.bmp DESTINATION ${KVOR_PROGRAM_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/src/ui/shell/vk.bmp ${PROJECT_SOURCE_DIR}/src/ui/shell/vk@2x.bmp
+        DESTINATION ${KVOR_PROGRAM_DIR})
 install(TARGETS kvor-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS kvor-ctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/dist/linux/kvor-ctl.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -24,6 +27,11 @@ install(CODE "
     file(CREATE_LINK \"${KVOR_PROGRAM_LINK}\" \"\${bindir}/kvor-qxdu\" SYMBOLIC)
     message(STATUS \"Installing: \${bindir}/kvor-qxdu -> ${KVOR_PROGRAM_LINK}\")
 ")
+
+# The user guide links its pictures and examples by relative paths; they go beside it.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/user-guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/screenshots ${PROJECT_SOURCE_DIR}/docs/examples
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} PATTERN .gitattributes EXCLUDE)
 
 install(FILES ${KVOR_DIST_DIR}/${KVOR_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

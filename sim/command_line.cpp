@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "protocol/commands.h"
+#include "port_map.h"
 
 namespace kvorsim {
 
@@ -102,7 +103,13 @@ const std::map<std::string, Setter>& valueOptions() {
          number([](ProgramSettings& s) -> int& { return s.options.fault.shortBytes; }, 0, 127)},
         {"--drop-after",
          number([](ProgramSettings& s) -> int& { return s.options.fault.dropAfter; }, 0, 1000000)},
-        {"--com", number([](ProgramSettings& s) -> int& { return s.com; }, 1, 255)},
+        {"--com",
+         [](const std::string& v, ProgramSettings& s) {
+             if (v != "auto")
+                 return number([](ProgramSettings& t) -> int& { return t.com; }, 1, 255)(v, s);
+             s.com = COM_AUTO;
+             return true;
+         }},
         {"--tcp",
          [](const std::string& v, ProgramSettings& s) {
              s.tcp = true;
@@ -174,19 +181,22 @@ std::string helpText() {
     return R"(Usage: kvor-sim [options]
 Virtual K-VOR-QX-55-DU sensor controller on a pseudo-terminal, or behind a serial device server
 on TCP (--tcp). Prints the pty's device path, or the address as the port map names it
-(tcp://... or rfc2217://...), as the first line of standard output and serves until SIGINT or
-SIGTERM.
+(tcp://... or rfc2217://...), as the first line of standard output and serves until SIGINT,
+SIGTERM or SIGHUP.
 
 Line:
   --baud-pace on|off     send bytes at the line's baud rate, 10 bit times each (default on)
   --baud RATE            baud rate to start at: 9600, 19200, 38400, 57600 or 115200
                          (default 19200; the index 0-4 is taken too); command 190
                          changes it
-  --com N                register the pty as COM N (1-255) in the port map; the entry is
-                         removed again on exit
-  --port-map FILE        port map to register in (default: com-ports.ini in the directory
-                         of this program when writable, else $XDG_CONFIG_HOME or ~/.config
-                         + /kvor-qxdu/)
+  --com N|auto           register the pty as COM N (1-255) in the port map, only when the
+                         map has no entry for N; auto takes the lowest number without one.
+                         Prints "COM<n> = <device> registered in <map>" as the second line;
+                         on exit the entry is removed again if it still names the pty
+  --port-map FILE        port map to register in (default: com-ports.ini in the window's
+                         settings directory: the directory of kvor-qxdu beside this program,
+                         or of the program that link leads to, when writable, else
+                         $XDG_CONFIG_HOME or ~/.config + /kvor-qxdu/)
 
 Network (a serial device server):
   --tcp ADDRESS:PORT     serve over TCP instead of a pty, listening on this address only:

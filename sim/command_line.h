@@ -15,7 +15,8 @@ struct ProgramSettings {
     // Served over TCP (--tcp) instead of on a pty.
     bool tcp = false;
     NetworkOptions network;
-    // COM number to register the pty or the network address as; 0 registers nothing.
+    // COM number to register the pty or the network address as; 0 registers nothing,
+    // COM_AUTO the lowest free number.
     int com = 0;
     // Port map file; empty means the scope program's default location.
     std::string portMap;

@@ -14,9 +14,10 @@ inline constexpr const char* COM_PORT_MAP_FILE = "com-ports.ini";
 // Writes the device path of `port` into `device`. 0 on success; RS232_INVALID_PORT_NUMBER for a
 // port outside 1..255; RS232_NO_SERIAL_PORT_FOUND when no device is known for it.
 int ComPortDevice(int port, char* device, std::size_t size);
-// Writes (or, with a null device, removes) the map entry of `port`. 0 on success;
-// RS232_INVALID_PARAMETER for an empty device, one with a line break, or a network address
-// that ComDeviceKind finds bad.
+// Writes (or, with a null device, removes) the map entry of `port`, under the map's lock and
+// keeping every other line of the file. 0 on success; RS232_INVALID_PARAMETER for an empty
+// device, one with a line break, or a network address that ComDeviceKind finds bad;
+// RS232_UNKNOWN_SYSTEM_ERROR when the map cannot be read, locked or written.
 int SetComPortDevice(int port, const char* device);
 
 // Names the device of `port` for this process only, ahead of the port map file, which is not

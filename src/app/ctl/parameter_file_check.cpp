@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "protocol/parameter_file.h"
+#include "protocol/parameter_file_reader.h"
 #include "protocol/parameter_words.h"
 
 namespace {
