@@ -35,9 +35,12 @@ const std::map<std::string, Setter>& valueOptions() {
     static const std::map<std::string, Setter> options{
         {"--baud-pace",
          [](const std::string& v, ProgramSettings& s) {
-             s.options.pace = v == "on";
-             return v == "on" || v == "off";
+             s.options.pace = v != "off";
+             s.options.paceRequests = v == "duplex";
+             return v == "on" || v == "off" || v == "duplex";
          }},
+        {"--adapter-latency",
+         number([](ProgramSettings& s) -> int& { return s.options.adapterLatencyMs; }, 0, 255)},
         {"--baud", number([](ProgramSettings& s) -> int& { return s.options.baudIndex; }, 0, 4)},
         {"--seed", number([](ProgramSettings& s) -> std::uint64_t& { return s.options.seed; }, 0,
                           std::numeric_limits<long>::max())},
@@ -157,11 +160,19 @@ on TCP (--tcp). Prints the pty's device path, or the address as the port map nam
 SIGTERM.
 
 Line:
-  --baud-pace on|off     send bytes at the line's baud rate, 10 bit times each (default on)
+  --baud-pace on|off|duplex
+                         on (default): send bytes at the line's baud rate, 10 bit times
+                         each, and answer only a pty set to that rate (at another speed the
+                         answers arrive as junk, as on a real line); duplex: also take each
+                         request only after its own line time, as a real line does; off:
+                         answer at once, whatever speed the pty is set to (fast tests)
   --baud N               baud-rate index to start at: 0=9600 1=19200 2=38400 3=57600
                          4=115200 (default 1); command 190 changes it
   --com N                register the pty as COM N (1-255) in the port map; the entry is
                          removed again on exit
+  --adapter-latency MS   behave like a USB-serial adapter whose latency timer is MS
+                         milliseconds (0-255, default 0 = none): answer bytes are held until
+                         MS ms passed or 62 bytes wait
   --port-map FILE        port map to register in (default: com-ports.ini in the directory
                          of this program when writable, else $XDG_CONFIG_HOME or ~/.config
                          + /kvor-qxdu/)
