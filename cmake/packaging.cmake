@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` lays out and the Debian package CPack builds from it: the two programs,
-# the desktop entry, its icon and the AppStream metainfo, all under one reverse-DNS id; and the
-# command-line front-end with its manual page and bash completion.
+# the desktop entry, its icon and the AppStream metainfo, all under one reverse-DNS id; the
+# command-line front-end with its manual page and bash completion; and the udev rule that sets
+# FTDI USB-serial adapters' latency timer to 1 ms.
 include(GNUInstallDirs)
 
 set(KVOR_APP_ID io.github.kvor.QxDu)
@@ -24,6 +25,9 @@ install(CODE "
     file(CREATE_LINK \"${KVOR_PROGRAM_LINK}\" \"\${bindir}/kvor-qxdu\" SYMBOLIC)
     message(STATUS \"Installing: \${bindir}/kvor-qxdu -> ${KVOR_PROGRAM_LINK}\")
 ")
+
+# udev reads rules from lib/udev/rules.d under /usr, whatever the libraries' directory is.
+install(FILES ${KVOR_DIST_DIR}/60-kvor-usb-serial-latency.rules DESTINATION lib/udev/rules.d)
 
 install(FILES ${KVOR_DIST_DIR}/${KVOR_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
