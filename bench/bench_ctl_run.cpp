@@ -2,7 +2,9 @@
 // `kvor-ctl run` as a script runs it, against the virtual controller on a paced pty at 115200
 // baud: measurement frames a second over what the line can carry, and the CPU the command-line
 // process used per wall second while it ran (start-up and identification not counted). With no
-// drawing this is what the device layer alone costs.
+// drawing this is what the device layer alone costs. The bare loop of line_floor.h runs first
+// for as long against a controller of its own: kvor-ctl's share of its frame rate, and its CPU
+// over the floor's.
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -71,9 +73,11 @@ double framesPerSecond(const QByteArray& out) {
 int main(int argc, char** argv) {
     bench::Session session(argc, argv);
     const int seconds = session.quick() ? 5 : 20;
-    kvorsim::Options options;
-    options.baudIndex = BAUD_115200;
-    options.pace = true;
+    const kvorsim::Options options = bench::pacedLine(BAUD_115200);
+    const bench::floor::LoopFigures floor =
+        bench::floorOnPty(options, bench::floor::runLoop, seconds);
+    if (floor.perSecond < 0)
+        return 1;
     kvorsim::PtySimulator sim(options);
     if (!sim.start())
         return 1;
@@ -92,7 +96,13 @@ int main(int argc, char** argv) {
     if (fps < 0)
         return 1;
     const double lineLimit = kvor::baudForIndex(BAUD_115200) / (kvor::FRAME_SIZE * 10.0);
+    const double cpuCore = window.cpu / window.wall;
     bench::figure("ctl_run_line_ratio_115200", fps / lineLimit, "ratio");
-    bench::figure("ctl_run_cpu_core_115200", window.cpu / window.wall, "cpu-s/s");
+    bench::figure("ctl_run_cpu_core_115200", cpuCore, "cpu-s/s");
+    bench::figure("ctl_floor_line_ratio_115200", floor.perSecond / lineLimit, "ratio");
+    bench::figure("ctl_floor_cpu_core_115200", floor.cpuCore, "cpu-s/s");
+    bench::figure("ctl_floor_share_115200", bench::shareOfFloor(fps, floor.perSecond), "ratio");
+    bench::figure("ctl_floor_cpu_ratio_115200", bench::shareOfFloor(cpuCore, floor.cpuCore),
+                  "ratio");
     return 0;
 }

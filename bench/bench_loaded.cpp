@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // RUN and VIDEO at 115200 baud while two busy processes (one per core of the machines this runs
 // on, at the default priority) keep the cores occupied: what a user with a compile or a browser
-// beside the program sees. The line limits are those of bench_run_fps and bench_video.
+// beside the program sees. The line limits are those of bench_run_fps and bench_video; the
+// bare loops of line_floor.h run under the same load, each right before the program's run, for
+// the program's share of what the loaded machine allows.
 #include <csignal>
 #include <cstdio>
 #include <vector>
@@ -49,18 +51,31 @@ void stopBusyProcesses(const std::vector<pid_t>& children) {
 
 bool measure(bench::Session& session) {
     const int baud = kvor::baudForIndex(BAUD_INDEX_115200);
-    const double runFps = bench::measurementsPerSecond(session, BAUD_INDEX_115200, PushRUN,
-                                                       session.quick() ? 3.0 : 10.0);
-    if (runFps < 0)
+    const kvorsim::Options line = bench::pacedLine(BAUD_INDEX_115200);
+    const double runSeconds = session.quick() ? 3.0 : 10.0;
+    const bench::floor::LoopFigures runFloor =
+        bench::floorOnPty(line, bench::floor::runLoop, runSeconds);
+    const double runFps = bench::measurementsPerSecond(session, line, PushRUN, runSeconds);
+    if (runFps < 0 || runFloor.perSecond < 0)
         return false;
-    bench::figure("run_line_ratio_115200_loaded", runFps / (baud / (kvor::FRAME_SIZE * 10.0)),
+    const double runLimit = baud / (kvor::FRAME_SIZE * 10.0);
+    bench::figure("run_line_ratio_115200_loaded", runFps / runLimit, "ratio");
+    bench::figure("run_floor_line_ratio_115200_loaded", runFloor.perSecond / runLimit, "ratio");
+    bench::figure("run_floor_share_115200_loaded", bench::shareOfFloor(runFps, runFloor.perSecond),
                   "ratio");
-    const double videoCps = bench::measurementsPerSecond(session, BAUD_INDEX_115200, PushVIDEO,
-                                                         session.quick() ? 4.0 : 15.0);
-    if (videoCps < 0)
+
+    const double videoSeconds = session.quick() ? 4.0 : 15.0;
+    const bench::floor::LoopFigures videoFloor =
+        bench::floorOnPty(line, bench::floor::videoLoop, videoSeconds);
+    const double videoCps = bench::measurementsPerSecond(session, line, PushVIDEO, videoSeconds);
+    if (videoCps < 0 || videoFloor.perSecond < 0)
         return false;
-    bench::figure("video_line_ratio_115200_loaded", videoCps / (baud / (VIDEO_ANSWER_BYTES * 10.0)),
+    const double videoLimit = baud / (VIDEO_ANSWER_BYTES * 10.0);
+    bench::figure("video_line_ratio_115200_loaded", videoCps / videoLimit, "ratio");
+    bench::figure("video_floor_line_ratio_115200_loaded", videoFloor.perSecond / videoLimit,
                   "ratio");
+    bench::figure("video_floor_share_115200_loaded",
+                  bench::shareOfFloor(videoCps, videoFloor.perSecond), "ratio");
     return true;
 }
 

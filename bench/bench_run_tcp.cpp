@@ -14,19 +14,41 @@
 #include "tcp_simulator.h"
 #include "ui/shell/app_shell.h"
 
+namespace {
+
+constexpr int BAUD_INDEX = 4;
+
+bench::floor::LoopFigures floorOverTcp(const kvorsim::Options& options, double seconds) {
+    kvorsim::TcpSimulator sim(options, kvorsim::NetworkOptions{});
+    if (!sim.start())
+        return {};
+    const int fd = bench::floor::connectTcp(sim.port());
+    const bench::floor::LoopFigures figures =
+        fd >= 0 ? bench::floor::runLoop(fd, seconds) : bench::floor::LoopFigures{};
+    bench::floor::closeLine(fd);
+    sim.stop();
+    return figures;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     bench::Session session(argc, argv);
     const double runSeconds = session.quick() ? 3.0 : 10.0;
-    constexpr int BAUD_INDEX = 4;
-    kvorsim::Options options;
-    options.baudIndex = BAUD_INDEX;
-    options.pace = true;
+    const kvorsim::Options options = bench::pacedLine(BAUD_INDEX);
+    const bench::floor::LoopFigures floor = floorOverTcp(options, runSeconds);
+    if (floor.perSecond < 0) {
+        std::fprintf(stderr, "the floor's loop over TCP failed\n");
+        return 1;
+    }
     kvorsim::TcpSimulator sim(options, kvorsim::NetworkOptions{});
     if (!sim.start() || SetComPortDevice(1, sim.url().c_str()) != 0) {
         std::fprintf(stderr, "cannot start the virtual controller: %s\n", sim.errorText().c_str());
         return 1;
     }
-    if (StartProgram() != 0) {
+    WindowOptions window;
+    window.baudIndex = BAUD_INDEX;
+    if (StartProgram(window) != 0) {
         std::fprintf(stderr, "the program did not start\n");
         return 1;
     }
@@ -39,7 +61,10 @@ int main(int argc, char** argv) {
 
     const int baud = kvor::baudForIndex(BAUD_INDEX);
     const double fps = frames / took;
+    const double lineLimit = baud / (kvor::FRAME_SIZE * 10.0);
     bench::figure("run_fps_115200_tcp", fps, "frames/s");
-    bench::figure("run_line_ratio_115200_tcp", fps / (baud / (kvor::FRAME_SIZE * 10.0)), "ratio");
+    bench::figure("run_line_ratio_115200_tcp", fps / lineLimit, "ratio");
+    bench::figure("tcp_floor_line_ratio_115200", floor.perSecond / lineLimit, "ratio");
+    bench::figure("tcp_floor_share_115200", bench::shareOfFloor(fps, floor.perSecond), "ratio");
     return 0;
 }

@@ -2,7 +2,9 @@
 // How long programming one channel's look-up table into X-FLASH takes against the virtual
 // controller on a paced line, over its floor: the line time of the answers to 4 clears and 128
 // writes (36 bytes x 10 bit times each; a pty paces only the answers) plus the 0.8 s of pauses
-// after the clears.
+// after the clears. At 115200 baud the bare loop of line_floor.h programs the same table first
+// against a controller of its own: the program's share of that floor is the floor's time over
+// the program's.
 #include <cstdio>
 
 #include "bench_harness.h"
@@ -17,8 +19,24 @@ namespace {
 
 constexpr int EXCHANGES = 4 + 128;
 constexpr double PAUSES = 0.8;
+constexpr int BAUD_INDEX_115200 = 4;
+
+// The bare loop's time for the same programming; -1 when it failed.
+double floorSeconds(int baudIndex) {
+    kvorsim::PtySimulator sim(bench::pacedLine(baudIndex));
+    if (!sim.start())
+        return -1;
+    const int fd = bench::floor::openSerial(sim.devicePath(), kvor::baudForIndex(baudIndex));
+    const double seconds = fd >= 0 ? bench::floor::xflashProgramming(fd) : -1;
+    bench::floor::closeLine(fd);
+    sim.stop();
+    return seconds;
+}
 
 bool measure(bench::Session& session, int baudIndex) {
+    const double floorTime = baudIndex == BAUD_INDEX_115200 ? floorSeconds(baudIndex) : 0;
+    if (floorTime < 0)
+        return false;
     auto sim = session.startProgram(baudIndex, true);
     if (!sim)
         return false;
@@ -40,6 +58,10 @@ bool measure(bench::Session& session, int baudIndex) {
     const double floor = EXCHANGES * kvor::FRAME_SIZE * 10.0 / baud + PAUSES;
     bench::figure("xflash_time", baud, seconds, "s");
     bench::figure("xflash_time_ratio", baud, seconds / floor, "ratio");
+    if (baudIndex == BAUD_INDEX_115200) {
+        bench::figure("xflash_floor_time_ratio", baud, floorTime / floor, "ratio");
+        bench::figure("xflash_floor_share", baud, floorTime / seconds, "ratio");
+    }
     return true;
 }
 

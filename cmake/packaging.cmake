@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` lays out and the Debian package CPack builds from it: the two programs,
 # the desktop entry, its icon and the AppStream metainfo, all under one reverse-DNS id; the
-# command-line front-end with its manual page and bash completion; and the user guide the
-# manual page names, with its pictures and example files.
+# command-line front-end with its manual page and bash completion; the user guide the manual page
+# names, with its pictures and example files; and the udev rule that sets FTDI USB-serial
+# adapters' latency timer to 1 ms.
 include(GNUInstallDirs)
 
 set(KVOR_APP_ID io.github.kvor.QxDu)
@@ -32,6 +33,8 @@ install(CODE "
 install(FILES ${PROJECT_SOURCE_DIR}/docs/user-guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/screenshots ${PROJECT_SOURCE_DIR}/docs/examples
         DESTINATION ${CMAKE_INSTALL_DOCDIR} PATTERN .gitattributes EXCLUDE)
+# udev reads rules from lib/udev/rules.d under /usr, whatever the libraries' directory is.
+install(FILES ${KVOR_DIST_DIR}/60-kvor-usb-serial-latency.rules DESTINATION lib/udev/rules.d)
 
 install(FILES ${KVOR_DIST_DIR}/${KVOR_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -52,9 +52,12 @@ const std::map<std::string, Setter>& valueOptions() {
     static const std::map<std::string, Setter> options{
         {"--baud-pace",
          [](const std::string& v, ProgramSettings& s) {
-             s.options.pace = v == "on";
-             return v == "on" || v == "off";
+             s.options.pace = v != "off";
+             s.options.paceRequests = v == "duplex";
+             return v == "on" || v == "off" || v == "duplex";
          }},
+        {"--adapter-latency",
+         number([](ProgramSettings& s) -> int& { return s.options.adapterLatencyMs; }, 0, 255)},
         {"--baud", baudRate},
         {"--seed", number([](ProgramSettings& s) -> std::uint64_t& { return s.options.seed; }, 0,
                           std::numeric_limits<long>::max())},
@@ -185,7 +188,12 @@ on TCP (--tcp). Prints the pty's device path, or the address as the port map nam
 SIGTERM or SIGHUP.
 
 Line:
-  --baud-pace on|off     send bytes at the line's baud rate, 10 bit times each (default on)
+  --baud-pace on|off|duplex
+                         on (default): send bytes at the line's baud rate, 10 bit times
+                         each, and answer only a pty set to that rate (at another speed the
+                         answers arrive as junk, as on a real line); duplex: also take each
+                         request only after its own line time, as a real line does; off:
+                         answer at once, whatever speed the pty is set to (fast tests)
   --baud RATE            baud rate to start at: 9600, 19200, 38400, 57600 or 115200
                          (default 19200; the index 0-4 is taken too); command 190
                          changes it
@@ -193,6 +201,9 @@ Line:
                          map has no entry for N; auto takes the lowest number without one.
                          Prints "COM<n> = <device> registered in <map>" as the second line;
                          on exit the entry is removed again if it still names the pty
+  --adapter-latency MS   behave like a USB-serial adapter whose latency timer is MS
+                         milliseconds (0-255, default 0 = none): answer bytes are held until
+                         MS ms passed or 62 bytes wait
   --port-map FILE        port map to register in (default: com-ports.ini in the window's
                          settings directory: the directory of kvor-qxdu beside this program,
                          or of the program that link leads to, when writable, else

@@ -576,7 +576,12 @@ TEST_F(Ctl, Identify_Json_NamesTheFirmwareAndTheModel) {
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("{\"firmware\":\"K-VOR-QX-55-DU")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("\"ccdvirtpixel\":4096")) << r.out.toStdString();
+    // A pty is no USB adapter: its latency timer is not known.
+    EXPECT_TRUE(r.out.contains(",\"usb_latency_ms\":null,")) << r.out.toStdString();
     EXPECT_TRUE(r.out.trimmed().endsWith("\"served\":true}")) << r.out.toStdString();
+    const Result text = ctl({"identify"});
+    EXPECT_TRUE(text.out.contains("\nusb_latency_ms\tunknown\nserved\tyes\n"))
+        << text.out.toStdString();
 }
 
 TEST_F(Ctl, Failures_ExitWithTheirOwnStatus) {

@@ -71,9 +71,10 @@ const CommandHelpText kCommandHelp[] = {
      "Usage: kvor-ctl [--port PORT] identify [--json]\n"
      "Opens the port and identifies the controller as the window does at start: dummy frame,\n"
      "echo check, firmware text, model check, hardware description, firmware version, then the\n"
-     "sensor's settings. Prints the firmware text, the hardware description and whether this\n"
-     "program serves the model; --json prints one JSON object instead. Nothing is printed\n"
-     "when the hardware description did not come.\n"
+     "sensor's settings. Prints the firmware text, the hardware description, the latency timer\n"
+     "of the USB-serial adapter the port is on (usb_latency_ms, unknown for other ports) and\n"
+     "whether this program serves the model; --json prints one JSON object instead (null for\n"
+     "an unknown latency). Nothing is printed when the hardware description did not come.\n"
      "Exit status 4 when the controller is of another model or an old firmware version.\n"},
     {"get", "Usage: kvor-ctl [--port PORT] get --from ram|eeprom [-o FILE]\n"
             "Reads PARA0, PARA1 and PARA2 from the sensor's RAM or EEPROM (then both calibration\n"

@@ -8,8 +8,10 @@
 #include "app/ctl/exit_status.h"
 #include "app/ctl/result_output.h"
 #include "app/ctl/sensor_session.h"
+#include "device/link/com232.h"
 #include "device/model/identification.h"
 #include "platform/com_port_map.h"
+#include "platform/rs232.h"
 
 namespace {
 
@@ -39,7 +41,8 @@ struct Field {
     unsigned short value;
 };
 
-std::string identificationText(bool json, bool served) {
+// `usbLatencyMs`: the USB adapter's latency timer, negative when not known.
+std::string identificationText(bool json, bool served, int usbLatencyMs) {
     SensorModel& model = sensorModel();
 
     const Field fields[] = {{"softversion", model.softversion},
@@ -49,16 +52,19 @@ std::string identificationText(bool json, bool served) {
                             {"ccdsubpixel", model.ccdsubpixel},
                             {"hwtype", model.hwtype},
                             {"adcmax", model.adcmax}};
+    const bool known = usbLatencyMs >= 0;
     std::string text;
     if (json) {
         text = "{\"firmware\":" + jsonText(model.szVersion);
         for (const Field& f : fields)
             text += std::string(",\"") + f.name + "\":" + std::to_string(f.value);
+        text += ",\"usb_latency_ms\":" + (known ? std::to_string(usbLatencyMs) : "null");
         return text + ",\"served\":" + (served ? "true" : "false") + "}\n";
     }
     text = std::string("firmware\t") + model.szVersion + "\n";
     for (const Field& f : fields)
         text += std::string(f.name) + "\t" + std::to_string(f.value) + "\n";
+    text += "usb_latency_ms\t" + (known ? std::to_string(usbLatencyMs) : "unknown") + "\n";
     return text + "served\t" + (served ? "yes" : "no") + "\n";
 }
 
@@ -112,11 +118,13 @@ int RunIdentifyCommand(const CommandLine& line, ConsoleEvents& events) {
     if (opened != EXIT_DONE)
         return opened;
     const int status = IdentifyController(events);
+    // Known while the port is open only.
+    const int usbLatencyMs = GetComUsbLatency(sensorLink().rs232port);
     EndSession();
     // Without the hardware description the record would be made of zeros.
     if (!events.hardwareWasDescribed)
         return status;
     const int written =
-        WriteResult({}, identificationText(line.has("--json"), status == EXIT_DONE));
+        WriteResult({}, identificationText(line.has("--json"), status == EXIT_DONE, usbLatencyMs));
     return status != EXIT_DONE ? status : written;
 }

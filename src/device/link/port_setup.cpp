@@ -80,8 +80,10 @@ int OpenSensorPortOn(unsigned short port, unsigned short baudIndex, const char* 
     const long baudRate = kvor::baudForIndex(baudIndex);
     const int result = OpenComConfig(port, device, baudRate, NO_PARITY, DATA_BITS, STOP_BITS,
                                      QUEUE_SIZE, QUEUE_SIZE);
-    if (result >= 0)
+    if (result >= 0) {
         prepareOpenPort(port);
+        sensorLink().adapterLatencyHinted = false;
+    }
     ShowPortAccessHint(port);
     return result;
 }
