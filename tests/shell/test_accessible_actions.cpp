@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleInterface>
@@ -98,19 +99,27 @@ class AccessibleMainPanel : public SensorTest {
     std::string wire() const { return wireText(frames()); }
 
     // STOP from inside the running loop once `count` frames went out, through its action or
-    // by the mouse; by the mouse too when the mode never started, so that the test fails
-    // instead of hanging.
+    // by the mouse. STOP is clicked by the mouse too when the mode never started or when its
+    // action did not end the loop (noted), so that the test fails instead of hanging.
     void stopAfterFrames(std::size_t count, bool byAction) {
         const auto click = [] {
             QTest::mouseClick(Inspect_Control(panelHandles().pHandle, MAIN_BTN_STOP),
                               Qt::LeftButton);
         };
-        const auto act = [] { activate(panelHandles().pHandle, MAIN_BTN_STOP); };
+        const auto act = [this, click] {
+            activate(panelHandles().pHandle, MAIN_BTN_STOP);
+            if (acquisition().stop_flag == 0) {
+                stopActionIgnored_ = true;
+                click();
+            }
+        };
+        stopActionIgnored_ = false;
         loop_.whenInsideLoop([this, count] { return sim_->receivedFrames().size() >= count; },
                              byAction ? std::function<void()>(act) : click, 10, click);
     }
 
     LoopActions loop_;
+    bool stopActionIgnored_ = false;
 };
 
 TEST_F(AccessibleMainPanel, EachPanelToggle_ShowsItsPanelAndReleasesTheOthers_NothingSent) {
@@ -181,6 +190,7 @@ TEST_F(AccessibleMainPanel, EachCommandButton_SendsWhatItsClickSends) {
         userClick(panels.pHandle, c.control);
         ASSERT_FALSE(loop_.gaveUp()) << "the click did not start the mode\n" << wire();
         auto clicked = requests(frames());
+        ASSERT_GE(clicked.size(), FRAMES) << wire();
         ASSERT_TRUE(sent(clicked, c.command)) << wire();
         clicked.resize(FRAMES);
 
@@ -188,7 +198,12 @@ TEST_F(AccessibleMainPanel, EachCommandButton_SendsWhatItsClickSends) {
         stopAfterFrames(FRAMES, true);
         activateAndWait(panels.pHandle, c.control);
         ASSERT_FALSE(loop_.gaveUp()) << "the action did not start the mode\n" << wire();
-        ASSERT_EQ(acquisition().stop_flag, 1) << "STOP's action did not end the mode";
+        EXPECT_FALSE(stopActionIgnored_) << "STOP's action did not end the mode";
+        // STOP's own click ends a moment after its press ended the loop.
+        QAbstractButton* stop =
+            qobject_cast<QAbstractButton*>(Inspect_Control(panels.pHandle, MAIN_BTN_STOP));
+        ASSERT_TRUE(QTest::qWaitFor([stop] { return !stop->isDown(); }, 1000));
+        QTest::qWait(50);
         auto acted = requests(frames());
         const std::size_t count = acted.size();
         ASSERT_GE(count, FRAMES);
