@@ -23,6 +23,7 @@ class RunScript : public ::testing::Test {
                       "if [ \"$1\" = --build ]; then\n"
                       "  mkdir -p \"$2/bin\"\n"
                       "  printf '#!/bin/sh\\ntrap \"exit 0\" TERM\\necho /dev/pts/99\\n"
+                      "echo \"COM1 = /dev/pts/99 registered in map\"\\n"
                       "while :; do sleep 0.1; done\\n' > \"$2/bin/kvor-sim\"\n"
                       "  printf '#!/bin/sh\\necho window >> \"$CALLS\"\\n' > \"$2/bin/kvor-qxdu\"\n"
                       "  chmod +x \"$2/bin/kvor-sim\" \"$2/bin/kvor-qxdu\"\n"
