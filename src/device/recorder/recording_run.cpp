@@ -163,7 +163,7 @@ void endRun(const Run& run) {
         restateSampleCount(run.rows);
     line.rx_flag = 0;
     line.graph_flag = 0;
-    FlushInQ(line.rs232port);
+    FlushInput(line.rs232port);
     FlushOutQ(line.rs232port);
     InstallReceiveCallback(line.rs232port);
     ProcessSystemEvents();
@@ -178,7 +178,7 @@ void startRun(const RecordingPlan& plan) {
     run.samples = plan.samples;
     run.mode = plan.mode;
     const int headerWritten = writeFileHeader(plan);
-    FlushInQ(line.rs232port);
+    FlushInput(line.rs232port);
     FlushOutQ(line.rs232port);
     run.increment = run.mode == POLLED_MODE ? plan.increment : SENSOR_DRIVEN_INCREMENT;
     run.started = Timer();
