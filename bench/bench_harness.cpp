@@ -128,6 +128,12 @@ floor::LoopFigures floorOnPty(const kvorsim::Options& options,
     return figures;
 }
 
+floor::LoopFigures meanOf(const floor::LoopFigures& before, const floor::LoopFigures& after) {
+    if (before.perSecond < 0 || after.perSecond < 0)
+        return {};
+    return {(before.perSecond + after.perSecond) / 2, (before.cpuCore + after.cpuCore) / 2};
+}
+
 void figure(const char* name, double value, const char* unit) {
     std::printf("%s %.3f %s\n", name, value, unit);
     std::fflush(stdout);

@@ -59,6 +59,23 @@ double shareOfFloor(double programRate, double floorRate);
 // `options`, on its pty opened at the controller's baud rate.
 floor::LoopFigures floorOnPty(const kvorsim::Options& options,
                               floor::LoopFigures (*loop)(int fd, double seconds), double seconds);
+// The mean of a floor run before and one after the program's: taken around the program's run,
+// the floor sees the same drift of the machine's load. Failed (negative) when either failed.
+floor::LoopFigures meanOf(const floor::LoopFigures& before, const floor::LoopFigures& after);
+
+// A program's rate (negative on failure) and the mean of its floor's runs around it.
+struct Bracketed {
+    double program = -1;
+    floor::LoopFigures floor;
+};
+// Runs `floorRun` (returning floor::LoopFigures), then `program` (returning its rate), then
+// `floorRun` again.
+template <typename FloorRun, typename Program>
+Bracketed betweenFloors(FloorRun floorRun, Program program) {
+    const floor::LoopFigures before = floorRun();
+    const double rate = program();
+    return {rate, meanOf(before, floorRun())};
+}
 
 // Prints one figure line: `name value unit`.
 void figure(const char* name, double value, const char* unit);

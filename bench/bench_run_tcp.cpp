@@ -30,41 +30,46 @@ bench::floor::LoopFigures floorOverTcp(const kvorsim::Options& options, double s
     return figures;
 }
 
+// RUN of the program for `seconds` against a controller behind raw TCP: frames a second, -1 on
+// failure.
+double programOverTcp(const kvorsim::Options& options, double seconds) {
+    kvorsim::TcpSimulator sim(options, kvorsim::NetworkOptions{});
+    if (!sim.start() || SetComPortDevice(1, sim.url().c_str()) != 0) {
+        std::fprintf(stderr, "cannot start the virtual controller: %s\n", sim.errorText().c_str());
+        return -1;
+    }
+    WindowOptions window;
+    window.baudIndex = options.baudIndex;
+    if (StartProgram(window) != 0) {
+        std::fprintf(stderr, "the program did not start\n");
+        return -1;
+    }
+    const double took = bench::runModeFor(PushRUN, seconds);
+    int frames = 0;
+    for (const auto& frame : sim.receivedFrames())
+        frames += frame[3] == kvor::CMD_MEASURE ? 1 : 0;
+    EndProgram();
+    sim.stop();
+    return frames / took;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     bench::Session session(argc, argv);
     const double runSeconds = session.quick() ? 3.0 : 10.0;
     const kvorsim::Options options = bench::pacedLine(BAUD_INDEX);
-    const bench::floor::LoopFigures floor = floorOverTcp(options, runSeconds);
-    if (floor.perSecond < 0) {
-        std::fprintf(stderr, "the floor's loop over TCP failed\n");
+    const bench::Bracketed m =
+        bench::betweenFloors([&] { return floorOverTcp(options, runSeconds); },
+                             [&] { return programOverTcp(options, runSeconds); });
+    if (m.program < 0 || m.floor.perSecond < 0)
         return 1;
-    }
-    kvorsim::TcpSimulator sim(options, kvorsim::NetworkOptions{});
-    if (!sim.start() || SetComPortDevice(1, sim.url().c_str()) != 0) {
-        std::fprintf(stderr, "cannot start the virtual controller: %s\n", sim.errorText().c_str());
-        return 1;
-    }
-    WindowOptions window;
-    window.baudIndex = BAUD_INDEX;
-    if (StartProgram(window) != 0) {
-        std::fprintf(stderr, "the program did not start\n");
-        return 1;
-    }
-    const double took = bench::runModeFor(PushRUN, runSeconds);
-    int frames = 0;
-    for (const auto& frame : sim.receivedFrames())
-        frames += frame[3] == kvor::CMD_MEASURE ? 1 : 0;
-    EndProgram();
-    sim.stop();
-
     const int baud = kvor::baudForIndex(BAUD_INDEX);
-    const double fps = frames / took;
     const double lineLimit = baud / (kvor::FRAME_SIZE * 10.0);
-    bench::figure("run_fps_115200_tcp", fps, "frames/s");
-    bench::figure("run_line_ratio_115200_tcp", fps / lineLimit, "ratio");
-    bench::figure("tcp_floor_line_ratio_115200", floor.perSecond / lineLimit, "ratio");
-    bench::figure("tcp_floor_share_115200", bench::shareOfFloor(fps, floor.perSecond), "ratio");
+    bench::figure("run_fps_115200_tcp", m.program, "frames/s");
+    bench::figure("run_line_ratio_115200_tcp", m.program / lineLimit, "ratio");
+    bench::figure("tcp_floor_line_ratio_115200", m.floor.perSecond / lineLimit, "ratio");
+    bench::figure("tcp_floor_share_115200", bench::shareOfFloor(m.program, m.floor.perSecond),
+                  "ratio");
     return 0;
 }

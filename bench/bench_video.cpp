@@ -3,7 +3,7 @@
 // line, over what the line allows. A cycle is one measurement exchange and four requests with
 // 128-byte answers; only the controller's answers are paced on a pty, so the line limit is
 // baud / ((36 + 4 x 128) bytes x 10 bit times) cycles a second. At 115200 baud the bare loop
-// of line_floor.h runs the same cycle first: the program's share of that floor.
+// of line_floor.h runs the same cycle before and after the program: its share of that floor.
 #include "bench_harness.h"
 #include "device/acquisition/acquisition_modes.h"
 #include "protocol/commands.h"
@@ -24,22 +24,24 @@ int main(int argc, char** argv) {
     const double runSeconds = session.quick() ? 4.0 : 15.0;
     for (int baudIndex : bench::BAUD_INDICES) {
         const int baud = kvor::baudForIndex(baudIndex);
-        bench::floor::LoopFigures floor;
-        if (baudIndex == BAUD_INDEX_115200) {
-            floor =
-                bench::floorOnPty(bench::pacedLine(baudIndex), bench::floor::videoLoop, runSeconds);
-            if (floor.perSecond < 0)
-                return 1;
-        }
-        const double cps = bench::measurementsPerSecond(session, baudIndex, PushVIDEO, runSeconds);
-        if (cps < 0)
+        auto video = [&] {
+            return bench::measurementsPerSecond(session, baudIndex, PushVIDEO, runSeconds);
+        };
+        auto floorRun = [&] {
+            return bench::floorOnPty(bench::pacedLine(baudIndex), bench::floor::videoLoop,
+                                     runSeconds);
+        };
+        const bool withFloor = baudIndex == BAUD_INDEX_115200;
+        const bench::Bracketed m =
+            withFloor ? bench::betweenFloors(floorRun, video) : bench::Bracketed{video(), {}};
+        if (m.program < 0 || (withFloor && m.floor.perSecond < 0))
             return 1;
-        bench::figure("video_cps", baud, cps, "cycles/s");
-        bench::figure("video_line_ratio", baud, cps / lineLimit(baud), "ratio");
-        if (baudIndex != BAUD_INDEX_115200)
+        bench::figure("video_cps", baud, m.program, "cycles/s");
+        bench::figure("video_line_ratio", baud, m.program / lineLimit(baud), "ratio");
+        if (!withFloor)
             continue;
-        bench::figure("video_floor_line_ratio", baud, floor.perSecond / lineLimit(baud), "ratio");
-        bench::figure("video_floor_share", baud, bench::shareOfFloor(cps, floor.perSecond),
+        bench::figure("video_floor_line_ratio", baud, m.floor.perSecond / lineLimit(baud), "ratio");
+        bench::figure("video_floor_share", baud, bench::shareOfFloor(m.program, m.floor.perSecond),
                       "ratio");
     }
     return 0;
