@@ -2,7 +2,9 @@
 // `kvor-ctl run` as a script runs it, against the virtual controller on a paced pty at 115200
 // baud: measurement frames a second over what the line can carry, and the CPU the command-line
 // process used per wall second while it ran (start-up and identification not counted). With no
-// drawing this is what the device layer alone costs.
+// drawing this is what the device layer alone costs. The bare loop of line_floor.h runs as long
+// before and after, against a controller of its own: kvor-ctl's share of its frame rate, and
+// its CPU over the floor's.
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -66,17 +68,16 @@ double framesPerSecond(const QByteArray& out) {
     return last > first ? (lines.size() - 2) / (last - first) : -1;
 }
 
-} // namespace
+struct CtlRun {
+    double fps = -1;
+    double cpuCore = 0;
+};
 
-int main(int argc, char** argv) {
-    bench::Session session(argc, argv);
-    const int seconds = session.quick() ? 5 : 20;
-    kvorsim::Options options;
-    options.baudIndex = BAUD_115200;
-    options.pace = true;
+// `kvor-ctl run` against a controller of its own with `options`, CPU taken over `seconds`.
+CtlRun runCtl(const kvorsim::Options& options, int seconds) {
     kvorsim::PtySimulator sim(options);
     if (!sim.start())
-        return 1;
+        return {};
     QProcess ctl;
     // The run lasts a second longer than the CPU window, which then ends inside it.
     ctl.start(QStringLiteral(KVOR_CTL_PATH),
@@ -85,14 +86,35 @@ int main(int argc, char** argv) {
     QByteArray out;
     const CpuWindow window = measureRun(ctl, seconds, out);
     if (!ctl.waitForFinished(30000) || ctl.exitCode() != 0 || window.cpu < 0)
-        return 1;
+        return {};
     out += ctl.readAllStandardOutput();
     sim.stop();
-    const double fps = framesPerSecond(out);
-    if (fps < 0)
+    return {framesPerSecond(out), window.cpu / window.wall};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bench::Session session(argc, argv);
+    const int seconds = session.quick() ? 5 : 20;
+    const kvorsim::Options options = bench::pacedLine(BAUD_115200);
+    CtlRun ctl;
+    const bench::Bracketed m = bench::betweenFloors(
+        [&] { return bench::floorOnPty(options, bench::floor::runLoop, seconds); },
+        [&] {
+            ctl = runCtl(options, seconds);
+            return ctl.fps;
+        });
+    if (m.program < 0 || m.floor.perSecond < 0)
         return 1;
     const double lineLimit = kvor::baudForIndex(BAUD_115200) / (kvor::FRAME_SIZE * 10.0);
-    bench::figure("ctl_run_line_ratio_115200", fps / lineLimit, "ratio");
-    bench::figure("ctl_run_cpu_core_115200", window.cpu / window.wall, "cpu-s/s");
+    bench::figure("ctl_run_line_ratio_115200", ctl.fps / lineLimit, "ratio");
+    bench::figure("ctl_run_cpu_core_115200", ctl.cpuCore, "cpu-s/s");
+    bench::figure("ctl_floor_line_ratio_115200", m.floor.perSecond / lineLimit, "ratio");
+    bench::figure("ctl_floor_cpu_core_115200", m.floor.cpuCore, "cpu-s/s");
+    bench::figure("ctl_floor_share_115200", bench::shareOfFloor(ctl.fps, m.floor.perSecond),
+                  "ratio");
+    bench::figure("ctl_floor_cpu_ratio_115200", bench::shareOfFloor(ctl.cpuCore, m.floor.cpuCore),
+                  "ratio");
     return 0;
 }

@@ -58,12 +58,18 @@ std::unique_ptr<kvorsim::PtySimulator> Session::startProgram(int baudIndex, bool
     kvorsim::Options options;
     options.baudIndex = baudIndex;
     options.pace = pace;
+    return startProgram(options);
+}
+
+std::unique_ptr<kvorsim::PtySimulator> Session::startProgram(const kvorsim::Options& options) {
     auto sim = std::make_unique<kvorsim::PtySimulator>(options);
     if (!sim->start() || SetComPortDevice(1, sim->devicePath().c_str()) != 0) {
         std::fprintf(stderr, "cannot start the virtual controller: %s\n", sim->errorText().c_str());
         return nullptr;
     }
-    if (StartProgram() != 0) {
+    WindowOptions window;
+    window.baudIndex = options.baudIndex;
+    if (StartProgram(window) != 0) {
         std::fprintf(stderr, "the program did not start\n");
         return nullptr;
     }
@@ -84,13 +90,48 @@ double runModeFor(void (*mode)(), double seconds) {
 }
 
 double measurementsPerSecond(Session& session, int baudIndex, void (*mode)(), double seconds) {
-    auto sim = session.startProgram(baudIndex, true);
+    return measurementsPerSecond(session, pacedLine(baudIndex), mode, seconds);
+}
+
+double measurementsPerSecond(Session& session, const kvorsim::Options& options, void (*mode)(),
+                             double seconds) {
+    auto sim = session.startProgram(options);
     if (!sim)
         return -1;
     const double took = runModeFor(mode, seconds);
     const int frames = framesWithCommand(*sim, kvor::CMD_MEASURE);
     Session::endProgram(sim);
     return frames / took;
+}
+
+kvorsim::Options pacedLine(int baudIndex, bool duplex) {
+    kvorsim::Options options;
+    options.baudIndex = baudIndex;
+    options.pace = true;
+    options.paceRequests = duplex;
+    return options;
+}
+
+double shareOfFloor(double programRate, double floorRate) {
+    return floorRate > 0 ? programRate / floorRate : 0;
+}
+
+floor::LoopFigures floorOnPty(const kvorsim::Options& options,
+                              floor::LoopFigures (*loop)(int fd, double seconds), double seconds) {
+    kvorsim::PtySimulator sim(options);
+    if (!sim.start())
+        return {};
+    const int fd = floor::openSerial(sim.devicePath(), kvor::baudForIndex(options.baudIndex));
+    const floor::LoopFigures figures = fd >= 0 ? loop(fd, seconds) : floor::LoopFigures{};
+    floor::closeLine(fd);
+    sim.stop();
+    return figures;
+}
+
+floor::LoopFigures meanOf(const floor::LoopFigures& before, const floor::LoopFigures& after) {
+    if (before.perSecond < 0 || after.perSecond < 0)
+        return {};
+    return {(before.perSecond + after.perSecond) / 2, (before.cpuCore + after.cpuCore) / 2};
 }
 
 void figure(const char* name, double value, const char* unit) {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // RUN and VIDEO at 115200 baud while two busy processes (one per core of the machines this runs
 // on, at the default priority) keep the cores occupied: what a user with a compile or a browser
-// beside the program sees. The line limits are those of bench_run_fps and bench_video.
+// beside the program sees. The line limits are those of bench_run_fps and bench_video; the
+// bare loops of line_floor.h run under the same load before and after each of the program's
+// runs, for the program's share of what the loaded machine allows.
 #include <csignal>
 #include <cstdio>
 #include <vector>
@@ -49,18 +51,31 @@ void stopBusyProcesses(const std::vector<pid_t>& children) {
 
 bool measure(bench::Session& session) {
     const int baud = kvor::baudForIndex(BAUD_INDEX_115200);
-    const double runFps = bench::measurementsPerSecond(session, BAUD_INDEX_115200, PushRUN,
-                                                       session.quick() ? 3.0 : 10.0);
-    if (runFps < 0)
+    const kvorsim::Options line = bench::pacedLine(BAUD_INDEX_115200);
+    const double runSeconds = session.quick() ? 3.0 : 10.0;
+    const bench::Bracketed run = bench::betweenFloors(
+        [&] { return bench::floorOnPty(line, bench::floor::runLoop, runSeconds); },
+        [&] { return bench::measurementsPerSecond(session, line, PushRUN, runSeconds); });
+    if (run.program < 0 || run.floor.perSecond < 0)
         return false;
-    bench::figure("run_line_ratio_115200_loaded", runFps / (baud / (kvor::FRAME_SIZE * 10.0)),
-                  "ratio");
-    const double videoCps = bench::measurementsPerSecond(session, BAUD_INDEX_115200, PushVIDEO,
-                                                         session.quick() ? 4.0 : 15.0);
-    if (videoCps < 0)
+    const double runLimit = baud / (kvor::FRAME_SIZE * 10.0);
+    bench::figure("run_line_ratio_115200_loaded", run.program / runLimit, "ratio");
+    bench::figure("run_floor_line_ratio_115200_loaded", run.floor.perSecond / runLimit, "ratio");
+    bench::figure("run_floor_share_115200_loaded",
+                  bench::shareOfFloor(run.program, run.floor.perSecond), "ratio");
+
+    const double videoSeconds = session.quick() ? 4.0 : 15.0;
+    const bench::Bracketed video = bench::betweenFloors(
+        [&] { return bench::floorOnPty(line, bench::floor::videoLoop, videoSeconds); },
+        [&] { return bench::measurementsPerSecond(session, line, PushVIDEO, videoSeconds); });
+    if (video.program < 0 || video.floor.perSecond < 0)
         return false;
-    bench::figure("video_line_ratio_115200_loaded", videoCps / (baud / (VIDEO_ANSWER_BYTES * 10.0)),
+    const double videoLimit = baud / (VIDEO_ANSWER_BYTES * 10.0);
+    bench::figure("video_line_ratio_115200_loaded", video.program / videoLimit, "ratio");
+    bench::figure("video_floor_line_ratio_115200_loaded", video.floor.perSecond / videoLimit,
                   "ratio");
+    bench::figure("video_floor_share_115200_loaded",
+                  bench::shareOfFloor(video.program, video.floor.perSecond), "ratio");
     return true;
 }
 

@@ -14,32 +14,62 @@
 #include "tcp_simulator.h"
 #include "ui/shell/app_shell.h"
 
-int main(int argc, char** argv) {
-    bench::Session session(argc, argv);
-    const double runSeconds = session.quick() ? 3.0 : 10.0;
-    constexpr int BAUD_INDEX = 4;
-    kvorsim::Options options;
-    options.baudIndex = BAUD_INDEX;
-    options.pace = true;
+namespace {
+
+constexpr int BAUD_INDEX = 4;
+
+bench::floor::LoopFigures floorOverTcp(const kvorsim::Options& options, double seconds) {
+    kvorsim::TcpSimulator sim(options, kvorsim::NetworkOptions{});
+    if (!sim.start())
+        return {};
+    const int fd = bench::floor::connectTcp(sim.port());
+    const bench::floor::LoopFigures figures =
+        fd >= 0 ? bench::floor::runLoop(fd, seconds) : bench::floor::LoopFigures{};
+    bench::floor::closeLine(fd);
+    sim.stop();
+    return figures;
+}
+
+// RUN of the program for `seconds` against a controller behind raw TCP: frames a second, -1 on
+// failure.
+double programOverTcp(const kvorsim::Options& options, double seconds) {
     kvorsim::TcpSimulator sim(options, kvorsim::NetworkOptions{});
     if (!sim.start() || SetComPortDevice(1, sim.url().c_str()) != 0) {
         std::fprintf(stderr, "cannot start the virtual controller: %s\n", sim.errorText().c_str());
-        return 1;
+        return -1;
     }
-    if (StartProgram() != 0) {
+    WindowOptions window;
+    window.baudIndex = options.baudIndex;
+    if (StartProgram(window) != 0) {
         std::fprintf(stderr, "the program did not start\n");
-        return 1;
+        return -1;
     }
-    const double took = bench::runModeFor(PushRUN, runSeconds);
+    const double took = bench::runModeFor(PushRUN, seconds);
     int frames = 0;
     for (const auto& frame : sim.receivedFrames())
         frames += frame[3] == kvor::CMD_MEASURE ? 1 : 0;
     EndProgram();
     sim.stop();
+    return frames / took;
+}
 
+} // namespace
+
+int main(int argc, char** argv) {
+    bench::Session session(argc, argv);
+    const double runSeconds = session.quick() ? 3.0 : 10.0;
+    const kvorsim::Options options = bench::pacedLine(BAUD_INDEX);
+    const bench::Bracketed m =
+        bench::betweenFloors([&] { return floorOverTcp(options, runSeconds); },
+                             [&] { return programOverTcp(options, runSeconds); });
+    if (m.program < 0 || m.floor.perSecond < 0)
+        return 1;
     const int baud = kvor::baudForIndex(BAUD_INDEX);
-    const double fps = frames / took;
-    bench::figure("run_fps_115200_tcp", fps, "frames/s");
-    bench::figure("run_line_ratio_115200_tcp", fps / (baud / (kvor::FRAME_SIZE * 10.0)), "ratio");
+    const double lineLimit = baud / (kvor::FRAME_SIZE * 10.0);
+    bench::figure("run_fps_115200_tcp", m.program, "frames/s");
+    bench::figure("run_line_ratio_115200_tcp", m.program / lineLimit, "ratio");
+    bench::figure("tcp_floor_line_ratio_115200", m.floor.perSecond / lineLimit, "ratio");
+    bench::figure("tcp_floor_share_115200", bench::shareOfFloor(m.program, m.floor.perSecond),
+                  "ratio");
     return 0;
 }

@@ -2,7 +2,9 @@
 // How long programming one channel's look-up table into X-FLASH takes against the virtual
 // controller on a paced line, over its floor: the line time of the answers to 4 clears and 128
 // writes (36 bytes x 10 bit times each; a pty paces only the answers) plus the 0.8 s of pauses
-// after the clears.
+// after the clears. At 115200 baud the bare loop of line_floor.h programs the same table before
+// and after the program, against a controller of its own: the program's share of that floor is
+// the floor's mean time over the program's.
 #include <cstdio>
 
 #include "bench_harness.h"
@@ -17,11 +19,25 @@ namespace {
 
 constexpr int EXCHANGES = 4 + 128;
 constexpr double PAUSES = 0.8;
+constexpr int BAUD_INDEX_115200 = 4;
 
-bool measure(bench::Session& session, int baudIndex) {
+// The bare loop's time for the same programming; -1 when it failed.
+double floorSeconds(int baudIndex) {
+    kvorsim::PtySimulator sim(bench::pacedLine(baudIndex));
+    if (!sim.start())
+        return -1;
+    const int fd = bench::floor::openSerial(sim.devicePath(), kvor::baudForIndex(baudIndex));
+    const double seconds = fd >= 0 ? bench::floor::xflashProgramming(fd) : -1;
+    bench::floor::closeLine(fd);
+    sim.stop();
+    return seconds;
+}
+
+// The program's time for one table; -1 when it failed.
+double programSeconds(bench::Session& session, int baudIndex) {
     auto sim = session.startProgram(baudIndex, true);
     if (!sim)
-        return false;
+        return -1;
     for (int i = 0; i < LIN_ARRAY_WORDS; ++i)
         sensorModel().linArrayA[i] = static_cast<unsigned short>(i * 7);
     sim->clearReceived();
@@ -33,13 +49,28 @@ bool measure(bench::Session& session, int baudIndex) {
     bench::Session::endProgram(sim);
     if (clears + writes != EXCHANGES) {
         std::fprintf(stderr, "expected %d X-FLASH frames, saw %d\n", EXCHANGES, clears + writes);
-        return false;
+        return -1;
     }
+    return seconds;
+}
+
+bool measure(bench::Session& session, int baudIndex) {
+    const bool withFloor = baudIndex == BAUD_INDEX_115200;
+    const double before = withFloor ? floorSeconds(baudIndex) : 0;
+    const double seconds = programSeconds(session, baudIndex);
+    const double after = withFloor ? floorSeconds(baudIndex) : 0;
+    if (before < 0 || seconds < 0 || after < 0)
+        return false;
+    const double floorTime = (before + after) / 2;
 
     const int baud = kvor::baudForIndex(baudIndex);
     const double floor = EXCHANGES * kvor::FRAME_SIZE * 10.0 / baud + PAUSES;
     bench::figure("xflash_time", baud, seconds, "s");
     bench::figure("xflash_time_ratio", baud, seconds / floor, "ratio");
+    if (baudIndex == BAUD_INDEX_115200) {
+        bench::figure("xflash_floor_time_ratio", baud, floorTime / floor, "ratio");
+        bench::figure("xflash_floor_share", baud, floorTime / seconds, "ratio");
+    }
     return true;
 }
 

@@ -1,22 +1,27 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` lays out and the two Debian packages CPack builds from it, one for each
 # install component:
-#   window   kvor-qxdu: the scope program, its logo, the desktop entry, its icon and the
-#            AppStream metainfo, all under one reverse-DNS id;
-#   tools    kvor-qxdu-tools: kvor-ctl with its manual page and bash completion, and the virtual
-#            controller kvor-sim; neither links a Qt GUI library, so the package needs none and
+#   window   kvor-qxdu: the scope program, its logo and the logo's sharper copy, the desktop
+#            entry, its icon and the AppStream metainfo, all under one reverse-DNS id;
+#   tools    kvor-qxdu-tools: kvor-ctl with its manual page and bash completion, the virtual
+#            controller kvor-sim, the user guide the manual page names (with its pictures and
+#            example files), and the udev rule that sets FTDI USB-serial adapters' latency timer
+#            to 1 ms; neither program links a Qt GUI library, so the package needs none and
 #            serves a machine without a display.
+# The window depends on the tools package: the guide and the udev rule serve it as well, and a
+# machine without a display gets them without the window.
 include(GNUInstallDirs)
 
 set(KVOR_APP_ID io.github.kvor.QxDu)
 set(KVOR_DIST_DIR ${PROJECT_SOURCE_DIR}/dist/linux)
-# The scope program loads its logo from its own directory, so it lives in a directory of its
-# own with the logo beside it; the command path reaches it through a link.
+# The scope program loads its logo (and the sharper copy for scaled screens) from its own
+# directory, so it lives in a directory of its own with the logo beside it; the command path
+# reaches it through a link, through which kvor-ctl and kvor-sim find its settings directory.
 set(KVOR_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/kvor-qxdu)
 
 install(TARGETS kvor-qxdu RUNTIME DESTINATION ${KVOR_PROGRAM_DIR} COMPONENT window)
-install(FILES ${PROJECT_SOURCE_DIR}/src/ui/shell/vk.bmp DESTINATION ${KVOR_PROGRAM_DIR}
-        COMPONENT window)
+install(FILES ${PROJECT_SOURCE_DIR}/src/ui/shell/vk.bmp ${PROJECT_SOURCE_DIR}/src/ui/shell/vk@2x.bmp
+        DESTINATION ${KVOR_PROGRAM_DIR} COMPONENT window)
 install(TARGETS kvor-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
 install(TARGETS kvor-ctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
 install(FILES ${PROJECT_SOURCE_DIR}/dist/linux/kvor-ctl.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
@@ -31,6 +36,17 @@ install(CODE "
     file(CREATE_LINK \"${KVOR_PROGRAM_LINK}\" \"\${bindir}/kvor-qxdu\" SYMBOLIC)
     message(STATUS \"Installing: \${bindir}/kvor-qxdu -> ${KVOR_PROGRAM_LINK}\")
 " COMPONENT window)
+
+# The user guide links its pictures and examples by relative paths; they go beside it.
+# It goes with kvor-ctl's manual page, which names it.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/user-guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        COMPONENT tools)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/screenshots ${PROJECT_SOURCE_DIR}/docs/examples
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT tools PATTERN .gitattributes EXCLUDE)
+# udev reads rules from lib/udev/rules.d under /usr, whatever the libraries' directory is. The
+# rule serves every program on a USB adapter, so it goes with the tools, which the window needs.
+install(FILES ${KVOR_DIST_DIR}/60-kvor-usb-serial-latency.rules DESTINATION lib/udev/rules.d
+        COMPONENT tools)
 
 install(FILES ${KVOR_DIST_DIR}/${KVOR_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT window)
@@ -66,4 +82,7 @@ over TCP. Neither needs a display or a Qt GUI library.")
 # names them here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# The window takes the user guide and the udev rule from the tools package of its own version.
+set(CPACK_COMPONENT_WINDOW_DEPENDS tools)
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 include(CPack)

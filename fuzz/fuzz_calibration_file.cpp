@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the calibration file reader with whole files: a failed read leaves the table as it
-// was and says why in the status line; a good read fills exactly the 1024 table words, and the
+// was and says why in the status line, a file refused for a value that does not fit its word
+// leaves the header as it was too; a good read fills exactly the 1024 table words, and the
 // header and table it produced read back the same when written out again.
 #include <algorithm>
 #include <cstdint>
@@ -54,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static unsigned short table[LIN_ARRAY_WORDS];
     std::fill(std::begin(table), std::end(table), UNTOUCHED);
     SetStatus("");
+    const CalibrationChannel headerBefore = *calibrationChannel(MASTER);
     const int read = readFile(path, table);
     fuzzCheck(read == 0 || read == 1, "the reader returns 0 or 1");
     fuzzCheck(std::strlen(statusLine().szStatus) <= STATUS_TEXT_SIZE,
@@ -63,6 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "a failed read says why in the status line");
         for (unsigned short word : table)
             fuzzCheck(word == UNTOUCHED, "a failed read leaves the table untouched");
+        const std::string status = statusLine().szStatus;
+        const bool refused = status.find(", not 0..65535") != std::string::npos ||
+                             status.find("more than 1024 table values") != std::string::npos;
+        const bool headerKept =
+            std::memcmp(calibrationChannel(MASTER), &headerBefore, sizeof headerBefore) == 0;
+        fuzzCheck(!refused || headerKept, "a value that does not fit leaves the header untouched");
         return 0;
     }
     for (int i = LIN_TABLE_WORDS; i < LIN_ARRAY_WORDS; ++i)

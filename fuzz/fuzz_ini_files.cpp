@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Fuzzes the .ini reader as the parameter file and the settings file use it: any text reads
-// without harm, only the 45 parameter words and usable connection values are taken, and what
-// was read writes out and reads back the same.
+// Fuzzes the .ini readers as the parameter file and the settings file use them: any text reads
+// without harm, only the 45 parameter words and usable connection values are taken, the
+// parameter file's reader takes for every key what the .ini objects read, and what was read
+// writes out and reads back the same.
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "app/app_settings.h"
+#include "device/files/parameter_file.h"
 #include "device/link/com232.h"
 #include "device/model/parameter_model.h"
 #include "fuzz_check.h"
 #include "platform/gui/ui.h"
+#include "platform/services/ini.h"
 #include "program_start.h"
 #include "protocol/parameter_keys.h"
 #include "ui/parameters/parameter_file.h"
@@ -54,6 +57,38 @@ void checkParameterFile(const std::string& path) {
               "a written parameter file holds every word");
     for (const ParameterKey& k : kParameterKeys)
         fuzzCheck(reread[k.word] == words[k.word], "a parameter word reads back the same");
+}
+
+bool hasProblem(const ParameterFileValues& values, const ParameterKey& key,
+                ParameterValueFault fault) {
+    for (const ParameterValueProblem& p : values.problems) {
+        if (std::strcmp(p.key, key.key) == 0 && std::strcmp(p.section, key.section) == 0 &&
+            p.fault == fault)
+            return true;
+    }
+    return false;
+}
+
+// The parameter file's reader splits the text itself, to name lines; it must find for every
+// key the value the .ini objects find, as the settings file is read by those.
+void checkAgreementWithIniObjects(const std::string& path) {
+    const ParameterFileValues values = ReadParameterFileValues(path.c_str());
+    IniText ini = Ini_New(0);
+    const bool loaded = Ini_ReadFromFile(ini, path.c_str()) == 0;
+    fuzzCheck(loaded == values.read, "both read the file, or neither");
+    for (const ParameterKey& k : kParameterKeys) {
+        int value = 0;
+        const bool isInteger = loaded && Ini_GetInt(ini, k.section, k.key, &value) > 0;
+        const bool found = values.taken[k.word] ||
+                           hasProblem(values, k, ParameterValueFault::NotAWord) ||
+                           hasProblem(values, k, ParameterValueFault::NotANumber);
+        fuzzCheck(!values.taken[k.word] || (isInteger && value == values.words[k.word]),
+                  "a word taken is the value the .ini objects read");
+        fuzzCheck(!isInteger || found, "a key the .ini objects read is found");
+        fuzzCheck(!hasProblem(values, k, ParameterValueFault::NotANumber) || !isInteger,
+                  "a value that is not a number is none to the .ini objects either");
+    }
+    Ini_Dispose(ini);
 }
 
 unsigned short controlValue(int panel, int control) {
@@ -103,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = fuzzPath("input.ini");
     writeFuzzFile(path, data, size);
     checkParameterFile(path);
+    checkAgreementWithIniObjects(path);
     checkSettingsFile(path);
     return 0;
 }

@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the receive path through a real pseudo-terminal: the input's first byte sets the size
-// of the portions the far end sends the rest in. Every frame the receive callback takes must be
-// 36 consecutive bytes of what was sent, the first one from the start and each later one past
-// the one before, decoded into pp and rx_flag by its answer code.
+// of the portions the far end sends the rest in, its second the request whose answer is awaited
+// (bits 0-6, an entry of kRequests) and whether the line has carried bytes nobody asked for
+// (bit 7). Every frame the receive callback takes must be 36 consecutive bytes of what was
+// sent, each past the one before, decoded into pp and rx_flag by its answer code; a frame with
+// the sync word that nobody awaits is never taken, and the bytes behind it are kept: the
+// awaited answer behind whole frames of other codes is the first frame taken. On a line that
+// has carried nothing but answers, the first 36 bytes are taken as they stand unless they are
+// such a frame.
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "device/link/answer_match.h"
 #include "device/link/com232.h"
 #include "device/model/parameter_model.h"
 #include "event_pump.h"
@@ -25,6 +31,16 @@ namespace {
 constexpr int PORT = 2;
 constexpr int MAX_PORTION = 72;
 constexpr double ARRIVAL_SECONDS = 5.0;
+constexpr int HEADER_BYTES = 2;
+constexpr std::uint8_t UNASKED_BYTES_BIT = 0x80;
+
+// The requests whose answers are awaited: any frame (echo), no frame (firmware text, data
+// block), and the codes of the command table.
+const unsigned short kRequests[] = {
+    kvor::CMD_ECHO,     kvor::CMD_FIRMWARE,    kvor::CMD_DATA64,     kvor::CMD_WRITE_RAM,
+    kvor::CMD_READ_RAM, kvor::CMD_TEACH,       kvor::CMD_MEASURE,    kvor::CMD_HARDWARE,
+    kvor::CMD_UM_TEACH, kvor::CMD_RECORD,      kvor::CMD_READ_CALIB, kvor::CMD_XFLASH_WRITE,
+    kvor::CMD_BAUDRATE, kvor::CMD_RESET_MAXMIN};
 
 using Frame = std::array<unsigned char, kvor::FRAME_SIZE>;
 
@@ -61,6 +77,51 @@ unsigned short wordAt(const Frame& frame, int offset) {
     return static_cast<unsigned short>(frame[offset] << 8 | frame[offset + 1]);
 }
 
+bool wideCode(int code) {
+    return code == 16 || code == 18 || code == 19;
+}
+
+// Whether a frame that starts with the sync word answers `request`: its own code; for the
+// recorder, any frame of the recorder kind; for the echo check any frame but those, which a
+// sensor sends on its own.
+bool answers(const Frame& frame, unsigned short request) {
+    const int code = wordAt(frame, 2);
+    switch (request) {
+    case kvor::CMD_ECHO:
+        return !wideCode(code);
+    case kvor::CMD_FIRMWARE:
+    case kvor::CMD_DATA64:
+        return false;
+    case kvor::CMD_RECORD:
+        return wideCode(code);
+    default:
+        return code == request;
+    }
+}
+
+bool startsWithSync(const Frame& frame) {
+    return wordAt(frame, 0) == kvor::SYNC_IN;
+}
+
+Frame frameAt(const std::string& sent, std::size_t at) {
+    Frame frame{};
+    std::memcpy(frame.data(), sent.data() + at, frame.size());
+    return frame;
+}
+
+// Where the awaited answer starts behind whole frames with the sync word that answer nothing
+// awaited; npos when the bytes sent do not begin that way.
+std::size_t answerBehindStrayFrames(const std::string& sent, unsigned short request) {
+    for (std::size_t at = 0; at + kvor::FRAME_SIZE <= sent.size(); at += kvor::FRAME_SIZE) {
+        const Frame frame = frameAt(sent, at);
+        if (!startsWithSync(frame))
+            return std::string::npos;
+        if (answers(frame, request))
+            return at;
+    }
+    return std::string::npos;
+}
+
 void checkDecoded(const Taken& t) {
     fuzzCheck(t.graphFlag == 1, "a frame taken raises graph_flag");
     const short code = static_cast<short>(wordAt(t.frame, 2));
@@ -76,9 +137,10 @@ void checkDecoded(const Taken& t) {
                   "an ordinary answer keeps pp word 15");
 }
 
-// Everything sent has left the pty and no full frame waits in the port's queue.
+// No full frame waits, neither in the pty nor in the port's queue: fewer bytes bring no
+// callback (the next input's flush drops them).
 bool settled() {
-    return pty->unreadAtSlave() == 0 && GetInQLen(PORT) < kvor::FRAME_SIZE;
+    return pty->unreadAtSlave() < kvor::FRAME_SIZE && GetInQLen(PORT) < kvor::FRAME_SIZE;
 }
 
 } // namespace
@@ -97,23 +159,38 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0)
+    if (size < HEADER_BYTES)
         return 0;
     const std::size_t portion = 1 + data[0] % MAX_PORTION;
-    const std::string sent(reinterpret_cast<const char*>(data + 1), size - 1);
+    const unsigned short request = kRequests[(data[1] & ~UNASKED_BYTES_BIT) % std::size(kRequests)];
+    const bool unaskedBytes = (data[1] & UNASKED_BYTES_BIT) != 0;
+    const std::string sent(reinterpret_cast<const char*>(data + HEADER_BYTES), size - HEADER_BYTES);
 
     // What the previous input left in the queue, under a frame, must not join this one.
     pumpEventsUntil(settled, ARRIVAL_SECONDS);
     FlushInQ(PORT);
     taken.clear();
+    AwaitAnswerTo(request);
+    if (unaskedBytes)
+        NoteUnaskedBytes();
+    else
+        ForgetUnaskedBytes();
     for (std::size_t at = 0; at < sent.size(); at += portion) {
         fuzzCheck(pty->send(sent.substr(at, portion)), "the far end sends");
         ProcessSystemEvents();
     }
-    const bool oneFrameDue = sent.size() >= kvor::FRAME_SIZE;
-    pumpEventsUntil([&] { return settled() && (!oneFrameDue || !taken.empty()); }, ARRIVAL_SECONDS);
-    fuzzCheck(oneFrameDue || taken.empty(), "no frame is taken from fewer than 36 bytes");
-    fuzzCheck(!oneFrameDue || !taken.empty(), "36 bytes sent yield a frame");
+    const std::size_t answerAt = answerBehindStrayFrames(sent, request);
+    const bool firstAsItStands =
+        !unaskedBytes && sent.size() >= kvor::FRAME_SIZE && request != kvor::CMD_FIRMWARE &&
+        request != kvor::CMD_DATA64 &&
+        (!startsWithSync(frameAt(sent, 0)) || answers(frameAt(sent, 0), request));
+    const bool frameDue = answerAt != std::string::npos || firstAsItStands;
+    pumpEventsUntil([&] { return settled() && (!frameDue || !taken.empty()); }, ARRIVAL_SECONDS);
+    fuzzCheck(sent.size() >= kvor::FRAME_SIZE || taken.empty(),
+              "no frame is taken from fewer than 36 bytes");
+    fuzzCheck(!frameDue || !taken.empty(), "the awaited answer is taken");
+    fuzzCheck(taken.empty() || (request != kvor::CMD_FIRMWARE && request != kvor::CMD_DATA64),
+              "no frame is taken while an answer without a frame is awaited");
 
     std::size_t next = 0;
     for (const Taken& t : taken) {
@@ -122,7 +199,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                std::memcmp(sent.data() + at, t.frame.data(), t.frame.size()) != 0)
             ++at;
         fuzzCheck(at + kvor::FRAME_SIZE <= sent.size(), "a frame is 36 consecutive bytes sent");
-        fuzzCheck(next > 0 || at == 0, "the first frame is the first 36 bytes");
+        if (next == 0 && answerAt != std::string::npos)
+            fuzzCheck(at == answerAt, "frames nobody awaits are dropped whole, the answer kept");
+        else if (next == 0 && firstAsItStands)
+            fuzzCheck(at == 0, "the first 36 bytes are taken as they stand");
+        fuzzCheck(!startsWithSync(t.frame) || answers(t.frame, request),
+                  "a frame with the sync word is taken only when it is awaited");
         next = at + kvor::FRAME_SIZE;
         checkDecoded(t);
     }

@@ -8,6 +8,9 @@
 #include <map>
 #include <type_traits>
 
+#include "protocol/commands.h"
+#include "port_map.h"
+
 namespace kvorsim {
 
 namespace {
@@ -19,6 +22,20 @@ bool toNumber(const std::string& text, long min, long max, long& value) {
 }
 
 using Setter = std::function<bool(const std::string& value, ProgramSettings& s)>;
+
+// A baud rate of the controller's table (9600 ... 115200), or its index 0-4 as before.
+bool baudRate(const std::string& text, ProgramSettings& s) {
+    long value = 0;
+    if (!toNumber(text, 0, std::numeric_limits<long>::max(), value))
+        return false;
+    for (int index = 0; index < 5; ++index) {
+        if (value == index || value == kvor::BAUD_TABLE[index]) {
+            s.options.baudIndex = index;
+            return true;
+        }
+    }
+    return false;
+}
 
 // Binds an integer option to a field, with its accepted range.
 template <typename Field> Setter number(Field field, long min, long max) {
@@ -35,10 +52,13 @@ const std::map<std::string, Setter>& valueOptions() {
     static const std::map<std::string, Setter> options{
         {"--baud-pace",
          [](const std::string& v, ProgramSettings& s) {
-             s.options.pace = v == "on";
-             return v == "on" || v == "off";
+             s.options.pace = v != "off";
+             s.options.paceRequests = v == "duplex";
+             return v == "on" || v == "off" || v == "duplex";
          }},
-        {"--baud", number([](ProgramSettings& s) -> int& { return s.options.baudIndex; }, 0, 4)},
+        {"--adapter-latency",
+         number([](ProgramSettings& s) -> int& { return s.options.adapterLatencyMs; }, 0, 255)},
+        {"--baud", baudRate},
         {"--seed", number([](ProgramSettings& s) -> std::uint64_t& { return s.options.seed; }, 0,
                           std::numeric_limits<long>::max())},
         {"--eeprom",
@@ -86,7 +106,13 @@ const std::map<std::string, Setter>& valueOptions() {
          number([](ProgramSettings& s) -> int& { return s.options.fault.shortBytes; }, 0, 127)},
         {"--drop-after",
          number([](ProgramSettings& s) -> int& { return s.options.fault.dropAfter; }, 0, 1000000)},
-        {"--com", number([](ProgramSettings& s) -> int& { return s.com; }, 1, 255)},
+        {"--com",
+         [](const std::string& v, ProgramSettings& s) {
+             if (v != "auto")
+                 return number([](ProgramSettings& t) -> int& { return t.com; }, 1, 255)(v, s);
+             s.com = COM_AUTO;
+             return true;
+         }},
         {"--tcp",
          [](const std::string& v, ProgramSettings& s) {
              s.tcp = true;
@@ -115,6 +141,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, ProgramSettings
             settings.help = true;
             continue;
         }
+        if (name == "--version") {
+            settings.version = true;
+            continue;
+        }
         if (name == "--drop-keep-open") {
             settings.options.fault.dropClosesLine = false;
             continue;
@@ -134,7 +164,8 @@ bool parseCommandLine(const std::vector<std::string>& arguments, ProgramSettings
         }
         const std::string& value = arguments[++i];
         if (!option->second(value, settings)) {
-            error = "bad value for " + name + ": " + value;
+            error = "bad value for " + name + ": " + value +
+                    (name == "--baud" ? " (9600, 19200, 38400, 57600 or 115200)" : "");
             return false;
         }
     }
@@ -153,18 +184,30 @@ std::string helpText() {
     return R"(Usage: kvor-sim [options]
 Virtual K-VOR-QX-55-DU sensor controller on a pseudo-terminal, or behind a serial device server
 on TCP (--tcp). Prints the pty's device path, or the address as the port map names it
-(tcp://... or rfc2217://...), as the first line of standard output and serves until SIGINT or
-SIGTERM.
+(tcp://... or rfc2217://...), as the first line of standard output and serves until SIGINT,
+SIGTERM or SIGHUP.
 
 Line:
-  --baud-pace on|off     send bytes at the line's baud rate, 10 bit times each (default on)
-  --baud N               baud-rate index to start at: 0=9600 1=19200 2=38400 3=57600
-                         4=115200 (default 1); command 190 changes it
-  --com N                register the pty as COM N (1-255) in the port map; the entry is
-                         removed again on exit
-  --port-map FILE        port map to register in (default: com-ports.ini in the directory
-                         of this program when writable, else $XDG_CONFIG_HOME or ~/.config
-                         + /kvor-qxdu/)
+  --baud-pace on|off|duplex
+                         on (default): send bytes at the line's baud rate, 10 bit times
+                         each, and answer only a pty set to that rate (at another speed the
+                         answers arrive as junk, as on a real line); duplex: also take each
+                         request only after its own line time, as a real line does; off:
+                         answer at once, whatever speed the pty is set to (fast tests)
+  --baud RATE            baud rate to start at: 9600, 19200, 38400, 57600 or 115200
+                         (default 19200; the index 0-4 is taken too); command 190
+                         changes it
+  --com N|auto           register the pty as COM N (1-255) in the port map, only when the
+                         map has no entry for N; auto takes the lowest number without one.
+                         Prints "COM<n> = <device> registered in <map>" as the second line;
+                         on exit the entry is removed again if it still names the pty
+  --adapter-latency MS   behave like a USB-serial adapter whose latency timer is MS
+                         milliseconds (0-255, default 0 = none): answer bytes are held until
+                         MS ms passed or 62 bytes wait
+  --port-map FILE        port map to register in (default: com-ports.ini in the window's
+                         settings directory: the directory of kvor-qxdu beside this program,
+                         or of the program that link leads to, when writable, else
+                         $XDG_CONFIG_HOME or ~/.config + /kvor-qxdu/)
 
 Network (a serial device server):
   --tcp ADDRESS:PORT     serve over TCP instead of a pty, listening on this address only:
@@ -208,6 +251,7 @@ Faults (one at a time):
   --drop-keep-open       a dropped line goes mute instead of closing the pty
 
   --help                 show this text
+  --version              show the version
 )";
 }
 

@@ -15,11 +15,13 @@ struct ProgramSettings {
     // Served over TCP (--tcp) instead of on a pty.
     bool tcp = false;
     NetworkOptions network;
-    // COM number to register the pty or the network address as; 0 registers nothing.
+    // COM number to register the pty or the network address as; 0 registers nothing,
+    // COM_AUTO the lowest free number.
     int com = 0;
     // Port map file; empty means the scope program's default location.
     std::string portMap;
     bool help = false;
+    bool version = false;
 };
 
 // Fills `settings` from the arguments (without the program name). False with `error` set on an

@@ -10,6 +10,8 @@
 #endif
 
 #include "descriptors.h"
+#include "line_speed.h"
+#include "protocol/commands.h"
 
 namespace kvorsim {
 
@@ -104,6 +106,8 @@ void LineSimulator::lineClosed() {
     // Cleared first: whoever sees the hang-up must also see lineOpen() false.
     lineOpen_ = false;
     output_.clear();
+    input_.clear();
+    adapter_.clear();
     lineClosed_.notify_all();
 }
 
@@ -160,16 +164,40 @@ void LineSimulator::takeFromPc(std::span<const std::uint8_t> bytes) {
     if (bytes.empty())
         return;
     const auto now = PacedOutput::Clock::now();
+    const std::optional<long> speed = pcBaud();
     std::lock_guard lock(mutex_);
     receivedBytes_.insert(receivedBytes_.end(), bytes.begin(), bytes.end());
+    const Options& options = engine_.options();
+    if (options.pace && options.paceRequests)
+        input_.push(bytes, speed, now, engine_.baudIndex());
+    else
+        deliver(bytes, speed, now);
+}
+
+void LineSimulator::deliver(std::span<const std::uint8_t> bytes, std::optional<long> pcBaud,
+                            PacedOutput::Clock::time_point at) {
     for (Reply& reply : engine_.receive(bytes))
-        output_.push(std::move(reply), now);
-    frameTimes_.resize(engine_.receivedFrames().size(), now);
+        queueReply(std::move(reply), pcBaud, at);
+    frameTimes_.resize(engine_.receivedFrames().size(), at);
     framesArrived_.notify_all();
+}
+
+void LineSimulator::queueReply(Reply reply, std::optional<long> pcBaud,
+                               PacedOutput::Clock::time_point at) {
+    // The controller is taken to have understood the request; what the PC's UART makes of the
+    // answer at its own speed is what a user sees on a real line set to the wrong rate.
+    const long baud = kvor::baudForIndex(reply.baudIndex);
+    if (engine_.options().pace && pcBaud && *pcBaud != baud)
+        reply.bytes = misreadAtSpeed(reply.bytes, baud, *pcBaud);
+    output_.push(std::move(reply), at);
 }
 
 void LineSimulator::writeDueBytes() {
     outputBlocked_ = false;
+    if (!adapter_.passesAtOnce() || !adapter_.empty()) {
+        writeThroughAdapter();
+        return;
+    }
     for (;;) {
         const auto now = PacedOutput::Clock::now();
         const auto due = output_.due(now);
@@ -191,6 +219,36 @@ void LineSimulator::writeDueBytes() {
     }
 }
 
+void LineSimulator::writeThroughAdapter() {
+    const auto now = PacedOutput::Clock::now();
+    bool drop = false;
+    for (;;) {
+        const auto due = output_.due(now);
+        const std::size_t count = due.size();
+        adapter_.take(due, now);
+        drop = output_.written(count, now);
+        if (drop || count == 0)
+            break;
+    }
+    // A line about to drop hands over what the adapter holds first, so the PC has the last
+    // answer before the line goes.
+    const auto releaseAt = drop ? PacedOutput::Clock::time_point::max() : now;
+    for (auto out = adapter_.released(releaseAt); !out.empty();
+         out = adapter_.released(releaseAt)) {
+        const long sent = sendToPc(out);
+        if (sent < 0)
+            return;
+        adapter_.handedOver(static_cast<std::size_t>(sent), now);
+        if (static_cast<std::size_t>(sent) < out.size())
+            return;
+    }
+    if (drop) {
+        std::lock_guard lock(mutex_);
+        if (engine_.options().fault.dropClosesLine)
+            dropWhenSent();
+    }
+}
+
 void LineSimulator::serve() {
 #ifdef __linux__
     // Wake-ups must be punctual to the tens of microseconds at 115200 baud.
@@ -202,15 +260,24 @@ void LineSimulator::serve() {
         auto until = now + IDLE_WAIT;
         {
             std::lock_guard lock(mutex_);
-            output_.setPacing(engine_.options().pace);
+            const Options& options = engine_.options();
+            output_.setPacing(options.pace);
+            adapter_.setLatency(std::chrono::milliseconds(options.adapterLatencyMs));
+            // A request paced in is answered from the time its last byte crossed the line.
+            for (PacedInput::Arrival& arrival : input_.due(now))
+                deliver(arrival.bytes, arrival.pcBaud, arrival.takenAt);
             if (lineOpen_) {
                 for (Reply& reply : engine_.spontaneous(now))
-                    output_.push(std::move(reply), now);
+                    queueReply(std::move(reply), pcBaud(), now);
                 if (auto due = engine_.nextSpontaneousDue())
                     until = std::min(until, *due);
             }
+            if (auto next = input_.nextDeadline())
+                until = std::min(until, *next);
         }
         if (auto next = output_.nextDeadline(); next && !outputBlocked_)
+            until = std::min(until, *next);
+        if (auto next = adapter_.nextDeadline(); next && !outputBlocked_)
             until = std::min(until, *next);
         if (auto next = nextLineDeadline())
             until = std::min(until, *next);

@@ -19,7 +19,9 @@
 #include <poll.h>
 
 #include "engine.h"
+#include "paced_input.h"
 #include "paced_output.h"
+#include "usb_adapter.h"
 
 namespace kvorsim {
 
@@ -90,6 +92,9 @@ class LineSimulator {
     virtual void dropWhenSent() = 0;
     // A time when the front needs to look at its line again, if any.
     virtual std::optional<PacedOutput::Clock::time_point> nextLineDeadline() const { return {}; }
+    // The baud rate the PC set its side of the line to, where the front can tell; runs on the
+    // serving thread.
+    virtual std::optional<long> pcBaud() const { return std::nullopt; }
 
     // For the fronts: bytes that came from the PC, the end of the line, the wake-up.
     void takeFromPc(std::span<const std::uint8_t> bytes);
@@ -105,7 +110,14 @@ class LineSimulator {
 
   private:
     void serve();
+    // With the lock held: bytes from the PC reach the engine at `at`, its answers are queued.
+    void deliver(std::span<const std::uint8_t> bytes, std::optional<long> pcBaud,
+                 PacedOutput::Clock::time_point at);
+    // With the lock held: queues a reply, as junk when the PC listens at another speed.
+    void queueReply(Reply reply, std::optional<long> pcBaud, PacedOutput::Clock::time_point at);
     void writeDueBytes();
+    // writeDueBytes through the USB adapter: due bytes wait there until it releases them.
+    void writeThroughAdapter();
 
     mutable std::condition_variable framesArrived_;
     std::condition_variable lineClosed_;
@@ -120,6 +132,8 @@ class LineSimulator {
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
     PacedOutput output_;
+    PacedInput input_;
+    UsbAdapter adapter_;
 };
 
 } // namespace kvorsim

@@ -52,8 +52,17 @@ struct Options {
     std::uint64_t seed = 1;
     // Baud-rate index (0..4) the line starts at; see kvor::baudForIndex.
     int baudIndex = 1;
-    // false sends every byte at once, for fast tests.
+    // false sends every byte at once, for fast tests. While on, the controller answers only a
+    // PC whose pty is set to its own baud rate; at another speed its answers reach the PC as
+    // junk, as a UART reads bytes sent at another rate.
     bool pace = true;
+    // With pace: a request is taken only once its bytes have crossed the line at the current
+    // baud rate (10 bit times each), as on a real line, where the request takes its time too.
+    bool paceRequests = false;
+    // Milliseconds a USB-serial adapter between controller and PC holds received bytes (its
+    // latency timer) before passing them on, unless a USB packet's 62 bytes wait; 0 is a
+    // plain serial port.
+    int adapterLatencyMs = 0;
     // Interval of the recorder frames sent unasked in RS-232 modes 1 to 3.
     int recorderIntervalMs = 200;
     // File that keeps the EEPROM parameter blocks; empty keeps them in memory only.

@@ -1,66 +1,44 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading, changing and atomically rewriting the port map file.
+// Finding the scope program's port map and taking and giving back one entry in it.
 #include "port_map.h"
 
-#include <SimpleIni.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
+
+#include "platform/services/port_map_file.h"
 
 namespace kvorsim {
 
 namespace {
 
-constexpr const char* SECTION = "PORTS";
 constexpr const char* MAP_FILE = "com-ports.ini";
+constexpr const char* WINDOW_PROGRAM = "kvor-qxdu";
 
-std::string keyFor(int com) {
-    return "COM" + std::to_string(com);
+// The directory of the window program as found from this program's directory.
+std::filesystem::path windowDirectory(const std::filesystem::path& programDirectory) {
+    std::error_code failed;
+    const std::filesystem::path window =
+        std::filesystem::canonical(programDirectory / WINDOW_PROGRAM, failed);
+    if (failed || !std::filesystem::is_regular_file(window, failed) ||
+        ::access(window.c_str(), X_OK) != 0)
+        return programDirectory;
+    return window.parent_path();
 }
 
-bool loadMap(const std::string& path, CSimpleIniA& ini) {
-    ini.SetUnicode(false);
-    ini.SetSpaces(true);
-    const SI_Error result = ini.LoadFile(path.c_str());
-    // A missing file is an empty map.
-    return result >= 0 || !std::filesystem::exists(path);
-}
-
-bool saveMap(const std::string& path, const CSimpleIniA& ini, std::string& error) {
-    std::string text;
-    ini.Save(text);
-    const std::filesystem::path target(path);
-    std::error_code ignored;
-    if (target.has_parent_path())
-        std::filesystem::create_directories(target.parent_path(), ignored);
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            error = "cannot write " + temporary + ": " + std::strerror(errno);
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot replace " + path + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+std::string taken(int com, const std::string& mapPath, const std::string& device) {
+    return "COM" + std::to_string(com) + " is taken in " + mapPath + " (COM" + std::to_string(com) +
+           " = " + device + "); give a free number, or --com auto for the first free one";
 }
 
 } // namespace
 
 std::string defaultPortMapPath(const std::string& programDirectory) {
-    if (!programDirectory.empty() && ::access(programDirectory.c_str(), W_OK) == 0)
-        return (std::filesystem::path(programDirectory) / MAP_FILE).string();
+    if (!programDirectory.empty()) {
+        const std::filesystem::path window = windowDirectory(programDirectory);
+        if (::access(window.c_str(), W_OK) == 0)
+            return (window / MAP_FILE).string();
+    }
     std::filesystem::path config;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
         config = xdg;
@@ -71,27 +49,42 @@ std::string defaultPortMapPath(const std::string& programDirectory) {
     return (config / "kvor-qxdu" / MAP_FILE).string();
 }
 
-bool registerPort(const std::string& mapPath, int com, const std::string& devicePath,
-                  std::string& error) {
-    CSimpleIniA ini;
-    if (!loadMap(mapPath, ini)) {
-        error = "cannot read " + mapPath;
-        return false;
-    }
-    ini.SetValue(SECTION, keyFor(com).c_str(), devicePath.c_str());
-    return saveMap(mapPath, ini, error);
+int registerPort(const std::string& mapPath, int com, const std::string& devicePath,
+                 std::string& error) {
+    int registered = 0;
+    const bool edited = portmap::editPortMap(
+        mapPath,
+        [&](portmap::PortMapText& map) {
+            const int chosen = com == COM_AUTO ? map.firstFree() : com;
+            if (chosen == 0) {
+                error = "every COM number is taken in " + mapPath;
+                return false;
+            }
+            if (const auto device = map.device(chosen)) {
+                error = taken(chosen, mapPath, *device);
+                return false;
+            }
+            map.set(chosen, devicePath);
+            registered = chosen;
+            return true;
+        },
+        error);
+    return edited ? registered : 0;
 }
 
 bool unregisterPort(const std::string& mapPath, int com, const std::string& devicePath) {
-    CSimpleIniA ini;
-    if (!loadMap(mapPath, ini))
-        return false;
-    const char* current = ini.GetValue(SECTION, keyFor(com).c_str(), nullptr);
-    if (!current || devicePath != current)
-        return false;
-    ini.Delete(SECTION, keyFor(com).c_str());
+    bool removed = false;
     std::string error;
-    return saveMap(mapPath, ini, error);
+    const bool edited = portmap::editPortMap(
+        mapPath,
+        [&](portmap::PortMapText& map) {
+            removed = map.device(com) == devicePath;
+            if (removed)
+                map.remove(com);
+            return removed;
+        },
+        error);
+    return edited && removed;
 }
 
 } // namespace kvorsim

@@ -21,6 +21,18 @@ namespace {
 constexpr auto DRAIN_WAIT = std::chrono::milliseconds(500);
 constexpr auto DRAIN_POLL = std::chrono::milliseconds(2);
 
+struct Speed {
+    speed_t code;
+    long baud;
+};
+
+// The speeds a serial port is commonly set to; another (a custom rate) counts as unknown.
+constexpr Speed kSpeeds[] = {
+    {B1200, 1200},     {B2400, 2400},     {B4800, 4800},     {B9600, 9600},
+    {B19200, 19200},   {B38400, 38400},   {B57600, 57600},   {B115200, 115200},
+    {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
+};
+
 } // namespace
 
 PtySimulator::PtySimulator(Options options) : LineSimulator(std::move(options)) {}
@@ -109,6 +121,18 @@ void PtySimulator::dropWhenSent() {
 std::optional<PacedOutput::Clock::time_point> PtySimulator::nextLineDeadline() const {
     if (dropDeadline_)
         return PacedOutput::Clock::now() + DRAIN_POLL;
+    return std::nullopt;
+}
+
+std::optional<long> PtySimulator::pcBaud() const {
+    termios settings{};
+    if (slaveFd_ < 0 || ::tcgetattr(slaveFd_, &settings) != 0)
+        return std::nullopt;
+    const speed_t code = ::cfgetospeed(&settings);
+    for (const Speed& speed : kSpeeds) {
+        if (speed.code == code)
+            return speed.baud;
+    }
     return std::nullopt;
 }
 

@@ -40,6 +40,8 @@ class PtySimulator final : public LineSimulator {
     long sendToPc(std::span<const std::uint8_t> bytes) override;
     void dropWhenSent() override;
     std::optional<PacedOutput::Clock::time_point> nextLineDeadline() const override;
+    // The speed the program set the pty to (the pty keeps it, though it sends at any speed).
+    std::optional<long> pcBaud() const override;
 
     void readFromPc();
     void closeDroppedLineWhenDrained();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/port_argument.h"
 #include "protocol/commands.h"
 
 #ifndef KVOR_VERSION
@@ -20,7 +21,7 @@ Scope program for the K-VOR-QX-DU dual laser line-sensor controller.
 
 Options:
   --port PORT    the port for this run instead of the settings file's: a COM number
-                 (5 or COM5), a device path (/dev/ttyUSB0) or a network address
+                 (1..255: 5 or COM5), a device path (/dev/ttyUSB0) or a network address
                  (tcp://HOST:PORT, rfc2217://HOST:PORT); a path or address stands for the
                  settings file's COM number for this run
   --baud RATE    the baud rate for this run: 9600, 19200, 38400, 57600 or 115200
@@ -45,17 +46,11 @@ int wholeNumber(std::string_view text, int max) {
 }
 
 bool readPort(std::string_view text, WindowOptions& options) {
-    std::string_view number = text;
-    if (number.size() > 3 && (number.substr(0, 3) == "COM" || number.substr(0, 3) == "com"))
-        number.remove_prefix(3);
-    if (const int port = wholeNumber(number, 255)) {
-        options.port = port;
-        return true;
-    }
-    // Anything else is a device for the port map; a text with a line break is no device.
-    if (text.empty() || text.find_first_of("\r\n") != std::string_view::npos || text.size() >= 260)
+    PortArgument port;
+    if (!ParsePortArgument(text, port))
         return false;
-    options.portDevice = std::string(text);
+    options.port = port.number;
+    options.portDevice = port.device;
     return true;
 }
 
@@ -98,7 +93,8 @@ CommandLineResult ParseWindowCommandLine(int argc, const char* const* argv,
         const bool ok = name == "--port" ? readPort(value, options) : readBaud(value, options);
         if (!ok)
             return failure(name == "--port"
-                               ? "--port takes 1..255, COM1..COM255 or a device, not '" +
+                               ? "--port takes 1..255, COM1..COM255, a device path or tcp:// or "
+                                 "rfc2217://HOST:PORT, not '" +
                                      std::string(value) + "'"
                                : "--baud takes 9600, 19200, 38400, 57600 or 115200, not '" +
                                      std::string(value) + "'");

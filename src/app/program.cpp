@@ -11,6 +11,7 @@
 #include "platform/services/com_port_map.h"
 #include "platform/services/files.h"
 #include "platform/services/rs232.h"
+#include "platform/services/termination_request.h"
 #include "ui/serial/reconnect.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
@@ -51,6 +52,12 @@ void applyWindowOptions(const WindowOptions& options) {
     SetConnectionOverride(o);
 }
 
+// The session ends (logout, shutdown) or the terminal the window came from closes: end as
+// closing the main window does, with the settings written and the port closed.
+void closeMainWindow() {
+    CC_PANEL(panelHandles().pHandle, EVENT_CLOSE, nullptr, 0, 0);
+}
+
 } // namespace
 
 int StartProgram() {
@@ -67,6 +74,8 @@ int StartProgram(const WindowOptions& options) {
     SetSettingsFile({ReadAppVarFromIniFile, WriteAppVarToIniFile});
     InitVars();
     applyWindowOptions(options);
+    // Only now: a close before the settings were read would write the defaults over them.
+    InstallTerminationHandler(closeMainWindow);
     // Only an open port is worth identifying; neither result is looked at further.
     if (InitRS232(line.rs232port, line.rs232baudrate) == 0)
         InitRS232DataExchange(line.rs232port);
@@ -77,6 +86,7 @@ int StartProgram(const WindowOptions& options) {
 }
 
 void EndProgram() {
+    InstallTerminationHandler(nullptr);
     StopReconnectWatch();
     // The port was closed by the close event already; this second close is for the other ends.
     CloseCom(sensorLink().rs232port);

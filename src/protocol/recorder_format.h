@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct RecorderHeader {
     const char* date = "";
@@ -28,3 +29,8 @@ inline constexpr int RECORDER_HEADER_LINES = 9;
 int FormatRecorderHeaderLine(const RecorderHeader& header, int index, char* line, std::size_t size);
 // Writes one data row with its CR LF; its length, or -1 when it does not fit.
 int FormatRecorderRow(const RecorderRow& row, char* line, std::size_t size);
+
+// Rewrites the number of the header's "Number of Samples" line (its fourth) in a recorder
+// file's bytes as `samples`, keeping every other byte. False, with the bytes left as they are,
+// when they do not start with the header's first four lines and a decimal number there.
+bool RestateRecorderSampleCount(std::string& bytes, unsigned samples);

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "device/model/parameter_defaults.h"
 #include "device/model/parameter_model.h"
 #include "platform/gui/popup_seam.h"
 #include "platform/gui/ui.h"
@@ -128,33 +129,76 @@ TEST_F(ParameterFile, Read_MatchesNamesWithoutCaseAndBlanks_KeepsWordsWithoutKey
     EXPECT_EQ(model.parameter[PW_POWER_A], 123);
 }
 
-TEST_F(ParameterFile, Get_ValuesAboveSixteenBitsTakeTheLowHalfThenTheDisplayRules) {
+// A damaged file must neither arrive cut nor be dropped without a word: the values that are
+// words are taken, and the keys whose values are not keep their words and are named.
+TEST_F(ParameterFile, Get_ValuesThatAreNoWords_AreNotTaken_AndNamedInTheStatusLine) {
     SensorModel& model = sensorModel();
 
+    fillModelWithValidValues();
+    unsigned short saved[PARAMETER_WORDS];
+    std::copy(model.parameter, model.parameter + PARAMETER_WORDS, saved);
+    const std::string file = path("damaged.ini");
+    ASSERT_EQ(SendParaToFile(model.parameter, file.c_str()), 1);
+    QByteArray bytes = bytesOf(file);
+    bytes.replace("Eval-Mode = 2\r\n", "Eval-Mode = banana\r\n")
+        .replace("Average = 1999\r\n", "Average = 99999999\r\n");
+    writeFile(file, bytes.constData());
+
+    setParameterDefaults();
+    SetPanelValues();
+    const unsigned short evalMode = model.parameter[PW_EVAL_MODE];
+    const unsigned short average = model.parameter[PW_AVERAGE];
+    chooseFileTarget();
+    PopupSeam_AnswerFile(file.c_str());
+    click(MAIN_BTN_GET);
+    EXPECT_EQ(lastStatus(), "Parameter file: not taken: Eval-Mode = banana, Average = 99999999");
+    EXPECT_EQ(model.parameter[PW_EVAL_MODE], evalMode);
+    EXPECT_EQ(model.parameter[PW_AVERAGE], average);
+    for (const ParameterKey& k : kParameterKeys) {
+        if (k.word == PW_EVAL_MODE || k.word == PW_AVERAGE)
+            continue;
+        EXPECT_EQ(model.parameter[k.word], saved[k.word]) << k.section << " " << k.key;
+    }
+    double power = 0;
+    GetCtrlVal(panelHandles().pPara1, PARA_POWER, &power);
+    EXPECT_EQ(power, saved[PW_POWER_A]) << "the panels show what was taken";
+}
+
+TEST_F(ParameterFile, Get_ValuesNotTaken_TheStatusLineNamesAsManyAsItHolds) {
     struct Case {
-        const char* value;
-        unsigned short shown;
+        const char* text;
+        const char* status;
     };
     const Case cases[] = {
-        {"70000", 4096}, // 4464 is above ccdvirtpixel
-        {"65636", 100},  // 100
-        {"65535", 4096},
-        {"-1", 4096}, // 0xFFFF
+        {"[PARA0]\nEval-Mode = x\nTrigger-Mode = 70000\nAnalog-Out-Mode = -1\n"
+         "Hardware-Mode = 1\n",
+         "Parameter file: not taken: Eval-Mode = x, Trigger-Mode = 70000, ..."},
+        {"[PARA1]\nVideo-Thd-A = 0123456789abcdefghijklmnopqrstuvwxyz\n",
+         "Parameter file: not taken: Video-Thd-A = 0123456789abc..."},
+        {"[PARA2]\nPara14 = 65536\nPara13 = 65535\n", "Parameter file: not taken: Para14 = 65536"},
     };
     chooseFileTarget();
-    const std::string file = path("upper.ini");
+    const std::string file = path("damaged.ini");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        writeFile(file, (std::string("[PARA0]\nUpper-Tolerance = ") + c.value + "\n").c_str());
-        model.parameter[PW_LOWER_TOLERANCE] = 55;
+        SCOPED_TRACE(c.text);
+        writeFile(file, c.text);
         PopupSeam_AnswerFile(file.c_str());
         click(MAIN_BTN_GET);
-        EXPECT_EQ(model.parameter[PW_UPPER_TOLERANCE], c.shown);
-        EXPECT_EQ(model.parameter[PW_LOWER_TOLERANCE], 55);
-        double numeric = 0;
-        GetCtrlVal(panelHandles().pPara0, PARA0_TOL_UP, &numeric);
-        EXPECT_EQ(numeric, c.shown);
+        EXPECT_EQ(lastStatus(), c.status);
+        EXPECT_LE(lastStatus().size(), 72u);
     }
+
+    // With no value taken the model is unchanged, and the panels keep the user's edits.
+    sensorModel().parameter[PW_EVAL_MODE] = 1;
+    SetCtrlVal(panelHandles().pPara0, PARA0_EVAL_MODE, 3);
+    writeFile(file, "[PARA0]\nEval-Mode = banana\n");
+    PopupSeam_AnswerFile(file.c_str());
+    click(MAIN_BTN_GET);
+    EXPECT_EQ(lastStatus(), "Parameter file: not taken: Eval-Mode = banana");
+    EXPECT_EQ(sensorModel().parameter[PW_EVAL_MODE], 1);
+    int ring = -1;
+    GetCtrlVal(panelHandles().pPara0, PARA0_EVAL_MODE, &ring);
+    EXPECT_EQ(ring, 3);
 }
 
 TEST_F(ParameterFile, CancelledDialogs_SaveNothingAndReadNothing) {

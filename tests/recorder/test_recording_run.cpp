@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "device/model/acquisition_buffers.h"
@@ -220,6 +222,7 @@ struct SensorDrivenCase {
     bool sensorSends;
     std::size_t rows;
     const EndView* end;
+    const char* samplesLine; // a completed mode-1 run states 32000, one ended early its rows
 };
 
 void PrintTo(const SensorDrivenCase& c, std::ostream* out) {
@@ -256,7 +259,7 @@ TEST_P(SensorDrivenRun, Mode1_RowsComeOnlyFromFramesTheSensorSends) {
 
     EXPECT_TRUE(recorderRequests().empty()) << wire();
     const std::string bytes = fileBytes(recorderFile().rec_fname);
-    EXPECT_NE(bytes.find("Number of Samples:\t32000\r\n"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find(c.samplesLine), std::string::npos) << bytes;
     const auto rows = recordRows(bytes);
     EXPECT_EQ(rows.size(), c.rows) << bytes;
     for (const std::string& row : rows)
@@ -269,11 +272,91 @@ TEST_P(SensorDrivenRun, Mode1_RowsComeOnlyFromFramesTheSensorSends) {
 }
 
 const SensorDrivenCase SENSOR_DRIVEN_CASES[] = {
-    {"SensorSends_ThreeRows_Completed", true, 3, &COMPLETED},
-    {"SensorSilent_NoRows_Stopped", false, 0, &STOPPED},
+    {"SensorSends_ThreeRows_Completed", true, 3, &COMPLETED, "Number of Samples:\t32000\r\n"},
+    {"SensorSilent_NoRows_Stopped", false, 0, &STOPPED, "Number of Samples:\t0\r\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(RecordingRun, SensorDrivenRun, ::testing::ValuesIn(SENSOR_DRIVEN_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct EarlyEndCase {
+    const char* name;
+    int endFlag;
+    // Ends the run from inside it once two rows are written; null when the controller does.
+    void (*endFromInside)();
+    kvorsim::FaultSettings fault;
+};
+
+void PrintTo(const EarlyEndCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+kvorsim::FaultSettings silentThirdRequest() {
+    kvorsim::FaultSettings s;
+    s.kind = Fault::Silence;
+    s.command = 18;
+    s.occurrence = 3;
+    return s;
+}
+
+kvorsim::FaultSettings lineClosedAfterTwoAnswers() {
+    kvorsim::FaultSettings s;
+    s.kind = Fault::Drop;
+    s.command = -1;
+    s.dropAfter = 2;
+    s.dropClosesLine = true;
+    return s;
+}
+
+class EndedEarly : public RecorderRunTest, public ::testing::WithParamInterface<EarlyEndCase> {};
+
+// A run that ends before its plan states the rows it wrote as its number of samples; every
+// other byte of the file stays as the run wrote it, with CR LF line ends.
+TEST_P(EndedEarly, HeaderStatesTheRowsWritten_AndKeepsEveryOtherByte) {
+    const EarlyEndCase& c = GetParam();
+    const std::string planned = "Number of Samples:\t100\r\n";
+    setPlan(100, 0.1, 0);
+    sim_->setFault(c.fault);
+    sim_->clearReceived();
+    std::string writtenSoFar;
+    whenInsideRun([] { return shown(panelHandles().pRec, REC_NUM_SAMPLE_COUNT) >= 2; },
+                  [&writtenSoFar, &c] {
+                      writtenSoFar = fileBytes(recorderFile().rec_fname);
+                      if (c.endFromInside != nullptr)
+                          c.endFromInside();
+                  });
+    click(REC_BTN_START);
+    ASSERT_FALSE(gaveUp());
+    ASSERT_NE(writtenSoFar.find(planned), std::string::npos) << writtenSoFar;
+
+    EXPECT_EQ(acquisition().stop_flag, c.endFlag);
+    std::string bytes = fileBytes(recorderFile().rec_fname);
+    const std::size_t rows = recordRows(bytes).size();
+    EXPECT_GE(rows, 2u) << bytes;
+    EXPECT_LT(rows, 100u) << bytes;
+    const std::string stated = "Number of Samples:\t" + std::to_string(rows) + "\r\n";
+    const std::size_t at = bytes.find(stated);
+    ASSERT_NE(at, std::string::npos) << bytes;
+    EXPECT_EQ(at, writtenSoFar.find(planned)) << "the fourth line";
+    bytes.replace(at, stated.size(), planned);
+    ASSERT_TRUE(bytes.starts_with(writtenSoFar)) << bytes;
+    const std::string later = bytes.substr(writtenSoFar.size());
+    EXPECT_EQ(static_cast<std::size_t>(std::count(later.begin(), later.end(), '\n')), rows - 2)
+        << "only the rows written after those seen inside the run";
+    EXPECT_TRUE(bytes.ends_with("\r\n"));
+}
+
+const EarlyEndCase EARLY_END_CASES[] = {
+    {"RecorderStop",
+     1,
+     [] { QTest::mouseClick(Inspect_Control(panelHandles().pRec, REC_BTN_STOP), Qt::LeftButton); },
+     {}},
+    {"WindowClosed", 1, [] { Inspect_Panel(panelHandles().pHandle)->close(); }, {}},
+    {"TimeOut", 3, nullptr, silentThirdRequest()},
+    {"LineLost", 3, nullptr, lineClosedAfterTwoAnswers()},
+};
+
+INSTANTIATE_TEST_SUITE_P(RecordingRun, EndedEarly, ::testing::ValuesIn(EARLY_END_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordingRun, ExistingFile_AnswerNo_LeavesFileAndPanelsAsTheyWere) {

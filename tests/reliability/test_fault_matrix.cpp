@@ -9,6 +9,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "device/link/answer_match.h"
 #include "device/link/com232.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/identification.h"
@@ -16,6 +17,7 @@
 #include "device/parameters/parameter_transfer.h"
 #include "device/status_line.h"
 #include "fault_fixture.h"
+#include "parameter_blocks.h"
 #include "platform/gui/popup_seam.h"
 #include "platform/gui/ui.h"
 #include "platform/services/com_port_map.h"
@@ -49,6 +51,14 @@ constexpr int FAULT_COUNT = 9;
 
 class FaultMatrix;
 
+// What becomes of the teach words of the model (parameter words 21 and 36).
+enum class TeachWords {
+    Kept,            // the operation does not write them
+    FromSensor,      // every measurement frame carries the sensor's; the first ones come whatever
+                     // the fault
+    FromSensorWhenOk // read back after a teach that succeeded, else kept
+};
+
 // One kind of exchange: which answer the fault hits, how the operation is started, and the
 // texts it ends with.
 struct Exchange {
@@ -64,12 +74,9 @@ struct Exchange {
     // 'f' the failText, 'u' the text of a removed device, 'g' a firmware text with junk in front
     // (the controller is then taken for an unknown model and its buttons stay dimmed), 'm' the
     // text of an answer that does not start with the sync word, 'l' the text of a data block of
-    // the wrong length, 'e' either the okText or the
-    // failText (a loop whose late answer lands before or after its next request, as the
-    // machine's load decides: it runs on, or loses the line and times out).
+    // the wrong length.
     const char* outcomes;
-    // Model words the operation itself writes (the teach values a measurement frame carries).
-    bool writesTeachValues;
+    TeachWords teachWords;
 };
 
 class FaultMatrix : public FaultTest,
@@ -82,6 +89,13 @@ class FaultMatrix : public FaultTest,
     }
     std::string projectFile(const char* name) const { return projectPath(name).toStdString(); }
     kvorsim::PtySimulator& controller() { return *sim_; }
+    // The teach value the sensor holds for MASTER (channel A) or SLAVE.
+    std::uint16_t sensorTeachWord(bool master) {
+        return sim_->engine([master](kvorsim::Engine& e) {
+            return e.ramBlock(master ? kvorsim::BLOCK_MASTER
+                                     : kvorsim::BLOCK_SLAVE)[kvorsim::PX_TEACH_VALUE];
+        });
+    }
 };
 
 constexpr std::uint16_t GET_MARK = 0x0A00;
@@ -94,6 +108,22 @@ void markSensorBlock0(FaultMatrix& t) {
         for (std::size_t k = 0; k < words.size(); ++k)
             words[k] = static_cast<std::uint16_t>(GET_MARK + k);
         e.setRamBlock(0, words);
+        return 0;
+    });
+}
+
+// Teach values in the sensor that the model does not hold yet: the measurement frames bring them.
+constexpr std::uint16_t TEACH_MARK_A = 1111;
+constexpr std::uint16_t TEACH_MARK_B = 2222;
+
+void markSensorTeachValues(FaultMatrix& t) {
+    t.controller().engine([](kvorsim::Engine& e) {
+        for (const auto& [block, mark] : {std::pair{kvorsim::BLOCK_MASTER, TEACH_MARK_A},
+                                          std::pair{kvorsim::BLOCK_SLAVE, TEACH_MARK_B}}) {
+            kvorsim::Block words = e.ramBlock(block);
+            words[kvorsim::PX_TEACH_VALUE] = mark;
+            e.setRamBlock(block, words);
+        }
         return 0;
     });
 }
@@ -114,45 +144,47 @@ const Exchange EXCHANGES[] = {
     {"Identification", kvor::CMD_FIRMWARE, 1, 1, nothingToPrepare,
      [](FaultMatrix&) { InitRS232DataExchange(sensorLink().rs232port); },
      "K-VOR-QX-55-DU  V3.11  virtual controller", "Error reading firmware-info!", "fofogfofu",
-     false},
+     TeachWords::Kept},
     {"Get", kvor::CMD_READ_RAM, 1, 0, markSensorBlock0,
      [](FaultMatrix&) { PushGET(TARGET_RAM, 0); }, "Parameter-frame received! - Line Ok!",
-     "Timeout-RS-232...", "foffmfofu", false},
+     "Timeout-RS-232...", "foffmfofu", TeachWords::Kept},
     {"Send", kvor::CMD_WRITE_RAM, 1, 0, nothingToPrepare,
      [](FaultMatrix&) { PushSEND(TARGET_RAM, 0); }, "Transmission successful - Line Ok!",
-     "Timeout-RS-232...", "foffofofu", false},
+     "Timeout-RS-232...", "foffofofu", TeachWords::Kept},
     {"Teach", kvor::CMD_TEACH, 1, 0, nothingToPrepare,
      [](FaultMatrix&) { FaultTest::click(panelHandles().pHandle, MAIN_BTN_TEACH); },
-     "Parameter-frame received! - Line Ok!", "Timeout RS232-Line!", "foffofofu", true},
+     "Parameter-frame received! - Line Ok!", "Timeout RS232-Line!", "foffofofu",
+     TeachWords::FromSensorWhenOk},
     {"Reset", kvor::CMD_RESET_MAXMIN, 1, 0, nothingToPrepare,
      [](FaultMatrix&) { FaultTest::click(panelHandles().pHandle, MAIN_BTN_RESET); },
-     "Reset Max/Min OK!", "Timeout-RS-232...", "foffofofu", false},
-    {"Run", kvor::CMD_MEASURE, 3, 3, nothingToPrepare,
+     "Reset Max/Min OK!", "Timeout-RS-232...", "foffofofu", TeachWords::Kept},
+    {"Run", kvor::CMD_MEASURE, 3, 3, markSensorTeachValues,
      [](FaultMatrix& t) {
          t.stopLoopAfterFrames(10);
          FaultTest::click(panelHandles().pHandle, MAIN_BTN_RUN);
      },
-     "Data-Transfer Stopped!", "Timeout RS232 Line!", "foofffofu", true},
-    {"Video", kvor::CMD_DATA64, 3, 7, nothingToPrepare,
+     "Data-Transfer Stopped!", "Timeout RS232 Line!", "foofffofu", TeachWords::FromSensor},
+    {"Video", kvor::CMD_DATA64, 3, 7, markSensorTeachValues,
      [](FaultMatrix& t) {
          t.stopLoopAfterFrames(16);
          FaultTest::click(panelHandles().pHandle, MAIN_BTN_VIDEO);
      },
-     "Data-Transfer Stopped!", "Timeout RS232 Line!", "ooeoooofu", true},
-    {"Data", kvor::CMD_DATA64, 2, 2, nothingToPrepare,
+     "Data-Transfer Stopped!", "Timeout RS232 Line!", "ooooooofu", TeachWords::FromSensor},
+    {"Data", kvor::CMD_DATA64, 2, 2, markSensorTeachValues,
      [](FaultMatrix&) { FaultTest::click(panelHandles().pHandle, MAIN_BTN_DATA); },
-     "Data[64] block received!", "Timeout-RS-232 while reading 64 data-words!", "fofolflfu", true},
+     "Data[64] block received!", "Timeout-RS-232 while reading 64 data-words!", "fofolflfu",
+     TeachWords::FromSensor},
     {"Recording", kvor::CMD_RECORD, 2, 1, planThreeSamples,
      [](FaultMatrix&) { FaultTest::click(panelHandles().pRec, REC_BTN_START); },
      "Data-Recorder completed successfully!", "Data-Recorder error - rs232 timeout!", "foffofofu",
-     false},
+     TeachWords::Kept},
     {"XFlashProgramming", kvor::CMD_XFLASH_WRITE, 5, 10, loadCalibrationFileA,
      [](FaultMatrix&) { FaultTest::click(panelHandles().pCalib, CALIB_BTN_LOOKUP_A); },
      "Writing X-FLASH-PAGE:  5 ... OK!", "X-FLASH table not completely programmed!", "foffofofu",
-     false},
+     TeachWords::Kept},
     {"CalibrationHeader", kvor::CMD_READ_CALIB, 1, 0, nothingToPrepare,
      [](FaultMatrix&) { PushGETCALIB(1); }, "Calibration-frame0 received! - Line Ok!",
-     "Timeout-RS-232...", "foffmfofu", false},
+     "Timeout-RS-232...", "foffmfofu", TeachWords::Kept},
     {"BaudRateChange", kvor::CMD_BAUDRATE, 1, 0,
      [](FaultMatrix&) {
          DisplayPanel(panelHandles().pConn);
@@ -160,7 +192,7 @@ const Exchange EXCHANGES[] = {
                     static_cast<int>(sensorLink().rs232baudrate));
      },
      [](FaultMatrix&) { FaultTest::click(panelHandles().pConn, CONN_BTN_CHANGE_BAUD); },
-     "Baudrate-change OK!", "Timeout: changing RS-232-baudrate...", "foffofofu", false},
+     "Baudrate-change OK!", "Timeout: changing RS-232-baudrate...", "foffofofu", TeachWords::Kept},
 };
 constexpr int EXCHANGE_COUNT = static_cast<int>(std::size(EXCHANGES));
 
@@ -240,6 +272,7 @@ TEST_P(FaultMatrix, EndsWithItsStatus_LoopsEnded_ButtonsBack_ModelKept_NextComma
     sim_->clearReceived();
     clearStatusHistory();
     const std::string removedText = removedDeviceText();
+    const unsigned long strayBefore = StrayFramesDropped();
 
     // When the line went away, to tell a loop that ended at once from one that ran into its
     // time-outs.
@@ -261,8 +294,8 @@ TEST_P(FaultMatrix, EndsWithItsStatus_LoopsEnded_ButtonsBack_ModelKept_NextComma
         processFor(0.6);
 
     // The status the operation ends with.
-    const std::string expected = outcome == 'o' || outcome == 'g'   ? x.okText
-                                 : outcome == 'f' || outcome == 'e' ? x.failText
+    const std::string expected = outcome == 'o' || outcome == 'g' ? x.okText
+                                 : outcome == 'f'                 ? x.failText
                                  : outcome == 'm' ? "read error - not sync byte 0xAA!"
                                  : outcome == 'l' ? "Data[64] block not received - wrong length!"
                                                   : removedText;
@@ -271,32 +304,39 @@ TEST_P(FaultMatrix, EndsWithItsStatus_LoopsEnded_ButtonsBack_ModelKept_NextComma
     const std::string shown = outcome == 'g' && history.back().size() > expected.size()
                                   ? history.back().substr(history.back().size() - expected.size())
                                   : history.back();
-    const bool either = outcome == 'e' && (shown == x.okText || shown == x.failText);
-    if (!either) {
-        EXPECT_EQ(shown, expected) << "status history:\n"
-                                   <<
-            [&] {
-                std::string all;
-                for (const auto& h : history)
-                    all += "  " + h + "\n";
-                return all;
-            }() << "wire:\n" << wireSeen;
-    }
+    EXPECT_EQ(shown, expected) << "status history:\n"
+                               <<
+        [&] {
+            std::string all;
+            for (const auto& h : history)
+                all += "  " + h + "\n";
+            return all;
+        }() << "wire:\n" << wireSeen;
 
     // Loops ended and buttons usable.
     EXPECT_NE(acquisition().stop_flag, 0);
     EXPECT_EQ(dimmedButtons(), outcome == 'g' ? "RUN VIDEO GET SEND TEACH RESET" : "");
 
-    // The model: a failed read keeps it; a good GET takes the sensor's block.
+    // An answer with the wrong code is dropped whole by the receive path, not taken and then
+    // ignored (the firmware text and the data blocks are no frames).
+    if (fault == LineFault::WrongCode && x.command != kvor::CMD_FIRMWARE &&
+        x.command != kvor::CMD_DATA64) {
+        EXPECT_EQ(StrayFramesDropped() - strayBefore, 1u) << wireSeen;
+    }
+
+    // The model: a failed read keeps it; a good GET takes the sensor's block; the teach words
+    // are the sensor's once a measurement frame or a teach's read-back brought them.
     const ModelSnapshot after = takeModel();
+    const bool tookTeachWords = x.teachWords == TeachWords::FromSensor ||
+                                (x.teachWords == TeachWords::FromSensorWhenOk && outcome == 'o');
     for (int w = 3; w < 48; ++w) {
-        if (x.writesTeachValues && (w == PW_TEACH_VALUE_A || w == PW_TEACH_VALUE_B))
-            continue;
         const bool tookBlock0 = std::string(x.name) == "Get" && outcome == 'o' &&
                                 w >= blockWord(0, 0) && w <= blockWord(0, 14);
+        const bool teachWord = w == PW_TEACH_VALUE_A || w == PW_TEACH_VALUE_B;
         const unsigned short want =
             tookBlock0 ? static_cast<unsigned short>(GET_MARK + (w - blockWord(0, 0)))
-                       : before.words[w];
+            : teachWord && tookTeachWords ? sensorTeachWord(w == PW_TEACH_VALUE_A)
+                                          : before.words[w];
         EXPECT_EQ(after.words[w], want) << "parameter word " << w;
     }
     if (std::string(x.name) != "CalibrationHeader" || outcome != 'o') {

@@ -44,16 +44,11 @@ void PeerTest::SetUp() {
     SerialTest::SetUp();
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(peer_.ok());
-    ASSERT_EQ(SetComPortDevice(PEER_PORT, peer_.slavePath().c_str()), 0);
-    ASSERT_EQ(InitRS232(PEER_PORT, 1), 0);
-    // As after the user chose another port on the connection panel.
-    sensorLink().rs232port = PEER_PORT;
+    usePeerAsSensor(peer_, PEER_PORT);
 }
 
 void PeerTest::TearDown() {
-    CloseCom(PEER_PORT);
-    sensorLink().rs232port = 1;
+    useSensorAgain(PEER_PORT);
     SerialTest::TearDown();
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPoint>
 #include <QRect>
 #include <QTest>
@@ -253,20 +255,55 @@ int panelInFront(int first, int second) {
     return 0;
 }
 
-// A click on a free spot of `panel` that `other` does not cover, as a user clicks a panel that
-// lies partly behind another one.
-void clickUncoveredPart(int panel, int other) {
+// What a press lands on, inside a child panel.
+enum class Spot { Background, Label, Field, DimmedControl };
+
+const char* spotName(Spot spot) {
+    switch (spot) {
+    case Spot::Background:
+        return "its background";
+    case Spot::Label:
+        return "a label";
+    case Spot::Field:
+        return "a field";
+    case Spot::DimmedControl:
+        return "a dimmed control";
+    }
+    return "";
+}
+
+// Fields are pressed rather than buttons, which would start what they stand for.
+bool isSpot(const QWidget* seen, Spot spot) {
+    switch (spot) {
+    case Spot::Background:
+        return seen == nullptr;
+    case Spot::Label:
+        return qobject_cast<const QLabel*>(seen) != nullptr;
+    case Spot::Field:
+        return qobject_cast<const QLineEdit*>(seen) && seen->isEnabled();
+    case Spot::DimmedControl:
+        return seen && !qobject_cast<const QLabel*>(seen) && !seen->isEnabled();
+    }
+    return false;
+}
+
+// A click on a spot of `panel` that `other` does not cover, as a user clicks a panel that lies
+// partly behind another one.
+void clickUncoveredPart(int panel, int other, Spot spot = Spot::Background) {
     QWidget* w = Inspect_Panel(panel);
     const QRect covered = Inspect_Panel(other)->geometry();
-    for (int y = 5; y < w->height(); y += 10) {
-        for (int x = 5; x < w->width(); x += 10) {
-            if (!covered.contains(w->mapToParent(QPoint(x, y))) && w->childAt(x, y) == nullptr) {
-                QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(x, y));
-                return;
-            }
+    for (int y = 5; y < w->height(); y += 5) {
+        for (int x = 5; x < w->width(); x += 5) {
+            QWidget* seen = w->childAt(x, y);
+            if (covered.contains(w->mapToParent(QPoint(x, y))) || !isSpot(seen, spot))
+                continue;
+            QWidget* target = seen ? seen : w;
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(w, QPoint(x, y)));
+            return;
         }
     }
-    ADD_FAILURE() << "panel " << panel << " has no free spot outside panel " << other;
+    ADD_FAILURE() << "panel " << panel << " shows no " << spotName(spot) << " outside panel "
+                  << other;
 }
 
 TEST_F(SilentSensorAtStart, ConnectionPanelOfferedAtStartIsInFrontOfPara0) {
@@ -278,19 +315,40 @@ TEST_F(SilentSensorAtStart, ConnectionPanelOfferedAtStartIsInFrontOfPara0) {
         << "PARA0 hides the connection panel";
 }
 
-TEST_F(ConnectionPanel, AChildPanelPressedComesInFrontOfTheOthers) {
+TEST_F(ConnectionPanel, AChildPanelPressedAnywhereComesInFrontOfTheOthers) {
     PanelHandles& panels = panelHandles();
 
     openPanel();
     ASSERT_TRUE(panelShown(panels.pPara0));
     ASSERT_EQ(panelInFront(panels.pConn, panels.pPara0), panels.pConn);
+    for (Spot spot : {Spot::Background, Spot::Label, Spot::Field, Spot::DimmedControl}) {
+        SCOPED_TRACE(spotName(spot));
+        clickUncoveredPart(panels.pPara0, panels.pConn, spot);
+        EXPECT_EQ(panelInFront(panels.pConn, panels.pPara0), panels.pPara0);
+        clickUncoveredPart(panels.pConn, panels.pPara0, spot);
+        EXPECT_EQ(panelInFront(panels.pConn, panels.pPara0), panels.pConn);
+    }
+    EXPECT_TRUE(panelShown(panels.pConn)) << "a press closed the connection panel";
+}
+
+// The panel toggles still choose the panel in front of the shared place, over the connection
+// panel that a press brought forward, and leave that panel open.
+TEST_F(ConnectionPanel, PanelTogglesStillShowTheirPanelInFront) {
+    PanelHandles& panels = panelHandles();
+
+    openPanel();
     clickUncoveredPart(panels.pPara0, panels.pConn);
-    EXPECT_EQ(panelInFront(panels.pConn, panels.pPara0), panels.pPara0);
     clickUncoveredPart(panels.pConn, panels.pPara0);
-    EXPECT_EQ(panelInFront(panels.pConn, panels.pPara0), panels.pConn);
-    // A press on one of its controls brings a panel forward too.
-    click(panels.pPara0, PARA0_AVERAGE);
-    EXPECT_EQ(panelInFront(panels.pConn, panels.pPara0), panels.pPara0);
+    ASSERT_EQ(panelInFront(panels.pConn, panels.pPara0), panels.pConn);
+    click(panels.pHandle, MAIN_TOGGLE_PARA1);
+    EXPECT_FALSE(panelShown(panels.pPara0));
+    EXPECT_EQ(panelInFront(panels.pConn, panels.pPara1), panels.pPara1);
+    clickUncoveredPart(panels.pConn, panels.pPara1, Spot::Label);
+    EXPECT_EQ(panelInFront(panels.pConn, panels.pPara1), panels.pConn);
+    click(panels.pHandle, MAIN_TOGGLE_REC);
+    EXPECT_EQ(panelInFront(panels.pConn, panels.pRec), panels.pRec);
+    EXPECT_TRUE(panelShown(panels.pConn));
+    EXPECT_EQ(value(panels.pHandle, MAIN_TOGGLE_CONNECT), 1);
 }
 
 } // namespace

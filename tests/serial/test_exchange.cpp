@@ -182,12 +182,16 @@ TEST_F(Exchange, ShortAnswer_StaysQueuedUntilTheNextCommandFlushesIt) {
     EXPECT_EQ(GetInQLen(1), 0);
 }
 
-TEST_F(Exchange, GarbageBeforeTheAnswer_IsReadAsOneFrameAndTheRestFlushed) {
+// On a line that has carried nothing but answers, junk ahead of the answer shifts it: the first
+// 36 bytes are the junk and most of the answer, judged as they stand, and the rest is flushed.
+TEST_F(Exchange, GarbageBeforeTheAnswer_IsReadAsOneFrame_TheEchoCheckReportsIt) {
     FaultSettings fault = echoFault(Fault::Garbage);
     fault.garbageBytes = 5;
     sim_->setFault(fault);
-    // The first 36 bytes are junk and most of the answer: a frame, but not a good one.
-    EXPECT_NE(CheckComLine(1), -1);
+    clearStatusHistories();
+    EXPECT_EQ(CheckComLine(1), 0);
+    EXPECT_EQ(mainStatus(), "read error - not sync byte 0xAA!");
+    EXPECT_EQ(connectionStatus(), "read error - not sync byte 0xAA!");
     EXPECT_EQ(GetInQLen(1), 0);
 
     sim_->setFault({});

@@ -15,6 +15,7 @@
 #include "platform/services/rs232.h"
 #include "platform/services/timing.h"
 #include "protocol/commands.h"
+#include "protocol/frame_codec.h"
 #include "serial_fixtures.h"
 
 using ReceivePath = PeerTest;
@@ -101,6 +102,63 @@ TEST_F(ReceivePath, StrayFrameBeforeTheAnswer_IsDroppedWhole_AndTheAnswerIsTaken
     EXPECT_EQ(StrayFramesDropped(), strayBefore + 1);
 }
 
+struct ResyncCase {
+    const char* name;
+    std::string bytes;
+    unsigned short firstWordTaken; // the first word of what the exchange gets
+};
+
+// An answer to GET whose data word 0 is 0x1234.
+std::string getAnswer() {
+    std::string frame = answerFrame(0x00AA, kvor::CMD_READ_RAM);
+    frame[6] = 0x12;
+    frame[7] = 0x34;
+    return frame;
+}
+
+// Once the line has carried a frame nobody asked for, bytes that start no frame are skipped up
+// to the next sync word when the frame there comes whole (the tail of a frame whose head a
+// flush cut off, junk); with nothing behind them they are handed on as they stand, so that the
+// exchange can say its answer was misaligned.
+TEST_F(ReceivePath, AfterUnaskedFrames_BytesThatStartNoFrame_AreSkippedUpToTheAnswer) {
+    const std::string recorderFrame = answerFrame(0x00AA, kvor::CMD_RECORD);
+    const std::string tail = recorderFrame.substr(12);
+    const ResyncCase cases[] = {
+        {"tail of a cut frame", tail + getAnswer(), 0x00AA},
+        {"tail and a frame sent unasked", tail + recorderFrame + getAnswer(), 0x00AA},
+        {"sync word split by the window", std::string(35, '\x5A') + getAnswer(), 0x00AA},
+        {"more than a frame of junk", std::string(50, '\x5A') + getAnswer(), 0x00AA},
+        {"misaligned answer, nothing behind", answerFrame(0x1234, 0x00AA), 0x1234},
+    };
+    AwaitAnswerTo(kvor::CMD_READ_RAM);
+    ASSERT_TRUE(peer_.send(recorderFrame));
+    ASSERT_TRUE(pumpEventsUntil([] { return UnaskedBytesSeen(); }, 1.0));
+    for (const ResyncCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AwaitAnswerTo(kvor::CMD_READ_RAM);
+        sensorLink().rx_flag = 0;
+        ASSERT_TRUE(peer_.send(c.bytes));
+        ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().rx_flag != 0; }, 1.0));
+        EXPECT_EQ(sensorLink().rx_flag, 1);
+        EXPECT_EQ(FrameWordAt(sensorLink().szReadBuf, 0), c.firstWordTaken);
+        if (c.firstWordTaken == kvor::SYNC_IN) {
+            EXPECT_EQ(sensorModel().pp[0], 0x1234);
+        }
+        EXPECT_EQ(GetInQLen(PEER_PORT), 0);
+    }
+}
+
+// A port just opened has carried nothing: the same tail ahead of the answer is taken with it,
+// as a misaligned answer.
+TEST_F(ReceivePath, OnAFreshLine_BytesThatStartNoFrame_AreJudgedAsTheyStand) {
+    EXPECT_FALSE(UnaskedBytesSeen());
+    AwaitAnswerTo(kvor::CMD_READ_RAM);
+    sensorLink().rx_flag = 0;
+    ASSERT_TRUE(peer_.send(answerFrame(0x00AA, kvor::CMD_RECORD).substr(12) + getAnswer()));
+    ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().rx_flag != 0; }, 1.0));
+    EXPECT_EQ(FrameWordAt(sensorLink().szReadBuf, 0), 0x0000);
+}
+
 struct MatchCase {
     unsigned short request;
     unsigned short firstWord, answerCode;
@@ -118,9 +176,14 @@ TEST_F(ReceivePath, OnlyTheAwaitedAnswerIsTaken) {
         {kvor::CMD_UM_TEACH, 0x00AA, kvor::CMD_UM_TEACH, true},
         {kvor::CMD_RECORD, 0x00AA, 19, true}, // decoded like 18
         {kvor::CMD_RECORD, 0x00AA, kvor::CMD_UM_TEACH, true},
+        // A recorder frame the sensor sent on its own is no answer to the µm values request.
+        {kvor::CMD_UM_TEACH, 0x00AA, kvor::CMD_RECORD, false},
         {kvor::CMD_XFLASH_WRITE, 0x00AA, 20, false}, // a wrong answer code
         {kvor::CMD_ECHO, 0x1234, 0x00AA, true},      // the echo check judges any frame
         {kvor::CMD_ECHO, 0x00AA, 20, true},
+        {kvor::CMD_ECHO, 0x00AA, kvor::CMD_MEASURE, true},
+        {kvor::CMD_ECHO, 0x00AA, kvor::CMD_RECORD, false}, // sent on its own in modes 1-3
+        {kvor::CMD_ECHO, 0x00AA, 19, false},
         {kvor::CMD_DATA64, 0x00AA, kvor::CMD_MEASURE, false},   // blocks come without a frame
         {kvor::CMD_READ_RAM, 0x5A5A, kvor::CMD_READ_RAM, true}, // misaligned: the GET says so
     };

@@ -44,6 +44,21 @@ PtyClient::PtyClient(const std::string& devicePath) {
     ::tcsetattr(fd_, TCSANOW, &raw);
 }
 
+void PtyClient::setSpeed(long baud) {
+    static constexpr struct {
+        long baud;
+        speed_t code;
+    } speeds[] = {{9600, B9600},   {19200, B19200},   {38400, B38400},
+                  {57600, B57600}, {115200, B115200}, {230400, B230400}};
+    termios settings{};
+    ::tcgetattr(fd_, &settings);
+    for (const auto& speed : speeds) {
+        if (speed.baud == baud)
+            ::cfsetspeed(&settings, speed.code);
+    }
+    ::tcsetattr(fd_, TCSANOW, &settings);
+}
+
 TcpClient::TcpClient(std::uint16_t port) {
     // A write to a connection the simulator closed must fail, not end the test program.
     std::signal(SIGPIPE, SIG_IGN);

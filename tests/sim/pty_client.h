@@ -28,6 +28,9 @@ class PtyClient {
     PtyClient& operator=(const PtyClient&) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
+    // Sets the speed of this side of the pty, as a program opening a serial port does; a pty
+    // keeps it, and the paced simulator answers only at its own rate.
+    void setSpeed(long baud);
     void send(const Bytes& bytes);
     // Reads until `count` bytes came or `timeout` passed; returns what came.
     Bytes read(std::size_t count, std::chrono::milliseconds timeout);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "protocol/commands.h"
 #include "pty_client.h"
 #include "pty_simulator.h"
 
@@ -25,6 +26,7 @@ class SimOnPty : public testing::Test {
         ASSERT_TRUE(sim->start()) << sim->errorText();
         pc = std::make_unique<PtyClient>(sim->devicePath());
         ASSERT_TRUE(pc->isOpen()) << sim->devicePath();
+        pc->setSpeed(kvor::baudForIndex(options.baudIndex));
     }
 
     // Declared in this order so the client closes before the simulator stops.

@@ -3,10 +3,12 @@
 #include "sensor_fixture.h"
 
 #include "app/program.h"
+#include "device/link/com232.h"
 #include "platform/gui/popup_seam.h"
 #include "platform/gui/ui.h"
 #include "platform/services/com_port_map.h"
 #include "platform/services/files.h"
+#include "platform/services/rs232.h"
 #include "platform/services/timing.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_decls.h"
@@ -51,6 +53,18 @@ void SensorTest::processFor(double seconds) {
     const double end = Timer() + seconds;
     while (Timer() < end)
         ProcessSystemEvents();
+}
+
+void SensorTest::usePeerAsSensor(const PtyPair& peer, unsigned short port) {
+    ASSERT_TRUE(peer.ok());
+    ASSERT_EQ(SetComPortDevice(port, peer.slavePath().c_str()), 0);
+    ASSERT_EQ(InitRS232(port, 1), 0);
+    sensorLink().rs232port = port;
+}
+
+void SensorTest::useSensorAgain(unsigned short peerPort) {
+    CloseCom(peerPort);
+    sensorLink().rs232port = 1;
 }
 
 QString SensorTest::projectPath(const char* fileName) const {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "pty_pair.h"
 #include "pty_simulator.h"
 
 class SensorTest : public ::testing::Test {
@@ -24,6 +25,11 @@ class SensorTest : public ::testing::Test {
 
     static void processFor(double seconds);
     QString projectPath(const char* fileName) const;
+    // Maps `peer`'s device as COM `port`, opens it and makes it the port in use, as after the
+    // user chose it on the connection panel, so that the test plays the controller; and back to
+    // COM1.
+    static void usePeerAsSensor(const PtyPair& peer, unsigned short port);
+    static void useSensorAgain(unsigned short peerPort);
 
     std::unique_ptr<QTemporaryDir> projectDir_;
     std::unique_ptr<kvorsim::PtySimulator> sim_;

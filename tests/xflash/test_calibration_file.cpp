@@ -182,8 +182,7 @@ TEST_F(CalibrationFile, FileCases_AcceptOrFailCleanly) {
         {"table word with further characters", replaced(sampleText(), "[XFLASH]", "[XFLASH]_1"),
          nullptr},
         {"blanks and tabs on one line", oneLine, nullptr},
-        {"numbers after the 1024th are not read",
-         sampleWith([](CalibFile& f) { f.table.push_back(1); }) + "words that are no numbers",
+        {"words after the table are not read", sampleText() + "words that are no numbers 17",
          nullptr},
         {"shorter first word", replaced(sampleText(), "[HEADER]", "[HEADER"),
          "no [XFLASH] section after the header"},
@@ -226,21 +225,88 @@ TEST_F(CalibrationFile, FileCases_AcceptOrFailCleanly) {
     }
 }
 
-TEST_F(CalibrationFile, ValuesAreStoredInTheirWidths_SixteenBitsCut_ThirtyTwoBitsKept) {
+TEST_F(CalibrationFile, ValuesAtTheEdgesOfTheirWidths_AreStoredAsWritten) {
     SensorModel& model = sensorModel();
 
     CalibFile file = sampleFile(0);
-    file.header = {-1, 65537, 4294967295LL, 65536, 2, 1024};
-    file.table[0] = 70000;
-    file.table[1] = -2;
+    file.header = {0, 65535, 4294967295LL, 65536, 65535, 0};
+    file.table[0] = 65535;
+    file.table[1] = 0;
     readFile(CALIB_BTN_FILE_A, writeFile("wide.dat", calibText(file)));
-    EXPECT_EQ(model.linArrayA[0], 70000 - 65536);
-    EXPECT_EQ(model.linArrayA[1], 0xFFFE);
-    EXPECT_EQ(model.calibration.master.header[0], 0xFFFF);
-    EXPECT_EQ(model.calibration.master.header[1], 1);
-    EXPECT_EQ(model.calibration.master.range, 4294967295u);
-    EXPECT_EQ(model.calibration.master.offset, 65536u);
+    EXPECT_EQ(lastStatus(), "Calibration-Data-File read for MASTER!");
+    EXPECT_EQ(model.linArrayA[0], 65535);
+    EXPECT_EQ(model.linArrayA[1], 0);
+    EXPECT_EQ(model.calibration.master.header[0], 0);
+    EXPECT_EQ(model.calibration.master.header[1], 65535);
+    EXPECT_EQ(model.calibration.master.range, 4294967295u) << "Range keeps its 32 bits";
+    EXPECT_EQ(model.calibration.master.offset, 65536u) << "Offset keeps its 32 bits";
+    EXPECT_EQ(model.calibration.master.header[2], 65535);
+    EXPECT_EQ(model.calibration.master.header[3], 0);
     EXPECT_EQ(fieldValue(CALIB_RANGE_A), 4294967295.0);
+}
+
+// A value that the word it goes into cannot hold would be programmed cut (70000 as 4464): the
+// file is refused whole, and the panel, the table and the header keep the last good file's.
+TEST_F(CalibrationFile, ValueThatDoesNotFitItsWord_RefusesTheFile_PanelStaysAsItWas) {
+    SensorModel& model = sensorModel();
+
+    struct Case {
+        const char* what;
+        std::function<void(CalibFile&)> change;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"table place 17", [](CalibFile& f) { f.table[16] = 70000; },
+         "table value 17 is 70000, not 0..65535"},
+        {"negative table value", [](CalibFile& f) { f.table[0] = -2; },
+         "table value 1 is -2, not 0..65535"},
+        {"last table place", [](CalibFile& f) { f.table[1023] = 65536; },
+         "table value 1024 is 65536, not 0..65535"},
+        {"1025 table values", [](CalibFile& f) { f.table.push_back(1); },
+         "more than 1024 table values"},
+        {"header word 0", [](CalibFile& f) { f.header[0] = -1; },
+         "[HEADER] item 1 is -1, not 0..65535"},
+        {"header value", [](CalibFile& f) { f.header[1] = 65537; },
+         "[HEADER] item 2 is 65537, not 0..65535"},
+        {"header word 2", [](CalibFile& f) { f.header[4] = 4294967295LL; },
+         "[HEADER] item 5 is 4294967295, not 0..65535"},
+        {"header word 3", [](CalibFile& f) { f.header[5] = -2147483648LL; },
+         "[HEADER] item 6 is -2147483648, not 0..65535"},
+    };
+    const CalibFile good = sampleFile(1);
+    const std::string goodPath = writeFile("good.dat", calibText(good));
+    readFile(CALIB_BTN_FILE_A, goodPath);
+    ASSERT_FALSE(dimmed(CALIB_BTN_LOOKUP_A));
+    const CalibrationChannel goodBlock = model.calibration.master;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CalibFile broken = sampleFile(2);
+        c.change(broken);
+        readFile(CALIB_BTN_FILE_A, writeFile("broken.dat", calibText(broken)));
+        EXPECT_EQ(lastStatus(), std::string("Calibration file not read: ") + c.reason);
+        EXPECT_LE(lastStatus().size(), 72u);
+        EXPECT_EQ(tableOf(model.linArrayA), expectedTable(good));
+        EXPECT_EQ(std::memcmp(&model.calibration.master, &goodBlock, sizeof goodBlock), 0);
+        EXPECT_EQ(textBox(CALIB_FILE_NAME_A), goodPath);
+        EXPECT_EQ(fieldValue(CALIB_HEADER1_A), good.header[1]);
+        EXPECT_EQ(fieldValue(CALIB_RANGE_A), good.header[2]);
+        EXPECT_FALSE(dimmed(CALIB_BTN_LOOKUP_A));
+        EXPECT_FALSE(dimmed(CALIB_BTN_HEADER_A));
+    }
+
+    // Without a good file before it, the refused file leaves the write buttons dimmed.
+    CalibFile broken = sampleFile(2);
+    broken.table[16] = 70000;
+    readFile(CALIB_BTN_FILE_B, writeFile("broken.dat", calibText(broken)));
+    EXPECT_EQ(lastStatus(), "Calibration file not read: table value 17 is 70000, not 0..65535");
+    EXPECT_EQ(tableOf(model.linArrayB), std::vector<unsigned short>(LIN_ARRAY_WORDS, 0));
+    EXPECT_TRUE(dimmed(CALIB_BTN_LOOKUP_B));
+    EXPECT_TRUE(dimmed(CALIB_BTN_HEADER_B));
+    sim_->clearReceived();
+    click(CALIB_BTN_LOOKUP_B);
+    click(CALIB_BTN_HEADER_B);
+    processFor(0.1);
+    EXPECT_TRUE(frames().empty()) << wire();
 }
 
 TEST_F(CalibrationFile, NoFileRead_CancelledOrMissing_FailsWithTheReason) {

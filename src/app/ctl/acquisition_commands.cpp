@@ -39,9 +39,8 @@ int runLimits(const CommandLine& line, RunLimits& limits) {
         limits.count = value;
     }
     if (!line.value("--seconds").empty()) {
-        if (!ParseNumber(line.value("--seconds"), 1, MAX_SECONDS, value))
-            return UsageError("--seconds must be a whole number of seconds from 1");
-        limits.seconds = static_cast<double>(value);
+        if (!ParseSeconds(line.value("--seconds"), MAX_SECONDS, limits.seconds))
+            return UsageError("--seconds must be a number of seconds above 0, e.g. 2.5");
     }
     return EXIT_DONE;
 }
@@ -88,9 +87,12 @@ int RunRunCommand(const CommandLine& line, ConsoleEvents& events) {
     if (started != EXIT_DONE)
         return started;
     const bool millimetres = line.has("--mm");
-    std::string header = RunHeaderLine(format, millimetres);
-    if (!header.empty())
-        WriteResult({}, header);
+    const std::string header = RunHeaderLine(format, millimetres);
+    const int headerWritten = header.empty() ? EXIT_DONE : WriteResult({}, header);
+    if (headerWritten != EXIT_DONE || StandardOutputReaderGone()) {
+        EndInterruptibleSession();
+        return headerWritten;
+    }
     long frames = 0;
     const double start = Timer();
     auto limitReached = [&] {
@@ -102,7 +104,8 @@ int RunRunCommand(const CommandLine& line, ConsoleEvents& events) {
         ++frames;
         if (WriteResult({}, RunFrameLine(format, millimetres, Timer() - start)) != EXIT_DONE)
             outputLost = true;
-        if (limitReached() || outputLost)
+        // A reader that closed the pipe (`run | head`) ends the run as a limit does.
+        if (limitReached() || outputLost || StandardOutputReaderGone())
             acquisition().stop_flag = 1;
     };
     events.onBetweenExchanges = [&] {
@@ -116,6 +119,8 @@ int RunRunCommand(const CommandLine& line, ConsoleEvents& events) {
     EndInterruptibleSession();
     if (outputLost)
         return EXIT_FILE;
+    if (StandardOutputReaderGone())
+        return EXIT_DONE;
     if (ended != 1) {
         ConsoleEvents::message("RUN ended: the controller stopped answering");
         return FailureStatus(events);

@@ -10,8 +10,11 @@
 
 namespace {
 
-const std::vector<OptionDecl> kGlobalOptions = {
-    {"--port", true}, {"--baud", true}, {"--quiet", false}, {"--settings-dir", true}};
+const std::vector<OptionDecl> kGlobalOptions = {{"--port", true},
+                                                {"--baud", true},
+                                                {"--quiet", false},
+                                                {"--verbose", false},
+                                                {"--settings-dir", true}};
 
 const OptionDecl* findOption(const std::vector<OptionDecl>& options, const std::string& name) {
     for (const OptionDecl& o : options) {
@@ -28,6 +31,8 @@ void takeGlobal(const std::string& name, const std::string& value, CommandLine& 
         line.settingsDir = value;
     else if (name == "--quiet")
         line.quiet = true;
+    else if (name == "--verbose")
+        line.verbose = true;
 }
 
 // "--name=value" or "--name value"; false when the value is missing.
@@ -107,7 +112,8 @@ const std::vector<CommandDecl>& CommandDecls() {
         {"record",
          {{"--samples", true}, {"--interval", true}, {"-o", true}, {"--output", true}},
          0},
-        {"flash", {{"--channel", true}}, 1},
+        {"flash", {{"--channel", true}, {"--table-only", false}}, 1},
+        {"role", {}, 1},
         {"baud", {}, 1},
     };
     return commands;
@@ -127,6 +133,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             line.help = true;
+        } else if (arg == "--version") {
+            line.version = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             if (!takeOption(args, i, line, command, error))
                 return false;
@@ -141,10 +149,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
             line.arguments.push_back(arg);
         }
     }
-    if (line.help)
+    if (line.help || line.version)
         return true;
     if (command == nullptr) {
         error = "no command given";
+        return false;
+    }
+    if (line.quiet && line.verbose) {
+        error = "--quiet and --verbose exclude each other";
         return false;
     }
     if (static_cast<int>(line.arguments.size()) != command->arguments) {
@@ -176,4 +188,28 @@ bool ParseNumber(const std::string& text, long low, long high, long& value) {
     errno = 0;
     value = std::strtol(text.c_str(), nullptr, 10);
     return errno == 0 && value >= low && value <= high;
+}
+
+bool ParseSeconds(const std::string& text, long high, double& seconds) {
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+    auto digits = [](const std::string& part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    // "5.", ".5" and "5" are numbers; "." and "" are not.
+    if (whole.size() + fraction.size() == 0 || whole.size() > 12 || fraction.size() > 9 ||
+        !digits(whole) || !digits(fraction))
+        return false;
+    // By hand: strtod would follow the user's locale, which may want a decimal comma.
+    double value = 0;
+    for (char c : whole)
+        value = value * 10 + (c - '0');
+    double scale = 1;
+    for (char c : fraction) {
+        scale /= 10;
+        value += (c - '0') * scale;
+    }
+    seconds = value;
+    return seconds > 0 && seconds <= static_cast<double>(high);
 }

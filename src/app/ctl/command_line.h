@@ -11,8 +11,10 @@ struct CommandLine {
     std::string port;   // empty: the window's settings file decides
     int baudIndex = -1; // -1: the window's settings file decides
     bool quiet = false;
+    bool verbose = false;
     std::string settingsDir; // empty: the window's own settings directory
     bool help = false;
+    bool version = false;
     std::string command;
     std::map<std::string, std::string> values; // options with a value, e.g. "--count" -> "5"
     std::vector<std::string> flags;            // options without one, e.g. "--json"
@@ -46,3 +48,6 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
 int BaudIndexOfRate(const std::string& rate);
 // A whole decimal number within [low, high]; false for anything else.
 bool ParseNumber(const std::string& text, long low, long high, long& value);
+// A decimal number of seconds above 0 and at most `high`, with an optional fraction ("2",
+// "0.25"); false for anything else (signs, exponents, blanks).
+bool ParseSeconds(const std::string& text, long high, double& seconds);

@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/services/console_streams.h"
+#include "protocol/calibration_file.h"
+
 namespace {
 
 constexpr int TABLE_PAGES = 4;
@@ -20,19 +23,31 @@ bool endsWith(const std::string& text, const std::string& end) {
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-} // namespace
+// The status text written last, while no other line followed it: a command that fails with
+// that very text does not write it a second time.
+std::string statusJustWritten;
 
-void ConsoleEvents::progress(const std::string& text) const {
-    if (!quiet_)
-        message(text);
-}
-
-void ConsoleEvents::message(const std::string& text) {
+void writeLine(const std::string& text) {
+    EndProgressLine();
     // The system's texts are Latin-1 (the micro sign is one byte); the terminal may expect
     // another encoding.
     const QByteArray local = QString::fromLatin1(text.c_str()).toLocal8Bit();
     std::fprintf(stderr, "kvor-ctl: %s\n", local.constData());
     std::fflush(stderr);
+}
+
+} // namespace
+
+void ConsoleEvents::note(const std::string& text) const {
+    if (verbosity_ != Verbosity::Quiet)
+        message(text);
+}
+
+void ConsoleEvents::message(const std::string& text) {
+    const bool repeated = text == statusJustWritten;
+    statusJustWritten.clear();
+    if (!repeated)
+        writeLine(text);
 }
 
 void ConsoleEvents::statusShown(const char* text, StatusPlace) {
@@ -46,8 +61,12 @@ void ConsoleEvents::statusShown(const char* text, StatusPlace) {
         if (endsWith(line, "OK!"))
             return;
     }
-    if (!line.empty())
-        progress(line);
+    // What went wrong is said once by the command; the steps on the way only when asked for.
+    if (verbosity_ != Verbosity::Verbose || line.empty() || line == lastStatus_ || statusHeld)
+        return;
+    lastStatus_ = line;
+    writeLine(line);
+    statusJustWritten = line;
 }
 
 void ConsoleEvents::forgetFailures() {
@@ -63,6 +82,8 @@ void ConsoleEvents::answerTimedOut(unsigned short command, int wrongFrames, int 
     if (bytesQueued > 0)
         message(prefix + std::to_string(bytesQueued) + " bytes came before the time-out");
     badAnswerSeen = badAnswerSeen || wrongFrames > 0 || bytesQueued > 0;
+    // Some waits replace their time-out text by their own ("Error reading HARDWARE-info!").
+    timeoutSeen = true;
 }
 
 void ConsoleEvents::incompatibleHardware(const char* text) {
@@ -88,11 +109,26 @@ void ConsoleEvents::scanBuffersStored(bool) {
         onScans();
 }
 
-void ConsoleEvents::recorderRowWritten(int rows) {
-    progress("row " + std::to_string(rows) + " written");
+void ConsoleEvents::startMeter(const std::string& label, int total, const std::string& unit,
+                               ProgressMeter::Style style) {
+    meter_.reset();
+    if (verbosity_ != Verbosity::Quiet)
+        meter_ = std::make_unique<ProgressMeter>(label, total, unit, style,
+                                                 StandardErrorIsTerminal() == 1);
 }
 
-void ConsoleEvents::beginFlash(int firstPage) {
+void ConsoleEvents::beginRecording(int samples) {
+    startMeter("recording", samples, "samples", ProgressMeter::Style::Counter);
+}
+
+void ConsoleEvents::recorderRowWritten(int rows) {
+    if (meter_)
+        meter_->update(rows);
+}
+
+void ConsoleEvents::beginFlash(unsigned short channel, int firstPage) {
+    startMeter(channel == 1 ? "X-FLASH MASTER" : "X-FLASH SLAVE", LIN_TABLE_WORDS, "words",
+               ProgressMeter::Style::Bar);
     flashing_ = true;
     firstPage_ = firstPage;
     clearsSeen_ = 0;
@@ -121,14 +157,9 @@ void ConsoleEvents::xflashPageStarted(unsigned short) {
     writtenPages.insert(currentPage_);
 }
 
-void ConsoleEvents::xflashProgress(unsigned short channel, int words) {
-    if (quiet_)
-        return;
-    std::fprintf(stderr, "\rkvor-ctl: X-FLASH %s %4d/1024 words", channel == 1 ? "MASTER" : "SLAVE",
-                 words);
-    if (words >= 1024)
-        std::fputc('\n', stderr);
-    std::fflush(stderr);
+void ConsoleEvents::xflashProgress(unsigned short, int words) {
+    if (meter_)
+        meter_->update(words);
 }
 
 void ConsoleEvents::betweenExchanges() {

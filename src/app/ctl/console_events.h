@@ -1,18 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// kvor-ctl's listener on the device layer: progress and status texts go to standard error
-// (unless quiet), and what a command needs to judge its outcome is kept: time-outs seen, the
-// identification's result, the X-FLASH pages that failed.
+// kvor-ctl's listener on the device layer: what goes to standard error at which verbosity,
+// and what a command needs to judge its outcome: time-outs seen, the identification's result,
+// the X-FLASH pages that failed.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
+#include "app/ctl/progress_meter.h"
 #include "device/device_events.h"
+
+// How much goes to standard error besides the failures, which are always written.
+enum class Verbosity {
+    Quiet,   // nothing else
+    Normal,  // the port and controller a command talks to, progress, a command's success line
+    Verbose, // and every status text the window would show
+};
 
 class ConsoleEvents final : public IgnoringDeviceEvents {
   public:
-    explicit ConsoleEvents(bool quiet) : quiet_(quiet) {}
+    explicit ConsoleEvents(Verbosity verbosity) : verbosity_(verbosity) {}
 
     // Called for each measurement frame RUN took, and between two exchanges of a mode.
     std::function<void()> onFrame;
@@ -26,25 +35,33 @@ class ConsoleEvents final : public IgnoringDeviceEvents {
     // another answer code, or part of a frame.
     bool badAnswerSeen = false;
     bool parametersWereRead = false;
+    // The hardware description came: the model's hardware words are the controller's.
+    bool hardwareWasDescribed = false;
     bool sensorServed = false;
     std::string incompatibleText;
     std::string accessHint;
+    // While set, status texts are not written as progress (their flags are still noted).
+    bool statusHeld = false;
     // X-FLASH page numbers (as the status texts count them) whose clear or write failed, and
     // those whose write was started.
     std::set<int> failedPages;
     std::set<int> writtenPages;
 
     // Writes a line to standard error unless quiet; messages (failures) are never silenced.
-    void progress(const std::string& text) const;
+    void note(const std::string& text) const;
     static void message(const std::string& text);
+    // Shows the progress of a recording of `samples` rows from now on (unless quiet).
+    void beginRecording(int samples);
     // Forgets the time-outs and broken answers seen so far, before the exchanges a command
     // judges by them.
     void forgetFailures();
-    // Starts counting X-FLASH pages for a channel's table, whose first page number is `first`.
-    void beginFlash(int firstPage);
+    // Starts counting X-FLASH pages for a channel's table (1 MASTER, 0 SLAVE), whose first
+    // page number is `firstPage`, and shows its progress (unless quiet).
+    void beginFlash(unsigned short channel, int firstPage);
 
     void statusShown(const char* text, StatusPlace place) override;
     void portAccessHint(const char* hint) override { accessHint = hint; }
+    void hardwareDescribed(unsigned short) override { hardwareWasDescribed = true; }
     void sensorButtonsUsable(bool usable) override { sensorServed = usable; }
     void incompatibleHardware(const char* text) override;
     void parametersRead() override { parametersWereRead = true; }
@@ -60,8 +77,14 @@ class ConsoleEvents final : public IgnoringDeviceEvents {
 
   private:
     void notePageStatus(const std::string& text);
+    // A meter on standard error, a bar or a counter on a terminal.
+    void startMeter(const std::string& label, int total, const std::string& unit,
+                    ProgressMeter::Style style);
 
-    bool quiet_;
+    Verbosity verbosity_;
+    std::unique_ptr<ProgressMeter> meter_;
+    // The status text written last: the device layer shows some texts in two places.
+    std::string lastStatus_;
     bool flashing_ = false;
     int firstPage_ = 0;
     int clearsSeen_ = 0;

@@ -17,6 +17,7 @@ int RunDataCommand(const CommandLine& line, ConsoleEvents& events);
 int RunRecordCommand(const CommandLine& line, ConsoleEvents& events);
 int RunFlashCommand(const CommandLine& line, ConsoleEvents& events);
 int RunBaudCommand(const CommandLine& line, ConsoleEvents& events);
+int RunRoleCommand(const CommandLine& line, ConsoleEvents& events);
 
 // The command's text for an unusable option value, e.g. "--from must be ram or eeprom".
 int UsageError(const std::string& text);

@@ -4,13 +4,17 @@
 
 #include <cstdio>
 
+#include <QFileInfo>
+
 #include "app/ctl/command_line.h"
 #include "app/ctl/console_events.h"
 #include "app/ctl/ctl_commands.h"
 #include "app/ctl/exit_status.h"
 #include "app/ctl/help_texts.h"
+#include "app/ctl/progress_meter.h"
 #include "app/ctl/sensor_session.h"
 #include "device/device_events.h"
+#include "platform/services/console_streams.h"
 
 namespace {
 
@@ -25,11 +29,14 @@ const CommandEntry kCommands[] = {
     {"ports", RunPortsCommand},   {"identify", RunIdentifyCommand}, {"get", RunGetCommand},
     {"send", RunSendCommand},     {"teach", RunTeachCommand},       {"reset", RunResetCommand},
     {"run", RunRunCommand},       {"video", RunVideoCommand},       {"data", RunDataCommand},
-    {"record", RunRecordCommand}, {"flash", RunFlashCommand},       {"baud", RunBaudCommand},
+    {"record", RunRecordCommand}, {"flash", RunFlashCommand},       {"role", RunRoleCommand},
+    {"baud", RunBaudCommand},
 };
 
 int runCommand(const CommandLine& line) {
-    ConsoleEvents events(line.quiet);
+    ConsoleEvents events(line.quiet     ? Verbosity::Quiet
+                         : line.verbose ? Verbosity::Verbose
+                                        : Verbosity::Normal);
     SetDeviceEvents(&events);
     int status = EXIT_USAGE;
     for (const CommandEntry& c : kCommands) {
@@ -37,23 +44,38 @@ int runCommand(const CommandLine& line) {
             status = c.routine(line, events);
     }
     SetDeviceEvents(nullptr);
+    EndProgressLine();
     return status;
+}
+
+int usageError(const std::string& text) {
+    ConsoleEvents::message(text);
+    std::fputs("Try 'kvor-ctl --help'.\n", stderr);
+    return EXIT_USAGE;
 }
 
 } // namespace
 
 int RunCtl(const std::vector<std::string>& args) {
+    // A reader of standard output that goes away is noticed on the write (`run | head`).
+    IgnoreBrokenPipe();
     CommandLine line;
     std::string error;
-    if (!ParseCommandLine(args, line, error)) {
-        ConsoleEvents::message(error);
-        std::fputs("Try 'kvor-ctl --help'.\n", stderr);
-        return EXIT_USAGE;
-    }
+    if (!ParseCommandLine(args, line, error))
+        return usageError(error);
     if (line.help) {
         std::fputs(CommandHelp(line.command), stdout);
         return EXIT_DONE;
     }
+    if (line.version) {
+        // The project's version, given by the build.
+        std::fputs("kvor-ctl " KVOR_VERSION "\n", stdout);
+        return EXIT_DONE;
+    }
+    // Without it the port would come from nowhere: COM1, and a time-out much later.
+    if (!line.settingsDir.empty() &&
+        !QFileInfo(QString::fromLocal8Bit(line.settingsDir.c_str())).isDir())
+        return usageError("--settings-dir " + line.settingsDir + ": no such directory");
     UseSettingsDirectory(line);
     return runCommand(line);
 }

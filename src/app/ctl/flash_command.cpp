@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// `flash`: a calibration file's look-up table into the channel's X-FLASH pages, as the
-// calibration panel's file and look-up buttons do.
+// `flash`: a calibration file's look-up table into the channel's X-FLASH pages and then the
+// file's calibration header to the channel, as the calibration panel's file, look-up and header
+// buttons do one after the other.
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "device/files/calibration_file.h"
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
+#include "device/xflash/roles_and_header.h"
 #include "device/xflash/xflash_programming.h"
 #include "platform/services/event_loop.h"
 #include "platform/services/interrupt_request.h"
@@ -33,7 +35,11 @@ std::string pageList(const std::set<int>& pages) {
     return text;
 }
 
-int programmingStatus(const ConsoleEvents& events, int firstPage) {
+const char* headName(unsigned short channel) {
+    return channel == 1 ? "MASTER" : "SLAVE";
+}
+
+int programmingStatus(const ConsoleEvents& events, int firstPage, bool headerToFollow) {
     std::set<int> failed = events.failedPages;
     for (int page = firstPage; page < firstPage + TABLE_PAGES; ++page) {
         if (events.writtenPages.count(page) == 0)
@@ -42,11 +48,35 @@ int programmingStatus(const ConsoleEvents& events, int firstPage) {
     if (failed.empty() && !InterruptRequested())
         return EXIT_DONE;
     ConsoleEvents::message("X-FLASH table incomplete: page(s) " + pageList(failed) +
-                           " not programmed" + (InterruptRequested() ? " (interrupted)" : ""));
+                           " not programmed" + (InterruptRequested() ? " (interrupted)" : "") +
+                           (headerToFollow ? "; the calibration header was not sent" : ""));
     if (InterruptRequested())
         return EXIT_INTERRUPTED;
     // A clear or a chunk fails only when its answer did not come in time: a wrong answer is
     // not taken, and the wait runs out as for silence.
+    return TimeoutStatus(events);
+}
+
+// The header fields the file gives take the place of those the identification read; the
+// block is then completed as the panel's header button completes it.
+void takeFileHeader(unsigned short channel, const CalibrationChannel& file) {
+    CalibrationChannel& block = *calibrationChannel(channel);
+
+    for (int word = 0; word < 4; ++word)
+        block.header[word] = file.header[word];
+    block.range = file.range;
+    block.offset = file.offset;
+    CompleteCalibHeader(channel);
+}
+
+int sendHeader(unsigned short channel, ConsoleEvents& events) {
+    const std::string sent = std::string("Calibration Header sent to ") + headName(channel) + "!";
+    events.forgetFailures();
+    PushSendCalibHeader(channel);
+    if (sent == statusLine().szStatus)
+        return EXIT_DONE;
+    ConsoleEvents::message(std::string("calibration header not sent to ") + headName(channel) +
+                           ": " + statusLine().szStatus);
     return TimeoutStatus(events);
 }
 
@@ -71,12 +101,18 @@ int RunFlashCommand(const CommandLine& line, ConsoleEvents& events) {
     const int started = StartInterruptibleSession(line, events, stopProgramming);
     if (started != EXIT_DONE)
         return started;
-    // The file's header replaces the one the identification read, as the file button does.
-    *calibrationChannel(channel) = header;
+    takeFileHeader(channel, header);
+    const bool withHeader = !line.has("--table-only");
     const int firstPage = channel == 1 ? MASTER_FIRST_PAGE : SLAVE_FIRST_PAGE;
     events.forgetFailures();
-    events.beginFlash(firstPage);
+    events.beginFlash(channel, firstPage);
     ProgramLookupTable(channel);
+    int status = programmingStatus(events, firstPage, withHeader);
+    if (status == EXIT_DONE && withHeader)
+        status = sendHeader(channel, events);
     EndInterruptibleSession();
-    return programmingStatus(events, firstPage);
+    if (status == EXIT_DONE)
+        events.note(std::string("X-FLASH ") + headName(channel) + ": table programmed" +
+                    (withHeader ? ", calibration header sent" : ""));
+    return status;
 }

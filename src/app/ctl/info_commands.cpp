@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that tell about ports and controllers: ports and identify.
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "app/ctl/ctl_commands.h"
 #include "app/ctl/exit_status.h"
 #include "app/ctl/result_output.h"
 #include "app/ctl/sensor_session.h"
+#include "device/link/com232.h"
 #include "device/model/identification.h"
 #include "platform/services/com_port_map.h"
+#include "platform/services/rs232.h"
 
 namespace {
 
@@ -38,7 +41,8 @@ struct Field {
     unsigned short value;
 };
 
-std::string identificationText(bool json, bool served) {
+// `usbLatencyMs`: the USB adapter's latency timer, negative when not known.
+std::string identificationText(bool json, bool served, int usbLatencyMs) {
     SensorModel& model = sensorModel();
 
     const Field fields[] = {{"softversion", model.softversion},
@@ -48,17 +52,36 @@ std::string identificationText(bool json, bool served) {
                             {"ccdsubpixel", model.ccdsubpixel},
                             {"hwtype", model.hwtype},
                             {"adcmax", model.adcmax}};
+    const bool known = usbLatencyMs >= 0;
     std::string text;
     if (json) {
         text = "{\"firmware\":" + jsonText(model.szVersion);
         for (const Field& f : fields)
             text += std::string(",\"") + f.name + "\":" + std::to_string(f.value);
+        text += ",\"usb_latency_ms\":" + (known ? std::to_string(usbLatencyMs) : "null");
         return text + ",\"served\":" + (served ? "true" : "false") + "}\n";
     }
     text = std::string("firmware\t") + model.szVersion + "\n";
     for (const Field& f : fields)
         text += std::string(f.name) + "\t" + std::to_string(f.value) + "\n";
+    text += "usb_latency_ms\t" + (known ? std::to_string(usbLatencyMs) : "unknown") + "\n";
     return text + "served\t" + (served ? "yes" : "no") + "\n";
+}
+
+// The port map's entries: COM number and device.
+using MapEntries = std::map<int, std::string>;
+
+// The COM number a found device is opened under: the map's entry that names it, else the one
+// the defaults give it unless the map gives that number to another device; "-" for none.
+std::string comNumberOf(const DetectedSerialPort& p, const MapEntries& entries) {
+    for (const auto& [port, device] : entries) {
+        if (device == p.device || device == p.stableName)
+            return "COM" + std::to_string(port);
+    }
+    const int fallback = DefaultComPortOfDevice(p.device);
+    if (fallback == 0 || entries.count(fallback) != 0)
+        return "-";
+    return "COM" + std::to_string(fallback);
 }
 
 } // namespace
@@ -67,9 +90,11 @@ int RunPortsCommand(const CommandLine&, ConsoleEvents&) {
     std::string text;
     int ports[MAX_LISTED];
     const int mapped = ComPortMapEntries(ports, MAX_LISTED);
+    MapEntries entries;
     for (int i = 0; i < mapped; ++i) {
         char device[MAX_PATHNAME_LEN] = "";
         ComPortDevice(ports[i], device, sizeof device);
+        entries[ports[i]] = device;
         text += "COM" + std::to_string(ports[i]) + "\t" + device + "\n";
     }
     static DetectedSerialPort found[MAX_LISTED];
@@ -82,7 +107,7 @@ int RunPortsCommand(const CommandLine&, ConsoleEvents&) {
             if (stable != (pass == 0))
                 continue;
             text += std::string(stable ? p.stableName : p.device) + "\t" + p.device + "\t" +
-                    p.description + "\n";
+                    comNumberOf(p, entries) + "\t" + p.description + "\n";
         }
     }
     return WriteResult({}, text);
@@ -93,10 +118,13 @@ int RunIdentifyCommand(const CommandLine& line, ConsoleEvents& events) {
     if (opened != EXIT_DONE)
         return opened;
     const int status = IdentifyController(events);
+    // Known while the port is open only.
+    const int usbLatencyMs = GetComUsbLatency(sensorLink().rs232port);
     EndSession();
-    if (sensorModel().szVersion[0] == '\0')
+    // Without the hardware description the record would be made of zeros.
+    if (!events.hardwareWasDescribed)
         return status;
     const int written =
-        WriteResult({}, identificationText(line.has("--json"), status == EXIT_DONE));
+        WriteResult({}, identificationText(line.has("--json"), status == EXIT_DONE, usbLatencyMs));
     return status != EXIT_DONE ? status : written;
 }

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that move parameters: get, send, teach and reset.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include <QTemporaryDir>
 
 #include "app/ctl/ctl_commands.h"
 #include "app/ctl/exit_status.h"
+#include "app/ctl/parameter_file_check.h"
 #include "app/ctl/result_output.h"
 #include "app/ctl/sensor_session.h"
 #include "device/files/parameter_file.h"
@@ -15,6 +18,7 @@
 #include "device/parameters/parameter_chains.h"
 #include "device/parameters/parameter_transfer.h"
 #include "device/status_line.h"
+#include "protocol/parameter_file_reader.h"
 
 namespace {
 
@@ -34,6 +38,27 @@ int parameterFileText(std::string& text) {
     if (!dir.isValid() || SendParaToFile(sensorModel().parameter, path.c_str()) != 1 ||
         !ReadWholeFile(path, text)) {
         ConsoleEvents::message("cannot write a temporary parameter file");
+        return EXIT_FILE;
+    }
+    return EXIT_DONE;
+}
+
+// One line per value that is not a word, with its place in the file: a file restored to a
+// sensor must say when it was damaged, not arrive with words cut or missing.
+int checkParameterFile(const ParameterFileValues& values, const std::string& path) {
+    constexpr std::size_t VALUE_CHARS = 40;
+    for (const ParameterValueProblem& p : values.problems) {
+        const char* why =
+            p.fault == ParameterValueFault::NotANumber ? "not a number" : "not 0..65535";
+        ConsoleEvents::message(path + ":" + std::to_string(p.line) + ": [" + p.section + "] " +
+                               ProblemItemText(p, VALUE_CHARS) + ": " + why);
+    }
+    if (!values.problems.empty()) {
+        ConsoleEvents::message("parameter file refused, nothing sent: " + path);
+        return EXIT_FILE;
+    }
+    if (!values.read || std::count(std::begin(values.taken), std::end(values.taken), true) == 0) {
+        ConsoleEvents::message("parameter file not read: " + path);
         return EXIT_FILE;
     }
     return EXIT_DONE;
@@ -72,16 +97,20 @@ int RunSendCommand(const CommandLine& line, ConsoleEvents& events) {
     if (to == 0)
         return UsageError("send needs --to ram or --to eeprom");
     const std::string& path = line.arguments.front();
-    // Checked before the port is opened: a refused file sends nothing.
-    unsigned short words[PARAMETER_WORDS] = {};
-    if (ReadParaFromFile(words, path.c_str()) <= 0) {
-        ConsoleEvents::message("parameter file not read: " + path);
+    // Read and checked before the port is opened: a refused file sends nothing.
+    if (const std::string problem = ParameterFileProblem(path); !problem.empty()) {
+        ConsoleEvents::message("parameter file not read: " + path + ": " + problem);
         return EXIT_FILE;
     }
+    const ParameterFileValues values = ReadParameterFileValues(path.c_str());
+    const int checked = checkParameterFile(values, path);
+    if (checked != EXIT_DONE)
+        return checked;
     const int started = StartSession(line, events);
     if (started != EXIT_DONE)
         return started;
-    ReadParaFromFile(sensorModel().parameter, path.c_str());
+    // The words the file lacks keep the sensor's own values, read at the identification.
+    TakeParameterValues(values, sensorModel().parameter);
     ApplyDisplayRules();
     events.forgetFailures();
     SendParameterBlocks(to);

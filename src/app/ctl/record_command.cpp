@@ -19,6 +19,9 @@ namespace {
 
 constexpr long MAX_SAMPLES = 32000; // the recorder panel's field limit
 constexpr long MAX_INTERVAL_MS = 3600L * 1000;
+// The header states the increment in tenths of a second, as the recorder panel's field holds
+// it; an interval between two tenths would be stated as another one than the rows have.
+constexpr long INTERVAL_STEP_MS = 100;
 
 // Ctrl-C ends the run as its STOP button does: after the row in progress.
 void stopRecording() {
@@ -47,8 +50,10 @@ int RunRecordCommand(const CommandLine& line, ConsoleEvents& events) {
     long samples = 0, interval = 0;
     if (!ParseNumber(line.value("--samples"), 1, MAX_SAMPLES, samples))
         return UsageError("record needs --samples N (1 to 32000)");
-    if (!ParseNumber(line.value("--interval"), 1, MAX_INTERVAL_MS, interval))
-        return UsageError("record needs --interval MS (milliseconds from 1)");
+    if (!ParseNumber(line.value("--interval"), INTERVAL_STEP_MS, MAX_INTERVAL_MS, interval) ||
+        interval % INTERVAL_STEP_MS != 0)
+        return UsageError("record needs --interval MS in steps of 100 ms (100 to 3600000): the "
+                          "file states the increment in tenths of a second");
     const std::string output = line.value("-o");
     QTemporaryDir spool;
     const std::string path =
@@ -71,6 +76,7 @@ int RunRecordCommand(const CommandLine& line, ConsoleEvents& events) {
     plan.samples = static_cast<unsigned short>(samples);
     plan.mode = 0;
     plan.increment = static_cast<double>(interval) / 1000.0;
+    events.beginRecording(static_cast<int>(samples));
     RunRecording(plan);
     const int end = acquisition().stop_flag;
     acquisition().stop_flag = 1;

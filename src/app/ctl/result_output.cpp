@@ -2,23 +2,52 @@
 // Writing a command's result to standard output or to a file.
 #include "app/ctl/result_output.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <QFile>
 #include <QSaveFile>
 
 #include "app/ctl/console_events.h"
 #include "app/ctl/exit_status.h"
+#include "platform/services/console_streams.h"
+
+namespace {
+
+// Standard output is one stream for the whole process.
+bool readerGone = false;
+bool failureReported = false;
+
+int writeStandardOutput(const std::string& bytes) {
+    if (readerGone)
+        return EXIT_DONE;
+    errno = 0;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
+                         std::fflush(stdout) == 0;
+    if (written)
+        return EXIT_DONE;
+    // `kvor-ctl run | head`: the reader has what it asked for.
+    if (WriteFoundNoReader() == 1) {
+        readerGone = true;
+        return EXIT_DONE;
+    }
+    if (!failureReported)
+        ConsoleEvents::message(std::string("cannot write to standard output: ") +
+                               std::strerror(errno));
+    failureReported = true;
+    return EXIT_FILE;
+}
+
+} // namespace
+
+bool StandardOutputReaderGone() {
+    return readerGone;
+}
 
 int WriteResult(const std::string& path, const std::string& bytes) {
-    if (path.empty()) {
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
-                             std::fflush(stdout) == 0;
-        if (written)
-            return EXIT_DONE;
-        ConsoleEvents::message("cannot write to standard output");
-        return EXIT_FILE;
-    }
+    if (path.empty())
+        return writeStandardOutput(bytes);
     QSaveFile file(QString::fromLocal8Bit(path.c_str()));
     const bool saved = file.open(QIODevice::WriteOnly) &&
                        file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==

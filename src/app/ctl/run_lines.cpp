@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Formatting the measurement frames of RUN: positions A and B, the measured value and the analog
-// maximum and minimum, as the main panel's indicators show them.
+// Formatting the measurement frames of RUN: the MASTER and SLAVE positions, the measured value
+// and the analog maximum and minimum, as the main panel's indicators show them. The columns keep
+// their names in both units; the header says which unit the value column is in.
 #include "app/ctl/run_lines.h"
 
 #include <cstdio>
@@ -31,8 +32,8 @@ std::string RunHeaderLine(RunFormat format, bool millimetres) {
     if (format == RunFormat::Json)
         return {};
     const char* s = separator(format);
-    return std::string("time_s") + s + "pos_a" + s + "pos_b" + s +
-           (millimetres ? "value_mm" : "value") + s + "max" + s + "min\n";
+    return std::string("time_s") + s + "master" + s + "slave" + s +
+           (millimetres ? "value[mm]" : "value") + s + "max" + s + "min\n";
 }
 
 std::string RunFrameLine(RunFormat format, bool millimetres, double seconds) {
@@ -47,10 +48,10 @@ std::string RunFrameLine(RunFormat format, bool millimetres, double seconds) {
     char line[160];
     if (format == RunFormat::Json) {
         std::snprintf(line, sizeof line,
-                      "{\"time_s\":%.6f,\"pos_a\":%u,\"pos_b\":%u,\"%s\":%s,\"max\":%u,"
+                      "{\"time_s\":%.6f,\"master\":%u,\"slave\":%u,\"value\":%s,%s\"max\":%u,"
                       "\"min\":%u}\n",
-                      seconds, unsigned{model.Aval}, unsigned{model.Bval},
-                      millimetres ? "value_mm" : "value", value, unsigned{model.anaMax},
+                      seconds, unsigned{model.Aval}, unsigned{model.Bval}, value,
+                      millimetres ? "\"unit\":\"mm\"," : "", unsigned{model.anaMax},
                       unsigned{model.anaMin});
     } else {
         const char* s = separator(format);

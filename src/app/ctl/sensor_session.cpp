@@ -2,10 +2,10 @@
 // Opening the port and identifying the controller for a command.
 #include "app/ctl/sensor_session.h"
 
-#include <cctype>
 #include <string>
 
 #include "app/ctl/exit_status.h"
+#include "app/port_argument.h"
 #include "device/files/settings_file.h"
 #include "device/link/com232.h"
 #include "device/model/acquisition_buffers.h"
@@ -18,22 +18,6 @@
 #include "platform/services/rs232.h"
 
 namespace {
-
-// "COM3", "com3" or "3": the COM number, else 0.
-long comNumber(const std::string& text) {
-    std::string digits = text;
-    if (digits.size() > 3 && std::toupper(static_cast<unsigned char>(digits[0])) == 'C' &&
-        std::toupper(static_cast<unsigned char>(digits[1])) == 'O' &&
-        std::toupper(static_cast<unsigned char>(digits[2])) == 'M')
-        digits = digits.substr(3);
-    long number = 0;
-    return ParseNumber(digits, 1, 255, number) ? number : 0;
-}
-
-bool looksLikeNumber(const std::string& text) {
-    return text.find('/') == std::string::npos && text.find(':') == std::string::npos &&
-           text.find('\\') == std::string::npos;
-}
 
 // rs232port and rs232baudrate from the command line, else from the window's settings file.
 int choosePort(const CommandLine& line) {
@@ -49,16 +33,17 @@ int choosePort(const CommandLine& line) {
         sensorLink().rs232baudrate = static_cast<unsigned short>(line.baudIndex);
     if (line.port.empty())
         return EXIT_DONE;
-    if (looksLikeNumber(line.port)) {
-        const long number = comNumber(line.port);
-        if (number == 0) {
-            ConsoleEvents::message("bad port " + line.port + " (COM1..COM255 or a device path)");
-            return EXIT_USAGE;
-        }
-        sensorLink().rs232port = static_cast<unsigned short>(number);
+    PortArgument port;
+    if (!ParsePortArgument(line.port, port)) {
+        ConsoleEvents::message("bad port " + line.port +
+                               " (COM1..COM255, a device path, or tcp:// or rfc2217://HOST:PORT)");
+        return EXIT_USAGE;
+    }
+    if (port.number != 0) {
+        sensorLink().rs232port = static_cast<unsigned short>(port.number);
         return EXIT_DONE;
     }
-    if (SetProcessComPortDevice(PATH_PORT, line.port.c_str()) != 0) {
+    if (SetProcessComPortDevice(PATH_PORT, port.device.c_str()) != 0) {
         ConsoleEvents::message("bad port " + line.port);
         return EXIT_USAGE;
     }
@@ -86,7 +71,8 @@ int identificationStatus(const ConsoleEvents& events) {
                                sensorModel().szVersion);
         return EXIT_BAD_ANSWER;
     }
-    ConsoleEvents::message(std::string("identification failed: ") + statusLine().szStatus);
+    ConsoleEvents::message("identification failed on " + portName(sensorLink().rs232port) + ": " +
+                           statusLine().szStatus);
     return FailureStatus(events);
 }
 
@@ -103,9 +89,15 @@ int OpenSessionPort(const CommandLine& line, ConsoleEvents& events) {
     const int chosen = choosePort(line);
     if (chosen != EXIT_DONE)
         return chosen;
+    // A port that does not open is told once, by the message below with the device named.
+    events.statusHeld = true;
     const int opened = InitRS232(sensorLink().rs232port, sensorLink().rs232baudrate);
-    if (opened >= 0)
+    events.statusHeld = false;
+    if (opened >= 0) {
+        // The text held back above, shown as any status text is (only when asked for).
+        events.statusShown(statusLine().szStatus, StatusPlace::MainAndConnection);
         return EXIT_DONE;
+    }
     char reason[200] = "";
     GetComOpenFailureText(sensorLink().rs232port, reason, sizeof reason);
     ConsoleEvents::message("cannot open " + portName(sensorLink().rs232port) + ": " +
@@ -119,6 +111,9 @@ int OpenSessionPort(const CommandLine& line, ConsoleEvents& events) {
 int IdentifyController(ConsoleEvents& events) {
     sensorModel().szVersion[0] = '\0';
     InitRS232DataExchange(sensorLink().rs232port);
+    // Which line and which controller a command talks to, before anything it says about them.
+    if (sensorModel().szVersion[0] != '\0')
+        events.note(portName(sensorLink().rs232port) + ": " + sensorModel().szVersion);
     return identificationStatus(events);
 }
 

@@ -35,7 +35,7 @@ struct BlockRequest {
 const BlockRequest kVideoBlocks[] = {{0, 0}, {64, 0}, {128, 1}, {192, 1}};
 
 void flushBothQueues() {
-    FlushInQ(sensorLink().rs232port);
+    FlushInput(sensorLink().rs232port);
     FlushOutQ(sensorLink().rs232port);
 }
 
@@ -155,7 +155,7 @@ void awaitOwedAnswer(double requested) {
 void endExchange() {
     installReceiveCallback();
     FlushOutQ(sensorLink().rs232port);
-    FlushInQ(sensorLink().rs232port);
+    FlushInput(sensorLink().rs232port);
 }
 
 } // namespace

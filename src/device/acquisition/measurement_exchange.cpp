@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "device/link/answer_match.h"
 #include "device/link/com232.h"
 #include "device/link/exchange.h"
 #include "device/link/line_loss.h"
@@ -113,6 +114,8 @@ int takeBlock(int start, int selector, bool cameInTime) {
     const int received =
         queued > 0 ? ComRd(line.rs232port, reinterpret_cast<char*>(line.szReadBuf), queued) : 0;
     if (received != kvor::DATA_BLOCK_BYTES) {
+        if (received > kvor::DATA_BLOCK_BYTES)
+            NoteUnaskedBytes();
         if (cameInTime)
             SetStatus("Data[64] block not received - wrong length!");
         return 0;

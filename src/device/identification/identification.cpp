@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "device/device_events.h"
+#include "device/link/adapter_latency_hint.h"
 #include "device/link/com232.h"
 #include "device/parameters/parameter_transfer.h"
 #include "device/status_line.h"
@@ -58,8 +59,9 @@ void showSensorSettings() {
     deviceEvents().parametersRead();
 }
 
-// The steps after the line check; returns the sequence's result.
-int identify(unsigned short port, int lineResult) {
+// The steps after the line check; returns the sequence's result. `served` tells whether the
+// controller was served and its settings read.
+int identify(unsigned short port, int lineResult, bool* served) {
     Delay(STEP_PAUSE);
     if (GetVERSIONInfo(port) < VERSION_TEXT_SIZE) {
         SetStatus(lineFailureText("Error reading firmware-info!"));
@@ -73,7 +75,8 @@ int identify(unsigned short port, int lineResult) {
         SetStatus(lineFailureText("Error reading HARDWARE-info!"));
         return result;
     }
-    if (firmwareServed() && readSensorSettings() == 1)
+    *served = firmwareServed() && readSensorSettings() == 1;
+    if (*served)
         showSensorSettings();
     return result;
 }
@@ -84,10 +87,13 @@ int InitRS232DataExchange(unsigned short port) {
     WriteDummyFrame(port);
     Delay(STEP_PAUSE);
     int result = CheckComLine(port);
+    bool served = false;
     if (result != 1)
         offerConnectionPanel();
     else
-        result = identify(port, result);
+        result = identify(port, result, &served);
     ShowStatusBoth();
+    if (served)
+        ShowAdapterLatencyHint(port);
     return result;
 }

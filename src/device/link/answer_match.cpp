@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The answer code awaited by the exchange under way, and the test the receive path applies.
+// The answer code awaited by the exchange under way, the test the receive path applies, and
+// what the line carried besides answers.
 #include "device/link/answer_match.h"
 
 #include "protocol/frame_codec.h"
@@ -12,6 +13,7 @@ constexpr int NO_FRAME = -2;
 int awaitedCode = ANY_FRAME;
 unsigned long strayFrames = 0;
 unsigned long strayFramesAtRequest = 0;
+bool unaskedBytesSeen = false;
 
 } // namespace
 
@@ -35,15 +37,24 @@ void AwaitAnswerTo(unsigned short command) {
     }
 }
 
+bool StartsAFrame(const unsigned char* frame) {
+    return FrameWordAt(frame, 0) == kvor::SYNC_IN ||
+           (awaitedCode == ANY_FRAME && FrameWordAt(frame, 2) == kvor::SYNC_IN);
+}
+
 bool IsAwaitedAnswer(const unsigned char* frame) {
     if (awaitedCode == NO_FRAME)
         return false;
-    if (awaitedCode == ANY_FRAME || FrameWordAt(frame, 0) != kvor::SYNC_IN)
+    if (FrameWordAt(frame, 0) != kvor::SYNC_IN)
         return true;
     const int code = FrameWordAt(frame, kvor::CODE_OFFSET);
+    // In RS-232 modes 1-3 the sensor sends recorder frames on its own: they answer no echo
+    // and no request for the µm values, whose answer code belongs to the same kind.
+    if (awaitedCode == ANY_FRAME)
+        return !kvor::isWideAnswerCode(code);
     if (code == awaitedCode)
         return true;
-    return kvor::isWideAnswerCode(code) && kvor::isWideAnswerCode(awaitedCode);
+    return awaitedCode == kvor::CMD_RECORD && kvor::isWideAnswerCode(code);
 }
 
 unsigned long StrayFramesDropped() {
@@ -56,4 +67,17 @@ unsigned long StrayFramesSinceRequest() {
 
 void CountStrayFrame() {
     ++strayFrames;
+    NoteUnaskedBytes();
+}
+
+void NoteUnaskedBytes() {
+    unaskedBytesSeen = true;
+}
+
+bool UnaskedBytesSeen() {
+    return unaskedBytesSeen;
+}
+
+void ForgetUnaskedBytes() {
+    unaskedBytesSeen = false;
 }

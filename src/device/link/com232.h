@@ -20,6 +20,8 @@ struct SensorLink {
     int rx_flag = 0;
     // 1 when a frame arrived that has not been drawn yet.
     int graph_flag = 0;
+    // The USB adapter's latency hint was shown since the port was last opened.
+    bool adapterLatencyHinted = false;
 };
 
 // The device session's link.

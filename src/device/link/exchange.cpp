@@ -47,7 +47,7 @@ int judgeEchoAnswer() {
 // Drops what came in so far, so that the answer is the first thing read, and writes the
 // built frame behind whatever output is still queued.
 int writeBuiltFrameAfterQueuedOutput(unsigned short port) {
-    FlushInQ(port);
+    FlushInput(port);
     AwaitAnswerTo(FrameWordAt(sensorLink().szWriteBuf, 2));
     return ComWrt(port, reinterpret_cast<const char*>(sensorLink().szWriteBuf), kvor::FRAME_SIZE);
 }
@@ -96,9 +96,16 @@ QueuedBytesWake::~QueuedBytesWake() {
 }
 
 void ReportAnswerTimeout() {
+    NoteUnaskedBytes();
     const int queued = std::max(GetInQLen(sensorLink().rs232port), 0);
     const auto wrong = static_cast<int>(std::min<unsigned long>(StrayFramesSinceRequest(), 1000));
     deviceEvents().answerTimedOut(sensorModel().parameter[PW_COMMAND], wrong, queued);
+}
+
+void FlushInput(unsigned short port) {
+    if (GetInQLen(port) > 0)
+        NoteUnaskedBytes();
+    FlushInQ(port);
 }
 
 int WaitRxFull() {

@@ -50,5 +50,9 @@ class QueuedBytesWake {
 };
 
 // Tells the front-end that the exchange whose command is in parameter[PW_COMMAND] got no
-// answer in time; waitForAnswer does it, the waits for raw bytes call it themselves.
+// answer in time; waitForAnswer does it, the waits for raw bytes call it themselves. The answer
+// may still come, unasked (NoteUnaskedBytes).
 void ReportAnswerTimeout();
+
+// Flushes the input queue; bytes it drops came unasked (NoteUnaskedBytes).
+void FlushInput(unsigned short port);

@@ -2,6 +2,7 @@
 // Opening the COM port with the sensor link's line settings, installing the receive callback,
 // and the status texts of the serial services' error codes.
 #include "device/device_events.h"
+#include "device/link/answer_match.h"
 #include "device/link/com232.h"
 #include "device/link/port_access_hint.h"
 #include "device/status_line.h"
@@ -31,6 +32,7 @@ const ErrorText kErrorTexts[] = {
 };
 
 void prepareOpenPort(int port) {
+    ForgetUnaskedBytes();
     SetComTime(port, TIMEOUT);
     FlushInQ(port);
     FlushOutQ(port);
@@ -80,8 +82,10 @@ int OpenSensorPortOn(unsigned short port, unsigned short baudIndex, const char* 
     const long baudRate = kvor::baudForIndex(baudIndex);
     const int result = OpenComConfig(port, device, baudRate, NO_PARITY, DATA_BITS, STOP_BITS,
                                      QUEUE_SIZE, QUEUE_SIZE);
-    if (result >= 0)
+    if (result >= 0) {
         prepareOpenPort(port);
+        sensorLink().adapterLatencyHinted = false;
+    }
     ShowPortAccessHint(port);
     return result;
 }

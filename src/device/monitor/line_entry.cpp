@@ -97,6 +97,8 @@ void appendEvent(std::string& out, const LineEntry& e) {
     case LineEntryKind::Opened:
         out += "port opened (";
         out.append(reinterpret_cast<const char*>(e.bytes), static_cast<std::size_t>(e.kept));
+        if (e.code >= 0)
+            append(out, ", USB adapter latency %d ms", e.code);
         out += ')';
         break;
     case LineEntryKind::Closed:

@@ -23,7 +23,8 @@ struct LineEntry {
     LineEntryKind kind = LineEntryKind::Sent;
     unsigned short port = 0;
     // Time-outs: the command awaited. Received bytes: the last command sent before them, which
-    // tells what a read that is not a frame was (firmware text, data block).
+    // tells what a read that is not a frame was (firmware text, data block). Opened: the USB
+    // adapter's latency timer in milliseconds, -1 when not known.
     int code = -1;
     int total = 0; // bytes on the line; bytes[0..kept) of them are kept
     int kept = 0;
@@ -39,4 +40,5 @@ int EntryCode(const LineEntry& entry);
 //   "   13.002 ms  COM1  ->PC  ECHO (5)  arg 0  words ..."
 //   "   20.100 ms  COM1  ->PC  36 bytes, no frame: 12 34 ..."
 //   "   40.000 ms  COM1  --    time-out: no answer to READ_RAM (2)"
+//   "    0.000 ms  COM1  --    port opened (/dev/ttyUSB0, USB adapter latency 16 ms)"
 std::string FormatLineEntry(const LineEntry& entry);

@@ -64,6 +64,8 @@ void LineMonitor::comOpened(int port, const char* device) {
     LineEntry& entry = take(LineEntryKind::Opened, port);
     keepBytes(entry, device, static_cast<int>(std::strlen(device)),
               static_cast<int>(std::strlen(device)));
+    // Told once the open is done, when the adapter's timer has been read.
+    entry.code = std::max(GetComUsbLatency(port), -1);
 }
 
 void LineMonitor::comClosed(int port, bool lost) {

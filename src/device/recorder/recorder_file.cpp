@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
@@ -20,6 +21,9 @@ bool appendText(const char* text, int length) {
     return length >= 0 && length < LINE_SIZE &&
            AppendToFile(recorderFile().rec_fname, text, static_cast<std::size_t>(length)) == 0;
 }
+
+// Far above the longest file a run writes (32000 rows of at most 73 bytes, and the header).
+constexpr long MAX_FILE_BYTES = 16L * 1024 * 1024;
 
 // Range and Offset are held unsigned but stated as signed 32-bit values.
 int32_t asSigned(std::uint32_t micrometres) {
@@ -56,6 +60,22 @@ int writeRecordRow() {
     char line[LINE_SIZE];
     return appendText(line, FormatRecorderRow(row, line, sizeof line)) ? 1 : 0;
 }
+int restateSampleCount(int rows) {
+    const char* path = recorderFile().rec_fname;
+    long size = 0;
+    if (rows < 0 || GetFileInfo(path, &size) != 1 || size < 0 || size > MAX_FILE_BYTES)
+        return 0;
+    // One byte more than the file holds: ReadTextFile ends the text with a zero byte.
+    std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
+    std::size_t length = 0;
+    if (ReadTextFile(path, bytes.data(), bytes.size(), &length) != 0)
+        return 0;
+    bytes.resize(length);
+    if (!RestateRecorderSampleCount(bytes, static_cast<unsigned>(rows)))
+        return 0;
+    return WriteWholeFile(path, bytes.data(), bytes.size()) == 0 ? 1 : 0;
+}
+
 int deleteRecorderFile() {
     CVI_DeleteFile(recorderFile().rec_fname);
     // Judged by what is on disk: a file that vanished meanwhile is as good as deleted.

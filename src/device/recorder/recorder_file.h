@@ -24,6 +24,12 @@ int writeFileHeader(const RecordingPlan& plan);
 // Appends Aval, Bval, Mvalue, umValue, umValueA and umValueB as one row. 1 written, 0 not.
 int writeRecordRow();
 
+// States `rows` as the number of samples in the header of rec_fname, for a run that ended
+// before its plan: the header's fourth line is rewritten and every other byte kept, the file
+// replaced whole at once (never cut half-way). 1 when the file states them; 0 when it holds no
+// such header or cannot be read or replaced, and then it is left as it was.
+int restateSampleCount(int rows);
+
 // Deletes rec_fname. 1 when the file is gone; 0 when it is still there, which the main status
 // line then reports.
 int deleteRecorderFile();

@@ -153,13 +153,17 @@ void showEndState() {
     }
 }
 
-// Puts the receive path back in its idle settings, whatever ran nested inside the loop.
-void endRun() {
+// Puts the receive path back in its idle settings, whatever ran nested inside the loop. A run
+// that ended early (STOP, closing the window, a time-out, the line lost, a row not written)
+// states the rows it wrote, not the rows it planned.
+void endRun(const Run& run) {
     SensorLink& line = sensorLink();
 
+    if (acquisition().stop_flag != REC_COMPLETED)
+        restateSampleCount(run.rows);
     line.rx_flag = 0;
     line.graph_flag = 0;
-    FlushInQ(line.rs232port);
+    FlushInput(line.rs232port);
     FlushOutQ(line.rs232port);
     InstallReceiveCallback(line.rs232port);
     ProcessSystemEvents();
@@ -174,7 +178,7 @@ void startRun(const RecordingPlan& plan) {
     run.samples = plan.samples;
     run.mode = plan.mode;
     const int headerWritten = writeFileHeader(plan);
-    FlushInQ(line.rs232port);
+    FlushInput(line.rs232port);
     FlushOutQ(line.rs232port);
     run.increment = run.mode == POLLED_MODE ? plan.increment : SENSOR_DRIVEN_INCREMENT;
     run.started = Timer();
@@ -185,7 +189,7 @@ void startRun(const RecordingPlan& plan) {
     // In the sensor-driven modes the samples come without a request.
     AwaitAnswerTo(kvor::CMD_RECORD);
     runLoop(run);
-    endRun();
+    endRun(run);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "device/model/acquisition_buffers.h"
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
+#include "protocol/calibration_file.h"
 #include "protocol/commands.h"
 
 namespace {
@@ -58,4 +59,12 @@ void PushSendCalibHeader(unsigned short channel) {
     const SetupCommand& c = channel == 1 ? HEADER_MASTER : HEADER_SLAVE;
     CopyCalibDataToPP(c.argument);
     sendSetupCommand(c);
+}
+
+void CompleteCalibHeader(unsigned short channel) {
+    CalibrationChannel& block = *calibrationChannel(channel);
+
+    block.header[0] = sensorModel().hwtype;
+    block.header[2] = 1;
+    block.header[3] = LIN_TABLE_WORDS;
 }

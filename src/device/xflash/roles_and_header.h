@@ -7,3 +7,7 @@
 void PushSetRole(unsigned short role);
 // Command 103 with the channel's block of `calibration`, packed into `pp`.
 void PushSendCalibHeader(unsigned short channel);
+// Completes the channel's block of `calibration` for sending, as the calibration panel does
+// when its fields are taken: header word 0 := the head's hardware type, word 2 := 1, word 3 :=
+// the table's length.
+void CompleteCalibHeader(unsigned short channel);

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the widget of each control kind and turns Qt's signals and mouse events into the
 // control events the callbacks expect: left click on press, commit on release or on a value
-// the user set, right click and right double-click, key press.
+// the user set, right click and right double-click, key press. Assistive tools press and toggle
+// the buttons through the same click.
 #include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -84,6 +87,82 @@ class ControlEventFilter : public QObject {
     QObject* mouseTarget_;
     QWidget* widget_;
 };
+
+// What assistive tools (screen readers, voice control, UI robots) see of a push button, radio
+// button or check box, and act through. Its Press and Toggle actions click the button as the
+// mouse or the space key does, so that its callback hears the left click and the commit; Qt's
+// own interface toggles a checkable button without a click, which changes the value behind the
+// callback's back and leaves a panel toggle without effect.
+class AccessibleButton : public QAccessibleWidget {
+  public:
+    explicit AccessibleButton(QAbstractButton* button) : QAccessibleWidget(button) {}
+
+    QAccessible::Role role() const override {
+        if (qobject_cast<QRadioButton*>(button()))
+            return QAccessible::RadioButton;
+        return button()->isCheckable() ? QAccessible::CheckBox : QAccessible::Button;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = button()->isCheckable();
+        s.checked = button()->isChecked();
+        s.pressed = button()->isDown();
+        if (auto* push = qobject_cast<QPushButton*>(button()))
+            s.defaultButton = push->isDefault();
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+        case QAccessible::Name:
+            return widget()->accessibleName().isEmpty() ? withoutMnemonic(button()->text())
+                                                        : widget()->accessibleName();
+        case QAccessible::Accelerator:
+            return QKeySequence::mnemonic(button()->text()).toString(QKeySequence::NativeText);
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << (button()->isCheckable() ? toggleAction() : pressAction());
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        // Shown going down and up like a mnemonic's click; the click itself comes from the
+        // event loop, so that a long operation it starts does not run inside the tool's call.
+        if (action == pressAction() || action == toggleAction()) {
+            if (widget()->isEnabled())
+                button()->animateClick();
+        } else {
+            QAccessibleWidget::doAction(action);
+        }
+    }
+
+    QStringList keyBindingsForAction(const QString& action) const override {
+        const QString keys = text(QAccessible::Accelerator);
+        if (action == pressAction() && !keys.isEmpty())
+            return {keys};
+        return QAccessibleWidget::keyBindingsForAction(action);
+    }
+
+  private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+// Made for every push button, radio button and check box, so that a tool that asks for a
+// button while it is being built already gets this interface (Qt keeps the first one it made).
+QAccessibleInterface* accessibleButton(const QString& className, QObject* object) {
+    if (className != QLatin1String("QPushButton") && className != QLatin1String("QRadioButton") &&
+        className != QLatin1String("QCheckBox"))
+        return nullptr;
+    auto* button = qobject_cast<QAbstractButton*>(object);
+    return button ? new AccessibleButton(button) : nullptr;
+}
 
 // A value the user changed: value-changed, then commit. Values the program sets are silent.
 void connectUserValue(ControlRec& rec, int panel, int control) {
@@ -293,6 +372,9 @@ void createControlWidget(QWidget* parent, int panel, const ControlDecl& d, Contr
     rec.kind = d.kind;
     rec.precision = d.precision;
     rec.value = d.initial;
+    // Later factories are asked first, so this one comes before Qt's own; a second install of
+    // the same factory is ignored.
+    QAccessible::installFactory(accessibleButton);
     QWidget* w = makeWidget(d, parent);
     w->setGeometry(d.left, d.top, d.width, d.height);
     if (auto* button = qobject_cast<QAbstractButton*>(w))

@@ -31,6 +31,16 @@ struct RingItem {
     int value;
 };
 
+// How a control follows a top-level panel that its window sizes other than declared: the share,
+// in percent, of the change in the panel's width that the control's left and right edges move
+// by, and of the change in its height that its top and bottom edges move by. {0, 0, 100, 0}
+// keeps the control's place and height and stretches it with the panel's width; {0, 100, 100,
+// 100} keeps it along the bottom edge, as wide as the panel. All zero: the control keeps its
+// place and size.
+struct EdgeFollow {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct ControlDecl {
     int id; // control id, unique within its panel
     CtrlKind kind;
@@ -47,6 +57,7 @@ struct ControlDecl {
     // The label is UTF-8 rather than Latin-1: for a character Latin-1 lacks, such as the
     // ellipsis of a button that opens a dialog.
     bool utf8Label = false;
+    EdgeFollow follow{}; // top-level panels with a minimum size only
 };
 
 struct PanelDecl {
@@ -56,6 +67,10 @@ struct PanelDecl {
     const char* callback; // panel callback name, or null
     const ControlDecl* controls;
     std::size_t controlCount;
+    // A top-level panel with a minimum size takes the size of its window down to that minimum,
+    // its controls following it as declared, and is scrolled only below it. Without one it
+    // keeps its declared size and its window scrolls it where it is smaller.
+    int minWidth = 0, minHeight = 0;
 };
 
 struct CallbackEntry {

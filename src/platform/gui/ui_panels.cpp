@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Panel resources, callback binding by name, and the panel operations (load, show, hide,
 // discard, position, focus); a child panel comes in front of the others when it is pressed.
-// A top-level panel keeps its declared layout and lies in a window that scrolls it where the
-// screen is smaller than the panel.
+// A top-level panel lies in a window that scrolls it where the window is smaller than the
+// panel; one declared with a minimum size grows and shrinks with its window down to that
+// minimum, its controls following as declared.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -12,7 +14,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
+#include <QLabel>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QWidget>
@@ -51,23 +55,86 @@ template <class Base> class ForwardsClose : public Base {
         event->ignore();
         dispatchPanelEvent(handle_, EVENT_CLOSE);
     }
+    int handle() const { return handle_; }
 
   private:
     int handle_;
 };
 
-// The body of a top-level panel, which holds its controls.
-using PanelWindow = ForwardsClose<QWidget>;
+bool followsWindow(const PanelDecl& decl) {
+    return decl.minWidth > 0 || decl.minHeight > 0;
+}
 
-// The window around a top-level panel's body. The panel keeps its declared size; on a screen
-// smaller than that (a laptop at 150 %) the window is as large as the screen allows and
-// scrolls the panel, so that no control is cut off or out of reach. The window can be
-// resized; a close request goes to the panel callback like one on the body.
+// How far an edge that takes `share` percent of the panel's change in size lies from its
+// declared place, with the panel `size` long against its declared `declared`.
+int edgeShift(int share, int size, int declared) {
+    return static_cast<int>(std::lround(share * (size - declared) / 100.0));
+}
+
+// Moves and stretches the following controls of a top-level panel laid out for `from` to what
+// their declarations ask at `to`. Edges move by the difference of their shifts, so that a
+// control the program placed itself keeps its place relative to the declared one and repeated
+// sizes never drift.
+void followPanelSize(int handle, QSize from, QSize to) {
+    PanelRec* p = findPanel(handle);
+    if (!p)
+        return;
+    const int width = p->decl->width, height = p->decl->height;
+    for (auto& [id, c] : p->controls) {
+        const ControlDecl* d = FindControlDecl(*p->decl, id);
+        if (!d || !c.widget)
+            continue;
+        const EdgeFollow& f = d->follow;
+        const int left =
+            edgeShift(f.left, to.width(), width) - edgeShift(f.left, from.width(), width);
+        const int right =
+            edgeShift(f.right, to.width(), width) - edgeShift(f.right, from.width(), width);
+        const int top =
+            edgeShift(f.top, to.height(), height) - edgeShift(f.top, from.height(), height);
+        const int bottom =
+            edgeShift(f.bottom, to.height(), height) - edgeShift(f.bottom, from.height(), height);
+        if (left == 0 && right == 0 && top == 0 && bottom == 0)
+            continue;
+        c.widget->setGeometry(c.widget->geometry().adjusted(left, top, right, bottom));
+        if (c.caption) {
+            // A caption is as wide as its control, or as its text where that is wider.
+            const QRect g = c.caption->geometry().translated(left, top);
+            c.caption->setGeometry(
+                g.x(), g.y(), std::max(c.caption->sizeHint().width(), g.width() + right - left),
+                g.height());
+        }
+    }
+}
+
+// The body of a top-level panel, which holds its controls. One that follows its window lays
+// its controls out again whenever its size changes.
+class PanelBody : public ForwardsClose<QWidget> {
+  public:
+    PanelBody(int handle, const PanelDecl& decl)
+        : ForwardsClose<QWidget>(handle), laidOut_(decl.width, decl.height) {}
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        followPanelSize(handle(), laidOut_, size());
+        laidOut_ = size();
+        ForwardsClose<QWidget>::resizeEvent(event);
+    }
+
+  private:
+    QSize laidOut_; // the size the controls are laid out for
+};
+
+// The window around a top-level panel's body. A panel that follows its window takes the
+// window's size down to its minimum; any other keeps its declared size. Where the window is
+// smaller than that (a laptop at 150 %, a window the user made small) the window scrolls the
+// panel, so that no control is cut off or out of reach. A close request goes to the panel
+// callback like one on the body.
 class PanelScrollWindow : public ForwardsClose<QScrollArea> {
   public:
-    PanelScrollWindow(int handle, QWidget* body) : ForwardsClose<QScrollArea>(handle) {
+    PanelScrollWindow(int handle, QWidget* body, bool bodyFollows)
+        : ForwardsClose<QScrollArea>(handle) {
         setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(false);
+        setWidgetResizable(bodyFollows);
         setWidget(body);
     }
 };
@@ -153,6 +220,8 @@ bool callbacksBound(const PanelDecl& decl) {
     return true;
 }
 
+// The panel's own widget, at its declared size; a child panel's starts hidden, a top-level
+// panel's goes into its window once its controls are made (placeInWindow).
 QWidget* buildPanelWidget(const PanelDecl& decl, int handle, QWidget* parentWidget) {
     QWidget* w;
     if (parentWidget) {
@@ -162,21 +231,31 @@ QWidget* buildPanelWidget(const PanelDecl& decl, int handle, QWidget* parentWidg
         frame->setAutoFillBackground(true);
         w = frame;
     } else {
-        w = new PanelWindow(handle);
+        w = new PanelBody(handle, decl);
     }
     w->setObjectName(QString::fromLatin1(decl.title));
     w->setAccessibleName(QString::fromLatin1(decl.title));
-    w->setFixedSize(decl.width, decl.height);
-    if (parentWidget) {
-        w->hide();
-        return w;
+    if (!parentWidget && followsWindow(decl)) {
+        w->setMinimumSize(decl.minWidth > 0 ? decl.minWidth : decl.width,
+                          decl.minHeight > 0 ? decl.minHeight : decl.height);
+        w->resize(decl.width, decl.height);
+    } else {
+        w->setFixedSize(decl.width, decl.height);
     }
-    auto* window = new PanelScrollWindow(handle, w);
+    if (parentWidget)
+        w->hide();
+    return w;
+}
+
+// Puts a top-level panel's body into its window, as large as the declared panel where the
+// screen has room for it. The controls are laid out for the declared size by then, so that
+// the body follows the window's size from there.
+void placeInWindow(int handle, const PanelDecl& decl, QWidget* body) {
+    auto* window = new PanelScrollWindow(handle, body, followsWindow(decl));
     window->setWindowTitle(QString::fromLatin1(decl.title));
     window->setAccessibleName(QString::fromLatin1(decl.title));
     window->resize(fittedSize(window, QSize(decl.width, decl.height)));
     window->hide();
-    return w;
 }
 
 // What shows, hides, moves and closes a panel: its window for a top-level panel, else the
@@ -295,6 +374,8 @@ int LoadPanel(int parent, const char* fileName, int panelId) {
         if (cd.callback)
             c.callback = FindCallback(cd.callback)->control;
     }
+    if (!parentWidget)
+        placeInWindow(handle, *decl, rec.widget);
     return handle;
 }
 

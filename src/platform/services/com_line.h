@@ -64,6 +64,10 @@ class ComLine : public QObject {
     virtual bool setHardwareFlowControl(bool on) = 0;
     // False when the speed of the far end cannot be set from here (a plain TCP connection).
     virtual bool canSetBaudRate() const = 0;
+    // Whether the driver took the request for low latency at the open.
+    virtual bool lowLatency() const { return false; }
+    // The latency timer of the USB adapter behind the line in milliseconds, -1 when unknown.
+    virtual int usbLatencyMs() const { return -1; }
 
   signals:
     // More bytes were received.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // COM port numbers to device paths: the port map file in the project directory first, then the
-// usual device names of the platform.
+// usual device names of the platform. The map is read and changed through port_map_file.h,
+// which kvor-sim shares, so that both take an entry alike and never write over each other.
 #include "platform/services/com_port_map.h"
 
 #include <algorithm>
@@ -9,21 +10,21 @@
 #include <string>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QtGlobal>
 
 #include "platform/services/files.h"
-#include "platform/services/ini_file.h"
 #include "platform/services/network_address.h"
 #include "platform/services/path_text.h"
+#include "platform/services/port_map_file.h"
 #include "platform/services/rs232.h"
 
 namespace {
 
-constexpr const char* PORTS_SECTION = "PORTS";
-constexpr int FIRST_PORT = 1;
-constexpr int LAST_PORT = 255;
+constexpr int FIRST_PORT = portmap::FIRST_COM;
+constexpr int LAST_PORT = portmap::LAST_COM;
 constexpr const char* DEFAULT_BY_ID_DIRECTORY = "/dev/serial/by-id";
 
 QString byIdDirectory = QString::fromLatin1(DEFAULT_BY_ID_DIRECTORY);
@@ -43,19 +44,26 @@ bool validPort(int port) {
     return port >= FIRST_PORT && port <= LAST_PORT;
 }
 
-std::string portKey(int port) {
-    return "COM" + std::to_string(port);
-}
-
-// The path of the port map file; false when the project directory is unknown.
-bool mapFilePath(QString* path) {
+// The path of the port map file as the file system names it; false when the project
+// directory is unknown.
+bool mapFilePath(std::string* path) {
     char directory[MAX_PATHNAME_LEN];
     char file[MAX_PATHNAME_LEN];
     if (GetProjectDir(directory, sizeof directory) < 0 ||
         MakePathname(directory, COM_PORT_MAP_FILE, file, sizeof file) < 0)
         return false;
-    *path = platform::pathFromText(file);
+    *path = QFile::encodeName(platform::pathFromText(file)).toStdString();
     return true;
+}
+
+// The map file's text; an empty map when there is none or it cannot be read.
+portmap::PortMapText readMap() {
+    portmap::PortMapText map;
+    std::string path;
+    std::string error;
+    if (!mapFilePath(&path) || !portmap::readPortMap(path, map, error))
+        return {};
+    return map;
 }
 
 bool copyText(const std::string& text, char* buffer, std::size_t size) {
@@ -81,24 +89,39 @@ QString canonical(const QString& path) {
 #ifndef Q_OS_WIN
 // Without a map entry: COM1-32 the on-board UARTs, COM33-64 USB adapters, COM65-96 USB CDC
 // devices.
+struct DefaultRange {
+    int first;
+    const char* prefix;
+};
+constexpr DefaultRange DEFAULT_RANGES[] = {
+    {1, "/dev/ttyS"},
+    {33, "/dev/ttyUSB"},
+    {65, "/dev/ttyACM"},
+};
+constexpr int RANGE_LENGTH = 32;
+
 std::string defaultDevice(int port) {
-    struct Range {
-        int first;
-        const char* prefix;
-    };
-    static constexpr Range ranges[] = {
-        {1, "/dev/ttyS"},
-        {33, "/dev/ttyUSB"},
-        {65, "/dev/ttyACM"},
-    };
-    constexpr int RANGE_LENGTH = 32;
-    for (const Range& range : ranges) {
+    for (const DefaultRange& range : DEFAULT_RANGES) {
         if (port >= range.first && port < range.first + RANGE_LENGTH)
             return range.prefix + std::to_string(port - range.first);
     }
     return {};
 }
 #endif
+
+// The number after `prefix` in a device name as the system makes it ("/dev/ttyUSB3": 3), below
+// `limit`; -1 for any other text.
+int deviceNumber(const std::string& path, const std::string& prefix, int limit) {
+    if (path.size() <= prefix.size() || path.size() > prefix.size() + 3 ||
+        path.compare(0, prefix.size(), prefix) != 0)
+        return -1;
+    const std::string digits = path.substr(prefix.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        (digits.size() > 1 && digits[0] == '0'))
+        return -1;
+    const int number = std::stoi(digits);
+    return number < limit ? number : -1;
+}
 
 } // namespace
 
@@ -114,17 +137,7 @@ int ComPortDevice(int port, char* device, std::size_t size) {
     // The Win32 device namespace reaches COM10 and above too.
     const std::string path = "\\\\.\\COM" + std::to_string(port);
 #else
-    std::string path;
-    QString mapFile;
-    if (mapFilePath(&mapFile)) {
-        CSimpleIniA map;
-        platform::configureIniDocument(map);
-        if (platform::loadIniFile(map, mapFile)) {
-            const char* entry = map.GetValue(PORTS_SECTION, portKey(port).c_str(), nullptr);
-            if (entry != nullptr)
-                path = entry;
-        }
-    }
+    std::string path = readMap().device(port).value_or(std::string());
     if (path.empty())
         path = defaultDevice(port);
 #endif
@@ -148,21 +161,23 @@ int SetComPortDevice(int port, const char* device) {
         return RS232_INVALID_PORT_NUMBER;
     if (device != nullptr && !acceptedDevice(device))
         return RS232_INVALID_PARAMETER;
-    QString mapFile;
+    std::string mapFile;
     if (!mapFilePath(&mapFile))
         return RS232_UNKNOWN_SYSTEM_ERROR;
-    CSimpleIniA map;
-    platform::configureIniDocument(map);
-    // A missing map file starts empty; every other entry of an existing one is kept, so one
+    // A missing map file starts empty; every other line of an existing one is kept, so one
     // that exists but cannot be read is not replaced.
-    if (!platform::loadIniFile(map, mapFile) && QFileInfo::exists(mapFile))
-        return RS232_UNKNOWN_SYSTEM_ERROR;
-    const std::string key = portKey(port);
-    if (device == nullptr)
-        map.Delete(PORTS_SECTION, key.c_str(), true);
-    else if (map.SetValue(PORTS_SECTION, key.c_str(), device) < 0)
-        return RS232_UNKNOWN_SYSTEM_ERROR;
-    return platform::saveIniFileAtomically(map, mapFile) ? 0 : RS232_UNKNOWN_SYSTEM_ERROR;
+    std::string error;
+    const bool written = portmap::editPortMap(
+        mapFile,
+        [&](portmap::PortMapText& map) {
+            if (device == nullptr)
+                map.remove(port);
+            else
+                map.set(port, device);
+            return true;
+        },
+        error);
+    return written ? 0 : RS232_UNKNOWN_SYSTEM_ERROR;
 }
 
 int SetProcessComPortDevice(int port, const char* device) {
@@ -179,19 +194,30 @@ int SetProcessComPortDevice(int port, const char* device) {
 }
 
 int ComPortMapEntries(int* ports, int maxPorts) {
-    QString mapFile;
-    if (ports == nullptr || maxPorts <= 0 || !mapFilePath(&mapFile))
-        return 0;
-    CSimpleIniA map;
-    platform::configureIniDocument(map);
-    if (!platform::loadIniFile(map, mapFile))
+    if (ports == nullptr || maxPorts <= 0)
         return 0;
     int count = 0;
-    for (int port = FIRST_PORT; port <= LAST_PORT && count < maxPorts; ++port) {
-        if (map.GetValue(PORTS_SECTION, portKey(port).c_str(), nullptr) != nullptr)
-            ports[count++] = port;
+    for (const int port : readMap().numbers()) {
+        if (count == maxPorts)
+            break;
+        ports[count++] = port;
     }
     return count;
+}
+
+int DefaultComPortOfDevice(const char* device) {
+    const std::string path = device != nullptr ? device : "";
+#ifdef Q_OS_WIN
+    const int port = deviceNumber(path, "COM", LAST_PORT + 1);
+    return validPort(port) ? port : 0;
+#else
+    for (const DefaultRange& range : DEFAULT_RANGES) {
+        const int index = deviceNumber(path, range.prefix, RANGE_LENGTH);
+        if (index >= 0)
+            return range.first + index;
+    }
+    return 0;
+#endif
 }
 
 int ListSerialPorts(char* text, std::size_t size) {

@@ -14,9 +14,10 @@ inline constexpr const char* COM_PORT_MAP_FILE = "com-ports.ini";
 // Writes the device path of `port` into `device`. 0 on success; RS232_INVALID_PORT_NUMBER for a
 // port outside 1..255; RS232_NO_SERIAL_PORT_FOUND when no device is known for it.
 int ComPortDevice(int port, char* device, std::size_t size);
-// Writes (or, with a null device, removes) the map entry of `port`. 0 on success;
-// RS232_INVALID_PARAMETER for an empty device, one with a line break, or a network address
-// that ComDeviceKind finds bad.
+// Writes (or, with a null device, removes) the map entry of `port`, under the map's lock and
+// keeping every other line of the file. 0 on success; RS232_INVALID_PARAMETER for an empty
+// device, one with a line break, or a network address that ComDeviceKind finds bad;
+// RS232_UNKNOWN_SYSTEM_ERROR when the map cannot be read, locked or written.
 int SetComPortDevice(int port, const char* device);
 
 // Names the device of `port` for this process only, ahead of the port map file, which is not
@@ -27,6 +28,10 @@ int SetProcessComPortDevice(int port, const char* device);
 // Writes into `ports` (at most `maxPorts`) the COM numbers the port map file names a device
 // for, in increasing order; returns how many. 0 without a map file.
 int ComPortMapEntries(int* ports, int maxPorts);
+// The COM number the defaults give `device` (COM33 for /dev/ttyUSB0), 0 when they give it none
+// (on Windows "COMn" itself is the device). Whether the port map names another device for that
+// number is not looked at.
+int DefaultComPortOfDevice(const char* device);
 
 // What a device text names. Besides device paths the map takes serial ports on a device
 // server: "tcp://HOST:PORT" (the line's bytes over a plain TCP connection) and

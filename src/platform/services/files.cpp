@@ -64,6 +64,19 @@ bool validAttributeValue(int value) {
 constexpr QFile::Permissions WRITE_PERMISSIONS =
     QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
 
+// The directory of the program the application is named after, found from the directory of
+// the running one: the window program finds itself; kvor-ctl (and kvor-sim) are installed
+// beside a link to it, while it lives in a directory of its own, and take its directory, so
+// that all three share one settings directory in every layout. Without such a program beside
+// it the running program's own directory stands for it.
+QString windowProgramDirectory(const QString& ownDirectory) {
+    const QString link = QDir(ownDirectory).filePath(QCoreApplication::applicationName());
+    const QFileInfo window(QFileInfo(link).canonicalFilePath());
+    if (window.filePath().isEmpty() || !window.isFile() || !window.isExecutable())
+        return ownDirectory;
+    return window.path();
+}
+
 } // namespace
 
 void SetProjectDirOverride(const char* directory) {
@@ -78,7 +91,7 @@ int GetProjectDir(char* directory, std::size_t size) {
     if (path.isEmpty()) {
         if (QCoreApplication::instance() == nullptr)
             return -1;
-        path = QCoreApplication::applicationDirPath();
+        path = windowProgramDirectory(QCoreApplication::applicationDirPath());
         // An installed program usually lives in a directory its user cannot write to; its
         // files then go to the user's own configuration directory.
         if (!QFileInfo(path).isWritable()) {

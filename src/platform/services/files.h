@@ -7,8 +7,11 @@
 // The longest path the program's text buffers hold, terminator included.
 inline constexpr int MAX_PATHNAME_LEN = 260;
 
-// The program's working directory for its files: the program's own directory when it is
-// writable, else the per-user configuration directory. 0 on success, negative on failure.
+// The program's working directory for its files (the settings directory): the program's own
+// directory when it is writable, else the per-user configuration directory. The program's own
+// directory is that of the program named by the application name beside the running one,
+// following a link, so that kvor-ctl, installed beside a link to the window program, uses the
+// window's. 0 on success, negative on failure.
 int GetProjectDir(char* directory, std::size_t size);
 // Tests point the project directory elsewhere; an empty or null path restores the rule above.
 void SetProjectDirOverride(const char* directory);

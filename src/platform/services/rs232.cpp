@@ -15,6 +15,8 @@
 //   port at once and is kept for GetComLineError; later calls on that port report it as not
 //   open.
 // - The device a port was opened on is kept beyond its close, for GetComDevice.
+// - Opening a serial device asks its driver for low latency and reads the USB adapter's
+//   latency timer (serial_line.cpp); GetComLowLatency and GetComUsbLatency tell what came.
 // - A serial line announces received bytes only once the wake count is queued: the receive
 //   callback's notify count, or a wait's own count (SetComWakeCount), the smaller of the two
 //   when both are set. A frame paced byte by byte thus wakes the program once. GetInQLen counts
@@ -330,6 +332,14 @@ int ComCanSetBaudRate(int port) {
     if (ComPortDevice(port, device, sizeof device) < 0)
         return 1;
     return ComDeviceKind(device) == COM_DEVICE_TCP ? 0 : 1;
+}
+
+int GetComUsbLatency(int port) {
+    return onOpenPort(port, [](ComPort& p) -> int { return p.line->usbLatencyMs(); });
+}
+
+int GetComLowLatency(int port) {
+    return onOpenPort(port, [](ComPort& p) -> int { return p.line->lowLatency() ? 1 : 0; });
 }
 
 int CloseCom(int port) {

@@ -82,6 +82,15 @@ int GetComOpenFailureText(int port, char* text, std::size_t size);
 // bad number.
 int ComCanSetBaudRate(int port);
 
+// The latency timer of the USB-serial adapter behind the open `port`, in milliseconds, as the
+// system showed it when the port was opened (usb_adapter_latency.h); -1 when not known (no
+// such adapter, a network port). RS232_INVALID_PORT_NUMBER, RS232_PORT_NOT_OPEN.
+int GetComUsbLatency(int port);
+// 1 when the driver of the open `port` took the request for low latency made at the open, 0
+// when it refused it (a pty, a driver without it, no permission) or the port is a network
+// port. RS232_INVALID_PORT_NUMBER, RS232_PORT_NOT_OPEN.
+int GetComLowLatency(int port);
+
 // Writes the device path `port` was last opened on into `device` (cut to fit `size`). Kept after
 // the port is closed, so that a port closed by a line failure can be named even when its number
 // maps to another device by then. 0 on success; RS232_INVALID_PORT_NUMBER, or

@@ -14,7 +14,14 @@
 // readiness it was told of for a broken device, so nothing else may take bytes from under it.
 // A flush of the input can still come between the readiness and that read (a handler earlier
 // in the same event pass); such an error on a line that has not hung up is no failure.
+//
+// Low latency: on Linux every open asks the driver to pass received bytes on at once
+// (ASYNC_LOW_LATENCY); a USB adapter's driver may then also shorten the adapter's latency
+// timer. A port that refuses (a pty, a driver without it, no permission) opens all the same.
+// The adapter's latency timer is read after that request, so it shows what is in force.
 #include "platform/services/serial_line.h"
+
+#include "platform/services/usb_adapter_latency.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,6 +37,9 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <linux/serial.h>
 #endif
 
 namespace platform {
@@ -78,6 +88,21 @@ OpenResult failureOf(ComOpenFailure why, const QString& device) {
     }
 }
 
+// True when the driver has low latency on after the request; silent when it refuses.
+bool requestLowLatency([[maybe_unused]] int fd) {
+#ifdef Q_OS_LINUX
+    serial_struct serial{};
+    if (::ioctl(fd, TIOCGSERIAL, &serial) != 0)
+        return false;
+    if ((serial.flags & ASYNC_LOW_LATENCY) != 0)
+        return true;
+    serial.flags |= ASYNC_LOW_LATENCY;
+    return ::ioctl(fd, TIOCSSERIAL, &serial) == 0;
+#else
+    return false;
+#endif
+}
+
 QSerialPort::Parity toQtParity(int parity) {
     static constexpr QSerialPort::Parity parities[] = {
         QSerialPort::NoParity,   QSerialPort::OddParity,   QSerialPort::EvenParity,
@@ -119,6 +144,10 @@ OpenResult SerialLine::open(const QString& device, const LineSettings& settings)
         serial_.clearError();
         return failureOf(classifyOpenError(error, device), device);
     }
+#ifndef Q_OS_WIN
+    lowLatency_ = requestLowLatency(serial_.handle());
+#endif
+    usbLatencyMs_ = UsbAdapterLatencyMs(device.toLatin1().constData());
     // QSerialPort opens with a minimum count of 0, which wakes on every byte like 1.
     threshold_ = 1;
     resumedWithoutInput_ = false;

@@ -32,6 +32,8 @@ class SerialLine final : public ComLine {
     void clearOutput() override { serial_.clear(QSerialPort::Output); }
     bool setHardwareFlowControl(bool on) override;
     bool canSetBaudRate() const override { return true; }
+    bool lowLatency() const override { return lowLatency_; }
+    int usbLatencyMs() const override { return usbLatencyMs_; }
 
   private:
     void onError(QSerialPort::SerialPortError error);
@@ -49,6 +51,9 @@ class SerialLine final : public ComLine {
     int threshold_ = 0;
     // Reading was started again after a read that found nothing; cleared when bytes come.
     bool resumedWithoutInput_ = false;
+    // What the open found out about the driver and the adapter behind it.
+    bool lowLatency_ = false;
+    int usbLatencyMs_ = -1;
 };
 
 } // namespace platform

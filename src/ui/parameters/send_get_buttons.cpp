@@ -3,6 +3,10 @@
 // from a parameter file, by the radio group that always has one of its three buttons on.
 #include "ui/parameters/send_get_buttons.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "device/model/parameter_model.h"
 #include "device/parameters/parameter_chains.h"
 #include "device/parameters/parameter_transfer.h"
@@ -89,14 +93,42 @@ void sendToSensor() {
     handBackToRunLoop();
 }
 
+// "Parameter file: not taken: Eval-Mode = banana, Average = 99999999": as many keys as the
+// status line holds, then ", ..." for the rest.
+std::string notTakenText(const std::vector<ParameterValueProblem>& problems) {
+    // With the longest key (16 characters) the first item always fits, with room for MORE.
+    constexpr std::size_t VALUE_CHARS = 16;
+    constexpr std::string_view MORE = ", ...";
+    std::string text = "Parameter file: not taken: ";
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        const std::string item = (i == 0 ? "" : ", ") + ProblemItemText(problems[i], VALUE_CHARS);
+        const bool last = i + 1 == problems.size();
+        if (text.size() + item.size() + (last ? 0 : MORE.size()) > STATUS_TEXT_SIZE) {
+            text += MORE;
+            break;
+        }
+        text += item;
+    }
+    return text;
+}
+
+// The values that are words are taken; the keys whose values are not are named.
 void getFromFile() {
-    if (choosePath("K-VOR-QX-DU-Series-Parameter-File", VAL_LOAD_BUTTON) <= 0 ||
-        ReadParaFromFile(sensorModel().parameter, parameterTarget().para_pathname) <= 0) {
+    if (choosePath("K-VOR-QX-DU-Series-Parameter-File", VAL_LOAD_BUTTON) <= 0) {
         showStatus("Parameter not read from file!");
         return;
     }
-    showStatus("Parameter read from file!");
-    ShowReadParameters();
+    std::vector<ParameterValueProblem> problems;
+    const int taken =
+        ReadParaFromFile(sensorModel().parameter, parameterTarget().para_pathname, &problems);
+    if (taken <= 0 && problems.empty()) {
+        showStatus("Parameter not read from file!");
+        return;
+    }
+    showStatus(problems.empty() ? "Parameter read from file!" : notTakenText(problems).c_str());
+    // With nothing taken the model is as it was, and so are the panels with the user's edits.
+    if (taken > 0)
+        ShowReadParameters();
 }
 
 } // namespace

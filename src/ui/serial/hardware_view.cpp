@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the hardware description shows: the video graphs' x range, the CCD texts on the
-// calibration panel, the gain items of the channel panels, and the DATA mode controls that a
-// pixel head does not have.
+// calibration panel (and below them the latency timer of the USB adapter the port is on), the
+// gain items of the channel panels, and the DATA mode controls that a pixel head does not have.
 #include "ui/serial/hardware_view.h"
 
+#include <cstdio>
 #include <initializer_list>
 
+#include "device/link/com232.h"
 #include "device/model/identification.h"
 #include "platform/gui/panel_decl.h"
 #include "platform/gui/ui.h"
+#include "platform/services/rs232.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_decls.h"
 #include "ui/shell/panel_ids.h"
@@ -107,6 +110,16 @@ void showSubpixelHead() {
     restoreDataModeControls();
 }
 
+// Line 4, below the head's texts: what the system shows of the adapter, empty for a port
+// that is no USB adapter (or when the system does not tell).
+void showAdapterLatency() {
+    char text[48] = "";
+    const int latencyMs = GetComUsbLatency(sensorLink().rs232port);
+    if (latencyMs >= 0)
+        std::snprintf(text, sizeof text, "USB adapter latency: %d ms", latencyMs);
+    infoLine(4, text);
+}
+
 } // namespace
 
 void ShowHardwareDescription(unsigned short reportedLine) {
@@ -118,4 +131,5 @@ void ShowHardwareDescription(unsigned short reportedLine) {
         showSubpixelHead();
     else
         noInfo();
+    showAdapterLatency();
 }

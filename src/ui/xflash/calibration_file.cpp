@@ -39,49 +39,63 @@ const ChannelControls SLAVE_CONTROLS = {0,
                                         CALIB_BTN_HEADER_B,
                                         "Calibration-Data-File read for SLAVE!"};
 
-int fail(const char* reason) {
+void fail(const char* reason) {
     char text[STATUS_TEXT_SIZE + 1];
     std::snprintf(text, sizeof text, "Calibration file not read: %s", reason);
     SetStatus(text);
     ShowStatus();
-    return 0;
+}
+
+// The file dialog and the read. The reason of a failure is in the status line.
+CalibrationFileResult chooseAndRead(char* path, unsigned short channel, unsigned short* table) {
+    CalibrationChannel* block = calibrationChannel(channel);
+    if (path == nullptr || table == nullptr || block == nullptr) {
+        fail("no such channel");
+        return CALIB_FILE_UNREADABLE;
+    }
+    const int chosen = FileSelectPopup(programFiles().proj_dir, "XF-LINEAR.DAT", "*.dat",
+                                       "K-VOR-XFLASH-Calibration-File", VAL_LOAD_BUTTON, 0, 1, 1, 1,
+                                       path, MAX_PATHNAME_LEN);
+    if (chosen == VAL_NO_FILE_SELECTED) {
+        fail("no file selected");
+        return CALIB_FILE_UNREADABLE;
+    }
+    char reason[STATUS_TEXT_SIZE + 1] = "";
+    const CalibrationFileResult read =
+        ReadCalibrationFile(path, *block, table, reason, sizeof reason);
+    if (read != CALIB_FILE_READ)
+        fail(reason);
+    return read;
 }
 
 int selectCalibFile(const ChannelControls& c) {
     PanelHandles& panels = panelHandles();
 
-    std::memset(c.table, 0, LIN_ARRAY_WORDS * sizeof c.table[0]);
     char path[MAX_PATHNAME_LEN] = "";
-    const int read = ReadCalibrationDataFromFile(path, LIN_TABLE_WORDS, c.channel, c.table);
-    if (read == 1) {
+    const CalibrationFileResult read = chooseAndRead(path, c.channel, c.table);
+    // A value that does not fit its word refuses the file whole: the table, the header and the
+    // panel keep what an earlier file gave them, so nothing of this file can be programmed.
+    if (read == CALIB_FILE_DOES_NOT_FIT)
+        return 0;
+    if (read == CALIB_FILE_READ) {
         ResetTextBox(panels.pCalib, c.fileName, path);
         SetCalibPanelValues(c.channel);
         SetStatus(c.readText);
         ShowStatus();
     } else {
+        std::memset(c.table, 0, LIN_ARRAY_WORDS * sizeof c.table[0]);
         ResetTextBox(panels.pCalib, c.fileName, NO_FILE_TEXT);
     }
     // The table is all zero after a failed read; such a table must never reach the sensor.
-    SetCtrlAttribute(panels.pCalib, c.lookupButton, ATTR_DIMMED, read != 1);
-    SetCtrlAttribute(panels.pCalib, c.headerButton, ATTR_DIMMED, read != 1);
+    SetCtrlAttribute(panels.pCalib, c.lookupButton, ATTR_DIMMED, read != CALIB_FILE_READ);
+    SetCtrlAttribute(panels.pCalib, c.headerButton, ATTR_DIMMED, read != CALIB_FILE_READ);
     return 0;
 }
 
 } // namespace
 
 int ReadCalibrationDataFromFile(char* path, int, unsigned short channel, unsigned short* table) {
-    CalibrationChannel* block = calibrationChannel(channel);
-    if (path == nullptr || table == nullptr || block == nullptr)
-        return fail("no such channel");
-    const int chosen = FileSelectPopup(programFiles().proj_dir, "XF-LINEAR.DAT", "*.dat",
-                                       "K-VOR-XFLASH-Calibration-File", VAL_LOAD_BUTTON, 0, 1, 1, 1,
-                                       path, MAX_PATHNAME_LEN);
-    if (chosen == VAL_NO_FILE_SELECTED)
-        return fail("no file selected");
-    char reason[STATUS_TEXT_SIZE + 1] = "";
-    if (ReadCalibrationFile(path, *block, table, reason, sizeof reason) != CALIB_FILE_READ)
-        return fail(reason);
-    return 1;
+    return chooseAndRead(path, channel, table) == CALIB_FILE_READ ? 1 : 0;
 }
 
 int CC_PICBTNSelectCalibFileMA(int, int, int event, void*, int, int) {

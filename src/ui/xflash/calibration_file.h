@@ -8,7 +8,8 @@
 // Lets the user choose a calibration file, writes its path into `path` (MAX_PATHNAME_LEN
 // bytes), reads the header into the channel's calibration block and, when all 1024 table
 // values were read, the table into `table` (LIN_ARRAY_WORDS words). 1 on success; 0 otherwise,
-// with the reason in the status line and `table` untouched. `size` has no effect.
+// with the reason in the status line and `table` untouched (and the block too when a value
+// did not fit its word). `size` has no effect.
 int ReadCalibrationDataFromFile(char* path, int size, unsigned short channel,
                                 unsigned short* table);
 

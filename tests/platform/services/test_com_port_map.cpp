@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // COM port numbers to device paths: the default names, the map file in the project directory
 // and the network addresses it may hold instead of a path.
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,9 +30,9 @@ class ComPortMapTest : public ::testing::Test {
         return result == 0 ? std::string(path) : "error " + std::to_string(result);
     }
 
-    QByteArray mapFileBytes() {
+    std::string mapFileBytes() {
         QFile file(projectDir.filePath(COM_PORT_MAP_FILE));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "missing";
     }
 
     QTemporaryDir projectDir;
@@ -49,6 +52,16 @@ TEST_F(ComPortMapTest, WithoutMapFile_UsesTheDefaultDeviceNames) {
         EXPECT_EQ(device(c.port), c.expected) << "COM" << c.port;
 }
 
+TEST_F(ComPortMapTest, DefaultComPortOfDevice_IsTheNumberTheDefaultNamesGive) {
+    for (int port = 1; port <= 96; ++port)
+        EXPECT_EQ(DefaultComPortOfDevice(device(port).c_str()), port) << device(port);
+    for (const char* other :
+         {"/dev/ttyS32", "/dev/ttyUSB", "/dev/ttyUSB01", "/dev/ttyUSB3x", "/dev/ttyACM100",
+          "/dev/pts/3", "/dev/serial/by-id/usb-x", "", "tcp://127.0.0.1:4001"})
+        EXPECT_EQ(DefaultComPortOfDevice(other), 0) << other;
+    EXPECT_EQ(DefaultComPortOfDevice(nullptr), 0);
+}
+
 TEST_F(ComPortMapTest, MapEntries_OverrideDefaults_AndAreKeptAcrossChanges) {
     ASSERT_EQ(SetComPortDevice(5, "/dev/pts/9"), 0);
     ASSERT_EQ(SetComPortDevice(100, "/dev/serial/by-id/usb-sensor"), 0);
@@ -64,17 +77,54 @@ TEST_F(ComPortMapTest, MapEntries_OverrideDefaults_AndAreKeptAcrossChanges) {
 }
 
 TEST_F(ComPortMapTest, SetComPortDevice_KeepsWhatElseAHandWrittenFileHolds) {
+    const std::string handWritten = "; the bench in lab 2\n"
+                                    "[NOTES]\nowner = lab 2\n"
+                                    "[ports]\n; the adapter at the left\ncom2 = /dev/ttyUSB7\n"
+                                    "\n; keep this file\n";
     {
         QFile file(projectDir.filePath(COM_PORT_MAP_FILE));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[NOTES]\nowner = lab 2\n[ports]\ncom2 = /dev/ttyUSB7\n");
+        file.write(handWritten.c_str());
     }
     EXPECT_EQ(device(2), "/dev/ttyUSB7");
     ASSERT_EQ(SetComPortDevice(3, "/dev/ttyUSB8"), 0);
     EXPECT_EQ(device(2), "/dev/ttyUSB7");
     EXPECT_EQ(device(3), "/dev/ttyUSB8");
-    EXPECT_EQ(mapFileBytes(), "[NOTES]\r\nowner = lab 2\r\n\r\n\r\n[ports]\r\ncom2 = "
-                              "/dev/ttyUSB7\r\nCOM3 = /dev/ttyUSB8\r\n");
+    EXPECT_EQ(mapFileBytes(), "; the bench in lab 2\n"
+                              "[NOTES]\nowner = lab 2\n"
+                              "[ports]\n; the adapter at the left\ncom2 = /dev/ttyUSB7\n"
+                              "COM3 = /dev/ttyUSB8\n"
+                              "\n; keep this file\n");
+    ASSERT_EQ(SetComPortDevice(3, nullptr), 0);
+    EXPECT_EQ(mapFileBytes(), handWritten);
+}
+
+// The connection panel and any number of simulators write the map at the same time: each
+// change is read, made and written under the map's lock, so none is lost.
+TEST_F(ComPortMapTest, SetComPortDevice_AtOnce_LosesNoChange) {
+    constexpr int WRITERS = 12;
+    ASSERT_EQ(SetComPortDevice(1, "/dev/ttyUSB0"), 0);
+    const std::string before = mapFileBytes();
+    for (const bool adding : {true, false}) {
+        std::vector<std::thread> writers;
+        std::atomic<int> failed = 0;
+        for (int i = 0; i < WRITERS; ++i) {
+            writers.emplace_back([&, port = 10 + i] {
+                const std::string path = "/dev/pts/" + std::to_string(port);
+                failed += SetComPortDevice(port, adding ? path.c_str() : nullptr) == 0 ? 0 : 1;
+            });
+        }
+        for (std::thread& writer : writers)
+            writer.join();
+        EXPECT_EQ(failed, 0);
+        int ports[256];
+        const int count = ComPortMapEntries(ports, 256);
+        std::vector<int> expected{1};
+        for (int i = 0; adding && i < WRITERS; ++i)
+            expected.push_back(10 + i);
+        EXPECT_EQ(std::vector<int>(ports, ports + count), expected) << mapFileBytes();
+    }
+    EXPECT_EQ(mapFileBytes(), before);
 }
 
 TEST_F(ComPortMapTest, NetworkAddresses_AreTaken_AndBadOnesRefused) {
