@@ -6,8 +6,8 @@
 
 #include "bench_harness.h"
 #include "device/acquisition/acquisition_modes.h"
-#include "platform/timing.h"
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
+#include "platform/services/timing.h"
 
 namespace {
 

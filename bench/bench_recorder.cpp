@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench_harness.h"
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
 #include "protocol/commands.h"
 #include "ui/recorder/recorder_buttons.h"
 #include "ui/shell/app_shell.h"

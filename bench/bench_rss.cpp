@@ -10,7 +10,7 @@
 #include "bench_harness.h"
 #include "device/acquisition/acquisition_modes.h"
 #include "device/model/acquisition_buffers.h"
-#include "platform/timing.h"
+#include "platform/services/timing.h"
 #include "protocol/commands.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "bench_harness.h"
 #include "device/acquisition/acquisition_modes.h"
-#include "platform/timing.h"
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
+#include "platform/services/timing.h"
 #include "protocol/commands.h"
 #include "ui/monitor/line_monitor_window.h"
 #include "ui/shell/app_shell.h"

@@ -9,7 +9,7 @@
 #include "app/program.h"
 #include "bench_harness.h"
 #include "device/acquisition/acquisition_modes.h"
-#include "platform/com_port_map.h"
+#include "platform/services/com_port_map.h"
 #include "protocol/commands.h"
 #include "tcp_simulator.h"
 #include "ui/shell/app_shell.h"

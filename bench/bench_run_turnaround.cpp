@@ -17,7 +17,7 @@
 
 #include "bench_harness.h"
 #include "device/acquisition/acquisition_modes.h"
-#include "platform/rs232.h"
+#include "platform/services/rs232.h"
 #include "protocol/commands.h"
 
 namespace {

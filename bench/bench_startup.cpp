@@ -7,8 +7,8 @@
 #include <QWidget>
 
 #include "bench_harness.h"
-#include "platform/timing.h"
-#include "platform/ui_inspect.h"
+#include "platform/gui/ui_inspect.h"
+#include "platform/services/timing.h"
 #include "ui/shell/app_shell.h"
 
 int main(int argc, char** argv) {

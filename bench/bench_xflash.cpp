@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "bench_harness.h"
-#include "platform/timing.h"
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
+#include "platform/services/timing.h"
 #include "protocol/commands.h"
 #include "ui/shell/app_shell.h"
 #include "ui/xflash/calibration_file.h"

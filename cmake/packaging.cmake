@@ -1,9 +1,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# What `cmake --install` lays out and the Debian package CPack builds from it: the two programs,
-# the desktop entry, its icon and the AppStream metainfo, all under one reverse-DNS id; the
-# command-line front-end with its manual page and bash completion; the user guide the manual page
-# names, with its pictures and example files; and the udev rule that sets FTDI USB-serial
-# adapters' latency timer to 1 ms.
+# What `cmake --install` lays out and the two Debian packages CPack builds from it, one for each
+# install component:
+#   window   kvor-qxdu: the scope program, its logo and the logo's sharper copy, the desktop
+#            entry, its icon and the AppStream metainfo, all under one reverse-DNS id;
+#   tools    kvor-qxdu-tools: kvor-ctl with its manual page and bash completion, the virtual
+#            controller kvor-sim, the user guide the manual page names (with its pictures and
+#            example files), and the udev rule that sets FTDI USB-serial adapters' latency timer
+#            to 1 ms; neither program links a Qt GUI library, so the package needs none and
+#            serves a machine without a display.
+# The window depends on the tools package: the guide and the udev rule serve it as well, and a
+# machine without a display gets them without the window.
 include(GNUInstallDirs)
 
 set(KVOR_APP_ID io.github.kvor.QxDu)
@@ -13,48 +19,70 @@ set(KVOR_DIST_DIR ${PROJECT_SOURCE_DIR}/dist/linux)
 # reaches it through a link, through which kvor-ctl and kvor-sim find its settings directory.
 set(KVOR_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/kvor-qxdu)
 
-install(TARGETS kvor-qxdu RUNTIME DESTINATION ${KVOR_PROGRAM_DIR})
+install(TARGETS kvor-qxdu RUNTIME DESTINATION ${KVOR_PROGRAM_DIR} COMPONENT window)
 install(FILES ${PROJECT_SOURCE_DIR}/src/ui/shell/vk.bmp ${PROJECT_SOURCE_DIR}/src/ui/shell/vk@2x.bmp
-        DESTINATION ${KVOR_PROGRAM_DIR})
-install(TARGETS kvor-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS kvor-ctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/dist/linux/kvor-ctl.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+        DESTINATION ${KVOR_PROGRAM_DIR} COMPONENT window)
+install(TARGETS kvor-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+install(TARGETS kvor-ctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+install(FILES ${PROJECT_SOURCE_DIR}/dist/linux/kvor-ctl.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT tools)
 install(FILES ${PROJECT_SOURCE_DIR}/dist/linux/kvor-ctl.bash-completion
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kvor-ctl)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kvor-ctl
+        COMPONENT tools)
 file(RELATIVE_PATH KVOR_PROGRAM_LINK /${CMAKE_INSTALL_BINDIR} /${KVOR_PROGRAM_DIR}/kvor-qxdu)
 install(CODE "
     set(bindir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
     file(MAKE_DIRECTORY \"\${bindir}\")
     file(CREATE_LINK \"${KVOR_PROGRAM_LINK}\" \"\${bindir}/kvor-qxdu\" SYMBOLIC)
     message(STATUS \"Installing: \${bindir}/kvor-qxdu -> ${KVOR_PROGRAM_LINK}\")
-")
+" COMPONENT window)
 
 # The user guide links its pictures and examples by relative paths; they go beside it.
-install(FILES ${PROJECT_SOURCE_DIR}/docs/user-guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# It goes with kvor-ctl's manual page, which names it.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/user-guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        COMPONENT tools)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/screenshots ${PROJECT_SOURCE_DIR}/docs/examples
-        DESTINATION ${CMAKE_INSTALL_DOCDIR} PATTERN .gitattributes EXCLUDE)
-# udev reads rules from lib/udev/rules.d under /usr, whatever the libraries' directory is.
-install(FILES ${KVOR_DIST_DIR}/60-kvor-usb-serial-latency.rules DESTINATION lib/udev/rules.d)
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT tools PATTERN .gitattributes EXCLUDE)
+# udev reads rules from lib/udev/rules.d under /usr, whatever the libraries' directory is. The
+# rule serves every program on a USB adapter, so it goes with the tools, which the window needs.
+install(FILES ${KVOR_DIST_DIR}/60-kvor-usb-serial-latency.rules DESTINATION lib/udev/rules.d
+        COMPONENT tools)
 
 install(FILES ${KVOR_DIST_DIR}/${KVOR_APP_ID}.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT window)
 install(FILES ${KVOR_DIST_DIR}/${KVOR_APP_ID}.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT window)
 install(FILES ${KVOR_DIST_DIR}/${KVOR_APP_ID}.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT window)
 
 set(CPACK_PACKAGE_NAME kvor-qxdu)
 set(CPACK_PACKAGE_VENDOR "The K-VOR-QX-DU developers")
 set(CPACK_PACKAGE_CONTACT "The K-VOR-QX-DU developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Scope and set-up program for a dual laser line-sensor pair")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY kvor-qxdu)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
-# The libraries the programs link (the Qt 6 core, gui, widgets, serial-port and charts
-# libraries among them) come from dpkg-shlibdeps; the window-system plugins Qt loads at run time
-# it cannot see, so they are named here.
+# One package per component. Each description's first line is the package's summary.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL window tools)
+set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME kvor-qxdu)
+set(CPACK_DEBIAN_WINDOW_DESCRIPTION
+    "Scope and set-up program for a dual laser line-sensor pair
+The window program kvor-qxdu: live measurements, video profiles, parameter
+blocks, recording and X-FLASH programming of a K-VOR-QX-DU sensor pair.")
+set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME kvor-qxdu-tools)
+set(CPACK_DEBIAN_TOOLS_DESCRIPTION
+    "Command-line tools for a dual laser line-sensor pair
+kvor-ctl, the K-VOR-QX-DU sensor pair from the command line for scripts and
+test rigs, and kvor-sim, a virtual sensor controller on a pseudo-terminal or
+over TCP. Neither needs a display or a Qt GUI library.")
+# The libraries the programs link come from dpkg-shlibdeps: for the window the Qt 6 core, gui,
+# widgets, serial-port, network, charts and svg libraries; for the tools Qt 6 core, serial-port
+# and network only. The window-system plugins Qt loads at run time it cannot see, so the window
+# names them here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# The window takes the user guide and the udev rule from the tools package of its own version.
+set(CPACK_COMPONENT_WINDOW_DEPENDS tools)
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 include(CPack)

@@ -11,8 +11,8 @@
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
 #include "fuzz_check.h"
-#include "platform/popup_seam.h"
-#include "platform/ui.h"
+#include "platform/gui/popup_seam.h"
+#include "platform/gui/ui.h"
 #include "program_start.h"
 #include "ui/xflash/calibration_file.h"
 

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "app/app_settings.h"
+#include "device/files/parameter_file.h"
 #include "device/link/com232.h"
 #include "device/model/parameter_model.h"
 #include "fuzz_check.h"
-#include "platform/ini.h"
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
+#include "platform/services/ini.h"
 #include "program_start.h"
-#include "protocol/parameter_file_reader.h"
 #include "protocol/parameter_keys.h"
 #include "ui/parameters/parameter_file.h"
 #include "ui/shell/app_shell.h"

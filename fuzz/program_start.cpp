@@ -11,9 +11,9 @@
 
 #include "app/program.h"
 #include "fuzz_check.h"
-#include "platform/com_port_map.h"
-#include "platform/files.h"
-#include "platform/popup_seam.h"
+#include "platform/gui/popup_seam.h"
+#include "platform/services/com_port_map.h"
+#include "platform/services/files.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_decls.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "network_options.h"
-#include "platform/telnet_codec.h"
+#include "platform/services/telnet_codec.h"
 
 namespace kvorsim {
 

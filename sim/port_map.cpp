@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "platform/port_map_file.h"
+#include "platform/services/port_map_file.h"
 
 namespace kvorsim {
 

@@ -2,11 +2,12 @@
 // Writing and reading the application settings file.
 #include "app/app_settings.h"
 
+#include "device/files/ini_text_items.h"
 #include "device/link/com232.h"
 #include "device/model/identification.h"
-#include "platform/files.h"
-#include "platform/ini.h"
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
+#include "platform/services/files.h"
+#include "platform/services/ini.h"
 #include "protocol/settings_connection.h"
 #include "ui/parameters/parameter_file.h"
 #include "ui/parameters/parameter_panels.h"
@@ -72,7 +73,8 @@ void readWindowPlacement(IniText ini) {
 
 // A connection item is taken only when it holds a value the program can use.
 void readConnectionItems(IniText ini) {
-    const SettingsConnection found = GetConnectionItems(ini);
+    IniTextItems items(ini);
+    const SettingsConnection found = GetConnectionItems(items);
     if (found.hasPort) {
         sensorLink().rs232port = found.port;
         SetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, static_cast<int>(found.port));
@@ -88,7 +90,8 @@ void readConnectionItems(IniText ini) {
 int WriteAppVarToIniFile(const unsigned short* words, const char* path) {
     IniText ini = Ini_New(0);
     putApplicationItems(ini);
-    PutParameterItems(ini, words);
+    IniTextItems items(ini);
+    PutParameterItems(items, words);
     const int saved = Ini_WriteToFile(ini, path) == 0;
     if (saved)
         SetFileAttrs(path, -1, -1, 1, -1);
@@ -107,7 +110,8 @@ void ReadAppVarFromIniFile(unsigned short* words, const char* path) {
     }
     readConnectionItems(ini);
     readWindowPlacement(ini);
-    GetParameterItems(ini, words);
+    IniTextItems items(ini);
+    GetParameterItems(items, words);
     Ini_Dispose(ini);
     SetPanelValues();
 }

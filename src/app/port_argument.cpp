@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/com_port_map.h"
-#include "platform/files.h"
+#include "platform/services/com_port_map.h"
+#include "platform/services/files.h"
 
 namespace {
 

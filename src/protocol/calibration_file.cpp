@@ -6,16 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
-#include "platform/files.h"
 #include "protocol/calibration_words.h"
 
 namespace {
 
-// A calibration file holds about 1100 numbers; anything near this size is not one, and the
-// limit keeps the whole-file read bounded.
-constexpr std::size_t CALIB_FILE_MAX_BYTES = 1024 * 1024;
 constexpr int HEADER_ITEMS = 6;
 
 constexpr const char* HEADER_TAG = "[HEADER]";
@@ -151,22 +146,12 @@ CalibrationFileResult readText(const char* text, std::size_t length, Calibration
 
 } // namespace
 
-CalibrationFileResult ReadCalibrationFile(const char* path, CalibrationChannel& block,
-                                          unsigned short* table, char* reason,
-                                          std::size_t reasonSize) {
+CalibrationFileResult ParseCalibrationFile(const char* text, std::size_t length,
+                                           CalibrationChannel& block, unsigned short* table,
+                                           char* reason, std::size_t reasonSize) {
     const Failure failure{reason, reasonSize};
-    if (path == nullptr || table == nullptr)
+    if (table == nullptr)
         return fail(failure, CALIB_FILE_UNREADABLE, "the file cannot be opened");
-    std::vector<char> text(CALIB_FILE_MAX_BYTES + 1, '\0');
-    std::size_t length = 0;
-    switch (ReadTextFile(path, text.data(), text.size(), &length)) {
-    case 0:
-        return readText(text.data(), length, block, table, failure);
-    case READ_TEXT_TOO_LARGE:
-        return fail(failure, CALIB_FILE_UNREADABLE, "the file is larger than 1 MiB");
-    case READ_TEXT_CANNOT_OPEN:
-        return fail(failure, CALIB_FILE_UNREADABLE, "the file cannot be opened");
-    default:
-        return fail(failure, CALIB_FILE_UNREADABLE, "the file cannot be read");
-    }
+    return readText(text != nullptr ? text : "", text != nullptr ? length : 0, block, table,
+                    failure);
 }

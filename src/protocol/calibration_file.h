@@ -25,12 +25,12 @@ enum CalibrationFileResult {
 // The range of the 16-bit header words and the table values.
 inline constexpr long CALIB_WORD_MAX = 65535;
 
-// Reads the file at `path`: the header items go into `block` and the table into `table`
-// (LIN_ARRAY_WORDS words, the words after the table zero) when the whole file was read. A
-// malformed file still leaves in `block` the header items read before the fault; a file
-// refused for a value that does not fit changes neither `block` nor `table`. On failure
-// `reason` gets a short text of at most 45 characters on why ("the file is empty", "table
-// value 17 is 70000, not 0..65535", ...).
-CalibrationFileResult ReadCalibrationFile(const char* path, CalibrationChannel& block,
-                                          unsigned short* table, char* reason,
-                                          std::size_t reasonSize);
+// Reads the `length` bytes of a calibration file's text (read whole by the caller): the header
+// items go into `block` and the table into `table` (LIN_ARRAY_WORDS words, the words after the
+// table zero) when the whole text was read. A malformed text still leaves in `block` the header
+// items read before the fault; a text refused for a value that does not fit changes neither
+// `block` nor `table`. On failure `reason` gets a short text of at most 45 characters on why
+// ("the file is empty", "table value 17 is 70000, not 0..65535", ...).
+CalibrationFileResult ParseCalibrationFile(const char* text, std::size_t length,
+                                           CalibrationChannel& block, unsigned short* table,
+                                           char* reason, std::size_t reasonSize);

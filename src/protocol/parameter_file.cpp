@@ -5,32 +5,23 @@
 
 #include "protocol/parameter_keys.h"
 
-int PutParameterItems(IniText ini, const unsigned short* words) {
+int PutParameterItems(IniItems& ini, const unsigned short* words) {
     int result = 1;
     for (const ParameterKey& k : kParameterKeys) {
-        if (Ini_PutInt(ini, k.section, k.key, words[k.word]) < 0)
+        if (ini.putInt(k.section, k.key, words[k.word]) < 0)
             result = 0;
     }
     return result;
 }
 
-int GetParameterItems(IniText ini, unsigned short* words) {
+int GetParameterItems(IniItems& ini, unsigned short* words) {
     int found = 0;
     for (const ParameterKey& k : kParameterKeys) {
         int value = 0;
-        if (Ini_GetInt(ini, k.section, k.key, &value) > 0) {
+        if (ini.getInt(k.section, k.key, &value) > 0) {
             words[k.word] = static_cast<unsigned short>(value & 0xFFFF);
             ++found;
         }
     }
     return found;
-}
-
-int SendParaToFile(const unsigned short* words, const char* path) {
-    IniText ini = Ini_New(0);
-    int result = PutParameterItems(ini, words);
-    if (result == 1 && Ini_WriteToFile(ini, path) < 0)
-        result = 0;
-    Ini_Dispose(ini);
-    return result;
 }

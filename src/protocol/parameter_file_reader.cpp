@@ -7,14 +7,11 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/files.h"
 #include "protocol/ini_text.h"
 #include "protocol/parameter_keys.h"
 
 namespace {
 
-// The limit of the program's .ini files; a parameter file has a few hundred bytes.
-constexpr std::size_t MAX_FILE_BYTES = 1 << 20;
 constexpr long long WORD_MAX = 65535;
 
 // A decimal integer as the .ini objects read one: optional sign, digits, nothing else.
@@ -71,14 +68,6 @@ ParameterFileValues ParameterValuesFromText(std::string_view text) {
     return values;
 }
 
-ParameterFileValues ReadParameterFileValues(const char* path) {
-    std::vector<char> text(MAX_FILE_BYTES + 1, '\0');
-    std::size_t length = 0;
-    if (ReadTextFile(path, text.data(), text.size(), &length) != 0)
-        return {};
-    return ParameterValuesFromText(std::string_view(text.data(), length));
-}
-
 int TakeParameterValues(const ParameterFileValues& values, unsigned short* words) {
     int taken = 0;
     for (int w = 0; w < PARAMETER_WORDS; ++w) {
@@ -88,14 +77,6 @@ int TakeParameterValues(const ParameterFileValues& values, unsigned short* words
         }
     }
     return taken;
-}
-
-int ReadParaFromFile(unsigned short* words, const char* path,
-                     std::vector<ParameterValueProblem>* problems) {
-    const ParameterFileValues values = ReadParameterFileValues(path);
-    if (problems != nullptr)
-        *problems = values.problems;
-    return values.read ? TakeParameterValues(values, words) : -1;
 }
 
 std::string ProblemItemText(const ParameterValueProblem& problem, std::size_t most) {

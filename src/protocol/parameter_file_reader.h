@@ -35,18 +35,12 @@ struct ParameterFileValues {
 
 // A key's value is the one of its last line in its section, as in every .ini file of the
 // program; names are matched without regard to letter case and surrounding blanks.
+// The text is the whole file, read by the caller (device/files/parameter_file.h reads it from
+// disk).
 ParameterFileValues ParameterValuesFromText(std::string_view text);
-ParameterFileValues ReadParameterFileValues(const char* path);
 
 // Copies the taken words into `words` (a whole parameter model); returns how many.
 int TakeParameterValues(const ParameterFileValues& values, unsigned short* words);
-
-// Reads path into the block words of `words`: a key with a word value sets its word; a word
-// whose key the file lacks, or holds something else than a word, keeps its value (those keys
-// are listed in `problems` when it is not null). The number of words taken, or -1 when the
-// file could not be read (no word changed).
-int ReadParaFromFile(unsigned short* words, const char* path,
-                     std::vector<ParameterValueProblem>* problems = nullptr);
 
 // "Eval-Mode = banana", with the value cut to `most` characters ("..." marks a cut) and bytes
 // that do not print shown as '?': for a status line or a message.

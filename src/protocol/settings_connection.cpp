@@ -10,27 +10,17 @@ constexpr int LAST_BAUD_INDEX = 4;
 
 } // namespace
 
-SettingsConnection GetConnectionItems(IniText ini) {
+SettingsConnection GetConnectionItems(IniItems& ini) {
     SettingsConnection found;
     int value = 0;
-    if (Ini_GetInt(ini, CONNECTION, "COM Port", &value) > 0 && value >= FIRST_PORT &&
+    if (ini.getInt(CONNECTION, "COM Port", &value) > 0 && value >= FIRST_PORT &&
         value <= LAST_PORT) {
         found.hasPort = true;
         found.port = static_cast<unsigned short>(value);
     }
-    if (Ini_GetInt(ini, CONNECTION, "Baudrate", &value) > 0 && value >= 0 &&
-        value <= LAST_BAUD_INDEX) {
+    if (ini.getInt(CONNECTION, "Baudrate", &value) > 0 && value >= 0 && value <= LAST_BAUD_INDEX) {
         found.hasBaudIndex = true;
         found.baudIndex = static_cast<unsigned short>(value);
     }
-    return found;
-}
-
-SettingsConnection ReadSettingsConnection(const char* path) {
-    SettingsConnection found;
-    IniText ini = Ini_New(0);
-    if (Ini_ReadFromFile(ini, path) >= 0)
-        found = GetConnectionItems(ini);
-    Ini_Dispose(ini);
     return found;
 }

@@ -3,7 +3,7 @@
 // the window uses, in section CONNECTION. Every front-end reads them the same way.
 #pragma once
 
-#include "platform/ini.h"
+#include "protocol/ini_items.h"
 
 // The application settings file in the settings directory.
 inline constexpr const char* APP_SETTINGS_FILE = "QX-DU-Zirir.ini";
@@ -19,6 +19,4 @@ struct SettingsConnection {
 
 // Takes "COM Port" when it is 1..255 and the baud-rate index when it is 0..4; the index is
 // written as "BAUDRATE" and looked up as "Baudrate" (names are matched without regard to case).
-SettingsConnection GetConnectionItems(IniText ini);
-// Reads the file at path; nothing found when it cannot be read.
-SettingsConnection ReadSettingsConnection(const char* path);
+SettingsConnection GetConnectionItems(IniItems& ini);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "device/model/parameter_model.h"
-#include "platform/ui.h"
-#include "platform/ui_inspect.h"
+#include "platform/gui/ui.h"
+#include "platform/gui/ui_inspect.h"
 #include "program_fixture.h"
 #include "ui/shell/app_shell.h"
 

@@ -7,9 +7,9 @@
 
 #include <QTest>
 
-#include "platform/timing.h"
-#include "platform/ui.h"
-#include "platform/ui_inspect.h"
+#include "platform/gui/ui.h"
+#include "platform/gui/ui_inspect.h"
+#include "platform/services/timing.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 

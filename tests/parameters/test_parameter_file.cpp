@@ -7,9 +7,9 @@
 
 #include "device/model/parameter_defaults.h"
 #include "device/model/parameter_model.h"
-#include "platform/popup_seam.h"
-#include "platform/ui.h"
-#include "platform/ui_inspect.h"
+#include "platform/gui/popup_seam.h"
+#include "platform/gui/ui.h"
+#include "platform/gui/ui_inspect.h"
 #include "program_fixture.h"
 #include "protocol/parameter_keys.h"
 #include "ui/parameters/parameter_file.h"

@@ -8,9 +8,9 @@
 #include <QFile>
 #include <QTest>
 
-#include "platform/files.h"
-#include "platform/ui.h"
-#include "platform/ui_inspect.h"
+#include "platform/gui/ui.h"
+#include "platform/gui/ui_inspect.h"
+#include "platform/services/files.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 

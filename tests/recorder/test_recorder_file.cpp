@@ -11,8 +11,8 @@
 
 #include "device/model/parameter_model.h"
 #include "device/recorder/recorder_file.h"
-#include "platform/files.h"
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
+#include "platform/services/files.h"
 #include "program_fixture.h"
 #include "recorder_header.h"
 #include "ui/recorder/recorder_setup.h"

@@ -10,10 +10,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "platform/files.h"
-#include "platform/popup_seam.h"
-#include "platform/ui.h"
-#include "platform/ui_inspect.h"
+#include "platform/gui/popup_seam.h"
+#include "platform/gui/ui.h"
+#include "platform/gui/ui_inspect.h"
+#include "platform/services/files.h"
 #include "program_fixture.h"
 #include "ui/recorder/recorder_setup.h"
 #include "ui/shell/app_shell.h"

@@ -8,11 +8,11 @@
 #include <QTest>
 
 #include "device/link/com232.h"
-#include "platform/com_port_map.h"
-#include "platform/popup_seam.h"
-#include "platform/rs232.h"
-#include "platform/ui.h"
-#include "platform/ui_inspect.h"
+#include "platform/gui/popup_seam.h"
+#include "platform/gui/ui.h"
+#include "platform/gui/ui_inspect.h"
+#include "platform/services/com_port_map.h"
+#include "platform/services/rs232.h"
 #include "ui/recorder/recorder_setup.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/calib_service_state.h"

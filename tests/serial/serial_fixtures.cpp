@@ -5,9 +5,9 @@
 #include <QTimer>
 
 #include "device/link/com232.h"
-#include "platform/com_port_map.h"
-#include "platform/rs232.h"
-#include "platform/ui_inspect.h"
+#include "platform/gui/ui_inspect.h"
+#include "platform/services/com_port_map.h"
+#include "platform/services/rs232.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 

@@ -11,8 +11,8 @@
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
 #include "event_pump.h"
-#include "platform/rs232.h"
-#include "platform/timing.h"
+#include "platform/services/rs232.h"
+#include "platform/services/timing.h"
 #include "protocol/commands.h"
 #include "serial_fixtures.h"
 

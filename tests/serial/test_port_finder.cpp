@@ -14,9 +14,9 @@
 #include <sys/stat.h>
 
 #include "device/status_line.h"
-#include "platform/com_port_map.h"
-#include "platform/ui.h"
-#include "platform/ui_inspect.h"
+#include "platform/gui/ui.h"
+#include "platform/gui/ui_inspect.h"
+#include "platform/services/com_port_map.h"
 #include "program_fixture.h"
 #include "pty_pair.h"
 #include "ui/shell/app_shell.h"

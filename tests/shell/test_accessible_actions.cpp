@@ -18,9 +18,9 @@
 
 #include "device/model/acquisition_buffers.h"
 #include "loop_actions.h"
-#include "platform/popup_seam.h"
-#include "platform/ui.h"
-#include "platform/ui_inspect.h"
+#include "platform/gui/popup_seam.h"
+#include "platform/gui/ui.h"
+#include "platform/gui/ui_inspect.h"
 #include "protocol/commands.h"
 #include "sensor_fixture.h"
 #include "ui/shell/app_shell.h"

@@ -4,8 +4,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "platform/ui.h"
-#include "platform/ui_inspect.h"
+#include "platform/gui/ui.h"
+#include "platform/gui/ui_inspect.h"
 #include "program_fixture.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"

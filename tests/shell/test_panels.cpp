@@ -9,9 +9,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "platform/panel_decl.h"
-#include "platform/ui.h"
-#include "platform/ui_inspect.h"
+#include "platform/gui/panel_decl.h"
+#include "platform/gui/ui.h"
+#include "platform/gui/ui_inspect.h"
 #include "program_fixture.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/callback_table.h"

@@ -19,12 +19,12 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
-#include "platform/com_port_map.h"
-#include "platform/files.h"
-#include "platform/panel_decl.h"
-#include "platform/popup_seam.h"
-#include "platform/ui.h"
-#include "platform/ui_inspect.h"
+#include "platform/gui/panel_decl.h"
+#include "platform/gui/popup_seam.h"
+#include "platform/gui/ui.h"
+#include "platform/gui/ui_inspect.h"
+#include "platform/services/com_port_map.h"
+#include "platform/services/files.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_decls.h"
 #include "ui/shell/panel_ids.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/telnet_codec.h"
+#include "platform/services/telnet_codec.h"
 #include "pty_client.h"
 #include "sim_fixture.h"
 #include "tcp_simulator.h"

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/telnet_codec.h"
+#include "platform/services/telnet_codec.h"
 #include "pty_client.h"
 
 extern char** environ;

@@ -2,8 +2,8 @@
 // Waiting loops for tests (see event_pump.h).
 #include "event_pump.h"
 
-#include "platform/timing.h"
-#include "platform/ui.h"
+#include "platform/services/event_loop.h"
+#include "platform/services/timing.h"
 
 namespace {
 int depth = 0;

@@ -4,7 +4,7 @@
 
 #include <QTimer>
 
-#include "platform/timing.h"
+#include "platform/services/timing.h"
 
 LoopActions::~LoopActions() {
     clear();

@@ -3,11 +3,11 @@
 #include "program_fixture.h"
 
 #include "app/program.h"
-#include "platform/com_port_map.h"
-#include "platform/files.h"
-#include "platform/popup_seam.h"
-#include "platform/timing.h"
-#include "platform/ui.h"
+#include "platform/gui/popup_seam.h"
+#include "platform/gui/ui.h"
+#include "platform/services/com_port_map.h"
+#include "platform/services/files.h"
+#include "platform/services/timing.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_decls.h"
 

@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QTest>
 
-#include "platform/popup_seam.h"
-#include "platform/ui.h"
-#include "platform/ui_inspect.h"
+#include "platform/gui/popup_seam.h"
+#include "platform/gui/ui.h"
+#include "platform/gui/ui_inspect.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/calib_service_state.h"
 #include "ui/shell/panel_ids.h"

@@ -12,8 +12,8 @@
 
 #include "calibration_fixture.h"
 #include "device/model/parameter_model.h"
-#include "platform/popup_seam.h"
-#include "platform/ui.h"
+#include "platform/gui/popup_seam.h"
+#include "platform/gui/ui.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 #include "ui/xflash/calibration_file.h"

@@ -13,8 +13,8 @@
 #include "app/ctl/sensor_session.h"
 #include "device/acquisition/acquisition_modes.h"
 #include "device/model/acquisition_buffers.h"
-#include "platform/interrupt_request.h"
-#include "platform/timing.h"
+#include "platform/services/interrupt_request.h"
+#include "platform/services/timing.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/console_streams.h"
+#include "platform/services/console_streams.h"
 #include "protocol/calibration_file.h"
 
 namespace {

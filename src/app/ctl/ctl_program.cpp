@@ -14,7 +14,7 @@
 #include "app/ctl/progress_meter.h"
 #include "app/ctl/sensor_session.h"
 #include "device/device_events.h"
-#include "platform/console_streams.h"
+#include "platform/services/console_streams.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include "app/ctl/ctl_commands.h"
 #include "app/ctl/exit_status.h"
 #include "app/ctl/sensor_session.h"
+#include "device/files/calibration_file.h"
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
 #include "device/xflash/roles_and_header.h"
 #include "device/xflash/xflash_programming.h"
-#include "platform/event_loop.h"
-#include "platform/interrupt_request.h"
-#include "protocol/calibration_file.h"
+#include "platform/services/event_loop.h"
+#include "platform/services/interrupt_request.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "app/ctl/sensor_session.h"
 #include "device/link/com232.h"
 #include "device/model/identification.h"
-#include "platform/com_port_map.h"
-#include "platform/rs232.h"
+#include "platform/services/com_port_map.h"
+#include "platform/services/rs232.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "app/ctl/parameter_file_check.h"
 #include "app/ctl/result_output.h"
 #include "app/ctl/sensor_session.h"
+#include "device/files/parameter_file.h"
 #include "device/model/display_rules.h"
 #include "device/model/parameter_model.h"
 #include "device/parameters/parameter_chains.h"
 #include "device/parameters/parameter_transfer.h"
 #include "device/status_line.h"
-#include "protocol/parameter_file.h"
 #include "protocol/parameter_file_reader.h"
 
 namespace {

@@ -5,8 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "protocol/parameter_file.h"
-#include "protocol/parameter_file_reader.h"
+#include "device/files/parameter_file.h"
 #include "protocol/parameter_words.h"
 
 namespace {

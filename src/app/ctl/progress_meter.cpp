@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/interrupt_request.h"
+#include "platform/services/interrupt_request.h"
 
 namespace {
 

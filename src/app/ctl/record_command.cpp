@@ -13,7 +13,7 @@
 #include "device/model/acquisition_buffers.h"
 #include "device/recorder/recorder_file.h"
 #include "device/recorder/recording_run.h"
-#include "platform/files.h"
+#include "platform/services/files.h"
 
 namespace {
 

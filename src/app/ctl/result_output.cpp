@@ -11,7 +11,7 @@
 
 #include "app/ctl/console_events.h"
 #include "app/ctl/exit_status.h"
-#include "platform/console_streams.h"
+#include "platform/services/console_streams.h"
 
 namespace {
 

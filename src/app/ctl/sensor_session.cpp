@@ -6,16 +6,16 @@
 
 #include "app/ctl/exit_status.h"
 #include "app/port_argument.h"
+#include "device/files/settings_file.h"
 #include "device/link/com232.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/identification.h"
 #include "device/model/parameter_defaults.h"
 #include "device/status_line.h"
-#include "platform/com_port_map.h"
-#include "platform/files.h"
-#include "platform/interrupt_request.h"
-#include "platform/rs232.h"
-#include "protocol/settings_connection.h"
+#include "platform/services/com_port_map.h"
+#include "platform/services/files.h"
+#include "platform/services/interrupt_request.h"
+#include "platform/services/rs232.h"
 
 namespace {
 

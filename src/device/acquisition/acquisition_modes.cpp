@@ -16,9 +16,9 @@
 #include "device/model/identification.h"
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
-#include "platform/event_loop.h"
-#include "platform/rs232.h"
-#include "platform/timing.h"
+#include "platform/services/event_loop.h"
+#include "platform/services/rs232.h"
+#include "platform/services/timing.h"
 #include "protocol/commands.h"
 #include "protocol/frame_codec.h"
 
@@ -79,7 +79,8 @@ void requestNextFrame() {
 bool measurementFrameArrived() {
     SensorLink& line = sensorLink();
 
-    return line.rx_flag == MEASUREMENT_ANSWER && FrameWordAt(line.szReadBuf, 0) == kvor::SYNC_IN &&
+    return line.rx_flag == kvor::MEASUREMENT_ANSWER &&
+           FrameWordAt(line.szReadBuf, 0) == kvor::SYNC_IN &&
            FrameWordAt(line.szReadBuf, kvor::CODE_OFFSET) == kvor::CMD_MEASURE;
 }
 
@@ -98,9 +99,9 @@ void takeRunFrame(double* requested) {
         SetTargetAndTolerances();
     }
     line.graph_flag = 0;
-    if (line.rx_flag == MEASUREMENT_ANSWER && acquisition().stop_flag == 0)
+    if (line.rx_flag == kvor::MEASUREMENT_ANSWER && acquisition().stop_flag == 0)
         deviceEvents().betweenExchanges();
-    if (line.rx_flag == MEASUREMENT_ANSWER && acquisition().stop_flag == 0) {
+    if (line.rx_flag == kvor::MEASUREMENT_ANSWER && acquisition().stop_flag == 0) {
         requestNextFrame();
         *requested = Timer();
     } else {
@@ -169,11 +170,11 @@ void PushRUN() {
     line.rx_flag = 0;
     double requested = Timer();
     // On a time-out this sets stop_flag, which ends the loop after one pass.
-    const bool answered = PushGETRAW() == MEASUREMENT_ANSWER;
+    const bool answered = PushGETRAW() == kvor::MEASUREMENT_ANSWER;
     do {
         if (line.graph_flag == 1)
             takeRunFrame(&requested);
-        if (line.rx_flag == MEASUREMENT_ANSWER) {
+        if (line.rx_flag == kvor::MEASUREMENT_ANSWER) {
             requestNextFrame();
             requested = Timer();
         }
@@ -201,7 +202,7 @@ void PushVIDEO() {
     deviceEvents().modeStarted(AcquisitionMode::Video);
     buffers.stop_flag = 0;
     do {
-        if (PushGETRAW() != MEASUREMENT_ANSWER)
+        if (PushGETRAW() != kvor::MEASUREMENT_ANSWER)
             buffers.stop_flag = -1;
         else
             fetchVideoProfiles();
@@ -218,7 +219,7 @@ void PushVIDEO() {
 
 void PushDATA(int normalised) {
     deviceEvents().modeStarted(AcquisitionMode::Data);
-    if (PushGETRAW() == MEASUREMENT_ANSWER)
+    if (PushGETRAW() == kvor::MEASUREMENT_ANSWER)
         fetchScanBuffers(normalised == 1);
     deviceEvents().modeEnded(AcquisitionMode::Data);
     endExchange();

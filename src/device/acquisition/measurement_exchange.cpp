@@ -12,9 +12,9 @@
 #include "device/model/acquisition_buffers.h"
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
-#include "platform/event_loop.h"
-#include "platform/rs232.h"
-#include "platform/timing.h"
+#include "platform/services/event_loop.h"
+#include "platform/services/rs232.h"
+#include "platform/services/timing.h"
 #include "protocol/commands.h"
 #include "protocol/frame_codec.h"
 
@@ -136,8 +136,8 @@ int PushGETRAW() {
         ShowStatusText("Line Ok!");
     line.rx_flag = 0;
     line.graph_flag = 0;
-    if (waitForAnswer(MEASUREMENT_ANSWER, TIMEOUT) > 0)
-        return MEASUREMENT_ANSWER;
+    if (waitForAnswer(kvor::MEASUREMENT_ANSWER, TIMEOUT) > 0)
+        return kvor::MEASUREMENT_ANSWER;
     ShowStatusText(lineFailureText("Timeout RS232-Line!"));
     acquisition().stop_flag = 1;
     return -1;

@@ -3,11 +3,9 @@
 // 64 data words (command 9) into the video or measurement buffers.
 #pragma once
 
-// The rx_flag value of a decoded measurement frame, and PushGETRAW's result when one came.
-inline constexpr int MEASUREMENT_ANSWER = 8;
-
-// Requests one measurement frame with pp as it stands. 8 when the answer arrived; -1 on
-// time-out, with "Timeout RS232-Line!" shown and stop_flag set to 1.
+// Requests one measurement frame with pp as it stands. kvor::MEASUREMENT_ANSWER (8, the
+// rx_flag value of a decoded measurement frame) when the answer arrived; -1 on time-out, with
+// "Timeout RS232-Line!" shown and stop_flag set to 1.
 int PushGETRAW();
 
 // Fetches 64 words from word index `start` of the sensor buffer chosen by `selector`

@@ -9,7 +9,7 @@
 #include "device/link/line_loss.h"
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
-#include "platform/rs232.h"
+#include "platform/services/rs232.h"
 #include "protocol/commands.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "device/link/com232.h"
 #include "device/status_line.h"
-#include "platform/files.h"
-#include "platform/rs232.h"
+#include "platform/services/files.h"
+#include "platform/services/rs232.h"
 
 int comLineLost() {
     return GetComLineError(sensorLink().rs232port) < 0 ? 1 : 0;

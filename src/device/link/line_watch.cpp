@@ -4,7 +4,7 @@
 
 #include "device/link/com232.h"
 #include "device/link/line_loss.h"
-#include "platform/rs232.h"
+#include "platform/services/rs232.h"
 
 LineWatch::Change LineWatch::look() {
     if (!lost_) {

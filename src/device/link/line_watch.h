@@ -5,7 +5,7 @@
 // that its path exists or that its server accepts a connection (ComDeviceReady).
 #pragma once
 
-#include "platform/files.h"
+#include "platform/services/files.h"
 
 class LineWatch {
   public:

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "device/device_events.h"
-#include "platform/com_port_map.h"
-#include "platform/files.h"
-#include "platform/rs232.h"
+#include "platform/services/com_port_map.h"
+#include "platform/services/files.h"
+#include "platform/services/rs232.h"
 
 bool PortAccessHint(unsigned short port, char* hint, std::size_t size) {
     if (size > 0)

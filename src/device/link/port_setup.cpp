@@ -6,7 +6,7 @@
 #include "device/link/com232.h"
 #include "device/link/port_access_hint.h"
 #include "device/status_line.h"
-#include "platform/rs232.h"
+#include "platform/services/rs232.h"
 #include "protocol/commands.h"
 
 namespace {

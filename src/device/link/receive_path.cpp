@@ -13,7 +13,7 @@
 #include "device/link/answer_match.h"
 #include "device/link/com232.h"
 #include "device/link/exchange.h"
-#include "platform/rs232.h"
+#include "platform/services/rs232.h"
 #include "protocol/command_names.h"
 #include "protocol/commands.h"
 #include "protocol/frame_codec.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/timing.h"
+#include "platform/services/timing.h"
 #include "protocol/commands.h"
 #include "protocol/frame_codec.h"
 

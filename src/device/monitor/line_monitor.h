@@ -5,7 +5,7 @@
 #pragma once
 
 #include "device/monitor/line_ring.h"
-#include "platform/rs232.h"
+#include "platform/services/rs232.h"
 
 class LineMonitor final : public ComTap {
   public:

@@ -3,7 +3,7 @@
 #include "device/parameters/parameter_chains.h"
 
 #include "device/parameters/parameter_transfer.h"
-#include "platform/timing.h"
+#include "platform/services/timing.h"
 
 int ReadParameterBlocks(unsigned short from) {
     if (PushGET(from, 0) != 1)

@@ -9,7 +9,7 @@
 
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
-#include "platform/files.h"
+#include "platform/services/files.h"
 #include "protocol/recorder_format.h"
 
 namespace {

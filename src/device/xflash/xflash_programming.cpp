@@ -13,8 +13,8 @@
 #include "device/link/line_loss.h"
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
-#include "platform/event_loop.h"
-#include "platform/timing.h"
+#include "platform/services/event_loop.h"
+#include "platform/services/timing.h"
 #include "protocol/commands.h"
 #include "protocol/frame_codec.h"
 

@@ -3,7 +3,7 @@
 // in the second help box, every other event (clicks, cursor moves) is ignored.
 #include "ui/acquisition/graph_callbacks.h"
 
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
 #include "ui/shell/help_texts.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "device/acquisition/acquisition_modes.h"
 #include "device/link/com232.h"
 #include "device/model/acquisition_buffers.h"
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
 #include "ui/parameters/parameter_file.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/help_texts.h"

@@ -8,7 +8,7 @@
 
 #include "device/model/acquisition_buffers.h"
 #include "device/model/identification.h"
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
 #include "ui/acquisition/measurement_curves.h"
 #include "ui/acquisition/video_plot.h"
 #include "ui/parameters/parameter_panels.h"

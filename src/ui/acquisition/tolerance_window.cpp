@@ -5,7 +5,7 @@
 #include "device/model/evaluation_limits.h"
 #include "device/model/identification.h"
 #include "device/model/parameter_model.h"
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 

@@ -3,9 +3,8 @@
 // parameter file, and the parameter file chosen last.
 #pragma once
 
+#include "device/files/parameter_file.h"
 #include "device/parameters/parameter_transfer.h"
-#include "protocol/parameter_file.h"
-#include "protocol/parameter_file_reader.h"
 
 // Where the next SEND or GET goes (TARGET_RAM, TARGET_EEPROM or TARGET_FILE) and the
 // parameter file chosen last.

@@ -9,7 +9,7 @@
 #include "device/model/acquisition_buffers.h"
 #include "device/model/identification.h"
 #include "device/model/parameter_model.h"
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
 #include "ui/acquisition/video_plot.h"
 #include "ui/parameters/parameter_panels.h"
 #include "ui/shell/app_shell.h"

@@ -11,7 +11,7 @@
 #include "device/model/evaluation_limits.h"
 #include "device/model/identification.h"
 #include "device/model/parameter_model.h"
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
 #include "ui/acquisition/tolerance_window.h"
 #include "ui/acquisition/video_plot.h"
 #include "ui/shell/app_shell.h"

@@ -9,7 +9,7 @@
 
 #include "device/recorder/recorder_file.h"
 #include "device/recorder/recording_run.h"
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 

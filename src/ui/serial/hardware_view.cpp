@@ -9,9 +9,9 @@
 
 #include "device/link/com232.h"
 #include "device/model/identification.h"
-#include "platform/panel_decl.h"
-#include "platform/rs232.h"
-#include "platform/ui.h"
+#include "platform/gui/panel_decl.h"
+#include "platform/gui/ui.h"
+#include "platform/services/rs232.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_decls.h"
 #include "ui/shell/panel_ids.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "device/status_line.h"
-#include "platform/com_port_map.h"
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
+#include "platform/services/com_port_map.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 

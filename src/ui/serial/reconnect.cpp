@@ -9,7 +9,7 @@
 #include "device/link/line_watch.h"
 #include "device/model/identification.h"
 #include "device/status_line.h"
-#include "platform/repeating_timer.h"
+#include "platform/services/repeating_timer.h"
 #include "ui/serial/stale_values.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/exchange_gate.h"

@@ -2,7 +2,7 @@
 // Draws the banner once at start-up.
 #include "ui/shell/banner.h"
 
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 

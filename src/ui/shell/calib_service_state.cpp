@@ -4,7 +4,7 @@
 // dimming tells which state the panel is in.
 #include "ui/shell/calib_service_state.h"
 
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "platform/panel_decl.h"
+#include "platform/gui/panel_decl.h"
 
 extern const CallbackEntry kCallbackTable[];
 extern const std::size_t kCallbackCount;

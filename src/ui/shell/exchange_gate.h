@@ -11,7 +11,7 @@
 // event are never held back.
 #pragma once
 
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
 
 enum class LineOperation { Command, Run, Video, Data, Recording, XFlash, Connection };
 

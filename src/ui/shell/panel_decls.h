@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-#include "platform/panel_decl.h"
+#include "platform/gui/panel_decl.h"
 
 inline constexpr int CHILD_PANEL_W = 570, CHILD_PANEL_H = 330;
 

@@ -3,7 +3,7 @@
 // shows the toggle's panel and hides the others. The panels' visibility is the only state.
 #include "ui/shell/panel_toggles.h"
 
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 

@@ -4,7 +4,7 @@
 
 #include "device/device_events.h"
 #include "device/model/parameter_model.h"
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
 #include "ui/acquisition/mode_views.h"
 #include "ui/monitor/line_monitor_window.h"
 #include "ui/parameters/parameter_panels.h"

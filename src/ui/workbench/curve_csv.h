@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/chart_export.h"
+#include "platform/gui/chart_export.h"
 
 // Rows in ascending x; a curve without a point at a row's x leaves its cell empty. Numbers
 // are written in their shortest exact form, so a reader gets back the values drawn. Names

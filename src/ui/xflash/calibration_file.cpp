@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "device/files/calibration_file.h"
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
-#include "platform/files.h"
-#include "platform/ui.h"
-#include "protocol/calibration_file.h"
+#include "platform/gui/ui.h"
+#include "platform/services/files.h"
 #include "ui/parameters/parameter_panels.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"

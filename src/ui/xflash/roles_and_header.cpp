@@ -3,7 +3,7 @@
 #include "ui/xflash/roles_and_header.h"
 
 #include "device/xflash/roles_and_header.h"
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
 #include "ui/parameters/parameter_panels.h"
 
 int CC_BTNSetAsMaster(int, int, int event, void*, int, int) {

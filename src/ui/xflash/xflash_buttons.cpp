@@ -4,7 +4,7 @@
 
 #include "device/model/identification.h"
 #include "device/xflash/xflash_programming.h"
-#include "platform/ui.h"
+#include "platform/gui/ui.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The event loop and the event processing that long operations call on every pass.
+#include <algorithm>
+#include <cmath>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "platform/services/event_loop.h"
+#include "platform/services/event_loop_hooks.h"
+
+namespace {
+
+// Armed while a long operation processes events, so that a wait in the dispatcher ends within
+// a few milliseconds and the operation can test its flags and the clock again. Without an
+// armed timer WaitForMoreEvents would block until the next user or serial event.
+constexpr int WAKE_INTERVAL_MS = 2;
+
+QTimer* newPreciseTimer(bool singleShot) {
+    auto* t = new QTimer(QCoreApplication::instance());
+    t->setSingleShot(singleShot);
+    t->setTimerType(Qt::PreciseTimer);
+    return t;
+}
+
+QTimer* wakeTimer() {
+    static QTimer* timer = [] {
+        QTimer* t = newPreciseTimer(false);
+        t->setInterval(WAKE_INTERVAL_MS);
+        return t;
+    }();
+    return timer;
+}
+
+// Ends the sleep of ProcessSystemEventsFor at its time-out.
+QTimer* deadlineTimer() {
+    static QTimer* timer = newPreciseTimer(true);
+    return timer;
+}
+
+// A quit asked for before the loop runs (the main window closed while start-up still talks to
+// the sensor) is kept, so that the loop ends at once instead of waiting without a window.
+bool quitRequested = false;
+int quitCode = 0;
+
+platform::EventProcessingHook processingHook = nullptr;
+
+void tellProcessingHook(bool longOperation) {
+    if (processingHook)
+        processingHook(longOperation);
+}
+
+} // namespace
+
+void platform::setEventProcessingHook(EventProcessingHook hook) {
+    processingHook = hook;
+}
+
+void platform::forgetPendingQuit() {
+    quitRequested = false;
+    quitCode = 0;
+}
+
+int RunUserInterface() {
+    while (!quitRequested) {
+        // Idle at the top level: no operation needs waking, so sleep until a real event.
+        wakeTimer()->stop();
+        tellProcessingHook(false);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    wakeTimer()->stop();
+    deadlineTimer()->stop();
+    quitRequested = false;
+    return quitCode;
+}
+
+int QuitUserInterface(int returnCode) {
+    quitCode = returnCode;
+    quitRequested = true;
+    return 0;
+}
+
+int UserInterfaceQuitPending() {
+    return quitRequested ? 1 : 0;
+}
+
+int ProcessSystemEvents() {
+    if (!wakeTimer()->isActive()) {
+        wakeTimer()->start();
+        tellProcessingHook(true);
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return 0;
+}
+
+int ProcessSystemEventsFor(double maxSeconds) {
+    // No polling wake-up: the wait ends with the next event or the time-out.
+    wakeTimer()->stop();
+    tellProcessingHook(true);
+    if (!(maxSeconds > 0)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return 0;
+    }
+    // Rounded up, so that the caller's clock shows the time-out passed when the timer ends the
+    // wait, instead of a spin through the last fraction of a millisecond.
+    const double ms = std::ceil(std::min(maxSeconds, 3600.0) * 1000.0);
+    deadlineTimer()->start(static_cast<int>(ms));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    deadlineTimer()->stop();
+    return 0;
+}

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The parameter blocks and calibration headers in the 16-word packet, and 32-bit values as two
+// words, low half first.
+#include <array>
+#include <cstdint>
+
+#include <gtest/gtest.h>
+
+#include "protocol/parameter_packing.h"
+
+namespace {
+
+using Packet = std::array<unsigned short, PP_WORDS>;
+using Model = std::array<unsigned short, PARAMETER_WORDS>;
+
+// Parameter word i = 0x100 + i, so that a word in the wrong place shows where it came from.
+Model markedModel() {
+    Model words{};
+    for (int i = 0; i < PARAMETER_WORDS; ++i)
+        words[i] = static_cast<unsigned short>(0x100 + i);
+    return words;
+}
+
+} // namespace
+
+TEST(ParameterPacking, ThirtyTwoBitValues_LowWordFirst_SignedAsTwosComplement) {
+    struct Case {
+        uint32_t value;
+        unsigned short low, high;
+        int32_t asSigned;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0},
+        {0x0001FFFF, 0xFFFF, 0x0001, 0x0001FFFF},
+        {0x12345678, 0x5678, 0x1234, 0x12345678},
+        {0xFFFFFFFF, 0xFFFF, 0xFFFF, -1},
+        {0x80000000, 0x0000, 0x8000, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "value 0x" << c.value);
+        Packet pp{};
+        Put32At(pp.data(), 5, c.value);
+        EXPECT_EQ(pp[5], c.low);
+        EXPECT_EQ(pp[6], c.high);
+        EXPECT_EQ(pp[4], 0);
+        EXPECT_EQ(pp[7], 0);
+        EXPECT_EQ(Unsigned32At(pp.data(), 5), c.value);
+        EXPECT_EQ(Signed32At(pp.data(), 5), c.asSigned);
+    }
+}
+
+TEST(ParameterPacking, EachBlock_PacksItsFifteenWordsIntoAClearedPacket_AndBack) {
+    const Model model = markedModel();
+    for (unsigned short block = 0; block < 3; ++block) {
+        SCOPED_TRACE(testing::Message() << "block " << block);
+        Packet pp;
+        pp.fill(0xEEEE);
+        ASSERT_EQ(PackParameterBlock(model.data(), block, pp.data()), 1);
+        for (int k = 0; k < BLOCK_WORDS; ++k)
+            EXPECT_EQ(pp[k], model[blockWord(block, k)]) << "packet word " << k;
+        EXPECT_EQ(pp[15], 0) << "word 15 is cleared";
+
+        Model back{};
+        ASSERT_EQ(UnpackParameterBlock(pp.data(), block, back.data()), 1);
+        for (int i = 0; i < PARAMETER_WORDS; ++i) {
+            const bool inBlock = i >= blockWord(block, 0) && i < blockWord(block, BLOCK_WORDS);
+            EXPECT_EQ(back[i], inBlock ? model[i] : 0) << "parameter word " << i;
+        }
+    }
+}
+
+TEST(ParameterPacking, BlockOutsideZeroToTwo_ChangesNothing) {
+    Model model = markedModel();
+    Packet pp;
+    pp.fill(0xEEEE);
+    EXPECT_EQ(PackParameterBlock(model.data(), 3, pp.data()), 0);
+    EXPECT_EQ(pp[0], 0xEEEE);
+    EXPECT_EQ(UnpackParameterBlock(pp.data(), 3, model.data()), 0);
+    EXPECT_EQ(model, markedModel());
+}
+
+TEST(ParameterPacking, CalibrationChannel_ElevenHeaderWordsThenRangeAndOffset) {
+    CalibrationChannel channel{};
+    for (int i = 0; i < 12; ++i)
+        channel.header[i] = static_cast<unsigned short>(0x0C00 + i);
+    channel.range = 0x0003A980;  // 240000 um: above 16 bits
+    channel.offset = 0x000186A0; // 100000 um
+    Packet pp;
+    pp.fill(0xEEEE);
+    PackCalibrationChannel(channel, pp.data());
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(pp[i], 0x0C00 + i) << "header word " << i;
+    EXPECT_EQ(Unsigned32At(pp.data(), PP_RANGE), channel.range);
+    EXPECT_EQ(Unsigned32At(pp.data(), PP_OFFSET), channel.offset);
+    EXPECT_EQ(pp[15], 0);
+
+    // Header word 11 is never sent; unpacked it takes the low half of Range, as it arrives.
+    CalibrationChannel back{};
+    UnpackCalibrationChannel(pp.data(), back);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(back.header[i], channel.header[i]) << "header word " << i;
+    EXPECT_EQ(back.header[11], 0xA980);
+    EXPECT_EQ(back.range, channel.range);
+    EXPECT_EQ(back.offset, channel.offset);
+}
