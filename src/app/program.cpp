@@ -3,10 +3,7 @@
 // loop; and the shutdown once the main panel was closed.
 #include "app/program.h"
 
-#include <memory>
-
 #include "app/app_settings.h"
-#include "device/device_session.h"
 #include "device/link/com232.h"
 #include "device/model/identification.h"
 #include "device/status_line.h"
@@ -101,9 +98,6 @@ int WinMain(void*, void*, char*, int) {
 }
 
 int WinMain(const WindowOptions& options) {
-    // The window's one controller: its session is in use for the whole life of the window.
-    const auto session = std::make_unique<DeviceSession>();
-    SessionInUse use(*session);
     if (StartProgram(options) < 0)
         return -1;
     RunUserInterface();
