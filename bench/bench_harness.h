@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "device/device_session.h"
 #include "line_floor.h"
 #include "pty_simulator.h"
 
@@ -38,6 +39,9 @@ class Session {
   private:
     QApplication app_;
     QTemporaryDir projectDir_;
+    // The program's sensor session, in use while the bench runs.
+    std::unique_ptr<DeviceSession> device_ = std::make_unique<DeviceSession>();
+    SessionInUse deviceInUse_{*device_};
     bool quick_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "app/program.h"
+#include "device/device_session.h"
 #include "fuzz_check.h"
 #include "platform/gui/popup_seam.h"
 #include "platform/services/com_port_map.h"
@@ -45,6 +46,9 @@ void startProgramForFuzzing(int* argc, char*** argv) {
     fuzzCheck(SetComPortDevice(1, fuzzPath("no-sensor").c_str()) == 0, "COM1 not mapped");
     PopupSeam_SetScripted(true);
     RegisterPanels();
+    // Never destroyed either, for the same reason; in use on this thread for every input.
+    static DeviceSession* session = new DeviceSession;
+    static SessionInUse sessionInUse(*session);
     fuzzCheck(StartProgram() == 0, "the program did not start");
 }
 

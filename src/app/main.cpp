@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point of kvor-qxdu: the command line, the application object, the panel resource,
-// then WinMain.
+// the sensor session, then WinMain.
 #include <cstdio>
+#include <memory>
 
 #include <QApplication>
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "device/device_session.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_decls.h"
 
@@ -30,5 +32,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(DESKTOP_ID));
     RegisterPanels();
+    // The window's one controller: its session is in use for the whole life of the window.
+    const auto session = std::make_unique<DeviceSession>();
+    SessionInUse use(*session);
     return WinMain(options);
 }

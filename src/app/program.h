@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 
+// All of them work on the sensor session in use (the window's main puts its one in use).
 // 0 after a normal end, -1 when the user-interface services or a panel cannot be loaded.
 int WinMain(void* instance, void* previousInstance, char* commandLine, int showMode);
 // The same with the command line's options for this run.

@@ -1,18 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The listener installed by the front-end, or one that ignores everything.
+// The listener installed in the session in use, or one that ignores everything.
 #include "device/device_events.h"
+
+#include "device/device_session.h"
 
 namespace {
 
+// Holds no state: one serves every session without a listener of its own.
 IgnoringDeviceEvents noEvents;
-DeviceEvents* installed = &noEvents;
 
 } // namespace
 
 DeviceEvents& deviceEvents() {
-    return *installed;
+    DeviceEvents* installed = deviceSession().events;
+    return installed ? *installed : noEvents;
 }
 
 void SetDeviceEvents(DeviceEvents* events) {
-    installed = events ? events : &noEvents;
+    deviceSession().events = events;
 }

@@ -103,7 +103,8 @@ class IgnoringDeviceEvents : public DeviceEvents {
     void answerTimedOut(unsigned short, int, int) override {}
 };
 
-// The listener the device layer reports to; one that ignores everything until the front-end
-// installs its own. The front-end keeps it alive while the device layer may call it.
+// The listener of the session in use, which the device layer reports to; one that ignores
+// everything until the front-end installs its own (null takes it out again). The front-end
+// keeps it alive while the session may call it.
 DeviceEvents& deviceEvents();
 void SetDeviceEvents(DeviceEvents* events);

@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include "fresh_session.h"
+
 namespace {
 
 constexpr const char* kScreen = R"({
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
         ::testing::InitGoogleTest(&argc, argv);
+        GiveEachTestAFreshSession();
         result = RUN_ALL_TESTS();
     }
     std::remove(screenFile.c_str());

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Test entry point: one QApplication on the offscreen platform, then every GoogleTest case.
+// Test entry point: one QApplication on the offscreen platform, then every GoogleTest case;
+// for programs that talk to a sensor, each case on a fresh sensor session.
 #include <cstdlib>
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+#ifdef KVOR_FRESH_SESSION_PER_TEST
+#include "fresh_session.h"
+#endif
 
 namespace {
 
@@ -31,5 +36,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
+#ifdef KVOR_FRESH_SESSION_PER_TEST
+    GiveEachTestAFreshSession();
+#endif
     return RUN_ALL_TESTS();
 }

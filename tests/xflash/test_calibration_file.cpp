@@ -29,8 +29,9 @@ struct Channel {
     const char* name;
     int fileButton, fileName, lookupButton, headerButton;
     int header1Field, rangeField, offsetField;
-    unsigned short* table;
-    unsigned short* otherTable;
+    // The channel's table and the other one in the session's model.
+    unsigned short (SensorModel::*table)[LIN_ARRAY_WORDS];
+    unsigned short (SensorModel::*otherTable)[LIN_ARRAY_WORDS];
     CalibrationChannel CalibrationRecord::*block;
     CalibrationChannel CalibrationRecord::*otherBlock;
     int otherLookupButton, otherHeaderButton;
@@ -44,8 +45,8 @@ const Channel kMaster = {"MASTER",
                          CALIB_HEADER1_A,
                          CALIB_RANGE_A,
                          CALIB_OFFSET_A,
-                         sensorModel().linArrayA,
-                         sensorModel().linArrayB,
+                         &SensorModel::linArrayA,
+                         &SensorModel::linArrayB,
                          &CalibrationRecord::master,
                          &CalibrationRecord::slave,
                          CALIB_BTN_LOOKUP_B,
@@ -58,8 +59,8 @@ const Channel kSlave = {"SLAVE",
                         CALIB_HEADER1_B,
                         CALIB_RANGE_B,
                         CALIB_OFFSET_B,
-                        sensorModel().linArrayB,
-                        sensorModel().linArrayA,
+                        &SensorModel::linArrayB,
+                        &SensorModel::linArrayA,
                         &CalibrationRecord::slave,
                         &CalibrationRecord::master,
                         CALIB_BTN_LOOKUP_A,
@@ -93,17 +94,19 @@ TEST_P(ReadByChannel, StoresTableAndHeader_ShowsThem_UndimsOnlyThisChannelsWrite
     SensorModel& model = sensorModel();
 
     const Channel& c = GetParam();
-    std::fill(c.otherTable, c.otherTable + LIN_ARRAY_WORDS, SENTINEL);
+    unsigned short* table = model.*c.table;
+    unsigned short* otherTable = model.*c.otherTable;
+    std::fill(otherTable, otherTable + LIN_ARRAY_WORDS, SENTINEL);
     CalibrationChannel& other = model.calibration.*c.otherBlock;
     std::fill(std::begin(other.header), std::end(other.header), SENTINEL);
     other.range = other.offset = 0xDEADBEEF;
     const CalibrationChannel otherBefore = other;
 
-    const CalibFile file = sampleFile(c.table == model.linArrayA ? 1 : 2);
+    const CalibFile file = sampleFile(table == model.linArrayA ? 1 : 2);
     const std::string path = writeFile("lin.dat", calibText(file));
     readFile(c.fileButton, path);
 
-    EXPECT_EQ(tableOf(c.table), expectedTable(file));
+    EXPECT_EQ(tableOf(table), expectedTable(file));
     const CalibrationChannel& block = model.calibration.*c.block;
     EXPECT_EQ(block.header[0], file.header[0]);
     EXPECT_EQ(block.header[1], file.header[1]);
@@ -112,7 +115,7 @@ TEST_P(ReadByChannel, StoresTableAndHeader_ShowsThem_UndimsOnlyThisChannelsWrite
     EXPECT_EQ(block.header[2], file.header[4]);
     EXPECT_EQ(block.header[3], file.header[5]);
 
-    EXPECT_EQ(tableOf(c.otherTable), std::vector<unsigned short>(LIN_ARRAY_WORDS, SENTINEL));
+    EXPECT_EQ(tableOf(otherTable), std::vector<unsigned short>(LIN_ARRAY_WORDS, SENTINEL));
     EXPECT_EQ(std::memcmp(&other, &otherBefore, sizeof other), 0);
 
     EXPECT_EQ(textBox(c.fileName), path);

@@ -82,16 +82,17 @@ struct Channel {
     const char* name;
     int fileButton, lookupButton, barGraph;
     unsigned short firstPage, otherFirstPage;
-    const unsigned short* table;
+    // The channel's table in the session's model.
+    unsigned short (SensorModel::*table)[LIN_ARRAY_WORDS];
     const char* lastPageText;
 };
 
 const Channel kMaster = {
     "MASTER", CALIB_BTN_FILE_A, CALIB_BTN_LOOKUP_A,      MAIN_GRAPH_BAR_A,
-    0x1200,   0x1600,           sensorModel().linArrayA, "Writing X-FLASH-PAGE:  5 ... OK!"};
+    0x1200,   0x1600,           &SensorModel::linArrayA, "Writing X-FLASH-PAGE:  5 ... OK!"};
 const Channel kSlave = {
     "SLAVE", CALIB_BTN_FILE_B, CALIB_BTN_LOOKUP_B,      MAIN_GRAPH_BAR_B,
-    0x1600,  0x1200,           sensorModel().linArrayB, "Writing X-FLASH-PAGE:  9 ... OK!"};
+    0x1600,  0x1200,           &SensorModel::linArrayB, "Writing X-FLASH-PAGE:  9 ... OK!"};
 
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const Channel& c, std::ostream* os) {
@@ -122,15 +123,16 @@ TEST_P(ProgramByChannel, LookupButton_ClearsAndWritesTheFilesTableIntoItsFourPag
 
     click(c.lookupButton);
 
+    const unsigned short* sent = sensorModel().*c.table;
     std::vector<std::string> expected;
     for (int k = 0; k < 4; ++k)
         expected.push_back(clearFrame(static_cast<unsigned short>(c.firstPage + k * 0x100)));
     for (int e = 0; e < LIN_TABLE_WORDS; e += 8)
         expected.push_back(
-            writeFrame(static_cast<unsigned short>(c.firstPage + e), 8, c.table + e, 8));
+            writeFrame(static_cast<unsigned short>(c.firstPage + e), 8, sent + e, 8));
     EXPECT_EQ(hexOf(frames()), expected);
 
-    const std::vector<unsigned short> table(c.table, c.table + LIN_TABLE_WORDS);
+    const std::vector<unsigned short> table(sent, sent + LIN_TABLE_WORDS);
     EXPECT_EQ(xflashWords(*sim_, c.firstPage, LIN_TABLE_WORDS), table);
     EXPECT_EQ(xflashWords(*sim_, c.otherFirstPage, LIN_TABLE_WORDS),
               std::vector<unsigned short>(LIN_TABLE_WORDS, ERASED));

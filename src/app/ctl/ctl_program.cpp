@@ -3,6 +3,7 @@
 #include "app/ctl/ctl_program.h"
 
 #include <cstdio>
+#include <memory>
 
 #include <QFileInfo>
 
@@ -14,6 +15,7 @@
 #include "app/ctl/progress_meter.h"
 #include "app/ctl/sensor_session.h"
 #include "device/device_events.h"
+#include "device/device_session.h"
 #include "platform/services/console_streams.h"
 
 namespace {
@@ -34,6 +36,8 @@ const CommandEntry kCommands[] = {
 };
 
 int runCommand(const CommandLine& line) {
+    const auto session = std::make_unique<DeviceSession>();
+    SessionInUse use(*session);
     ConsoleEvents events(line.quiet     ? Verbosity::Quiet
                          : line.verbose ? Verbosity::Verbose
                                         : Verbosity::Normal);

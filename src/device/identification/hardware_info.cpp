@@ -19,19 +19,20 @@ namespace {
 
 constexpr int DESCRIPTION_OFFSET = 4; // eleven words from byte 4, high byte first
 
-unsigned short* const kDescription[] = {
-    &sensorModel().ccdtype, &sensorModel().ccdmaxpixel,  &sensorModel().ccdresolution,
-    &sensorModel().pcbtype, &sensorModel().ccdvirtpixel, &sensorModel().ccdsubpixel,
-    &sensorModel().ccdpixB, &sensorModel().ccdpixE,      &sensorModel().softversion,
-    &sensorModel().hwtype,  &sensorModel().adcmax};
+// The model's fields the description's words go to, in their order.
+unsigned short SensorModel::*const kDescription[] = {
+    &SensorModel::ccdtype, &SensorModel::ccdmaxpixel,  &SensorModel::ccdresolution,
+    &SensorModel::pcbtype, &SensorModel::ccdvirtpixel, &SensorModel::ccdsubpixel,
+    &SensorModel::ccdpixB, &SensorModel::ccdpixE,      &SensorModel::softversion,
+    &SensorModel::hwtype,  &SensorModel::adcmax};
 
 // Video line lengths the program draws; each gives 128 samples 1/128 of the line apart.
 const unsigned short kVideoLines[] = {256, 512, 768, 1024, 1280, 1536, 2048, 2560, 4096, 8192};
 
-void storeDescription() {
+void storeDescription(SensorModel& model, const unsigned char* answerFrame) {
     for (std::size_t i = 0; i < std::size(kDescription); ++i)
-        *kDescription[i] =
-            FrameWordAt(sensorLink().szReadBuf, DESCRIPTION_OFFSET + 2 * static_cast<int>(i));
+        model.*kDescription[i] =
+            FrameWordAt(answerFrame, DESCRIPTION_OFFSET + 2 * static_cast<int>(i));
 }
 
 // A line length the program does not know is drawn as a 2048-subpixel line.
@@ -66,7 +67,7 @@ int GetHARDWAREInfo(unsigned short port) {
     // Words of an answer with another code are no description: the scales keep their values.
     if (line.rx_flag != 1 || FrameWordAt(line.szReadBuf, 2) != kvor::CMD_HARDWARE)
         return 0;
-    storeDescription();
+    storeDescription(model, line.szReadBuf);
     const unsigned short reportedLine = model.ccdvirtpixel;
     fillVideoX();
     deviceEvents().hardwareDescribed(reportedLine);

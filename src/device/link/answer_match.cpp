@@ -7,22 +7,19 @@
 
 namespace {
 
-constexpr int ANY_FRAME = -1;
-constexpr int NO_FRAME = -2;
-
-int awaitedCode = ANY_FRAME;
-unsigned long strayFrames = 0;
-unsigned long strayFramesAtRequest = 0;
-bool unaskedBytesSeen = false;
+constexpr int ANY_FRAME = AnswerMatch::ANY_FRAME;
+constexpr int NO_FRAME = AnswerMatch::NO_FRAME;
 
 } // namespace
 
 void AwaitAnswerTo(unsigned short command) {
+    AnswerMatch& match = answerMatch();
+
     if (command != kvor::CMD_DUMMY)
-        strayFramesAtRequest = strayFrames;
+        match.strayFramesAtRequest = match.strayFrames;
     switch (command) {
     case kvor::CMD_ECHO:
-        awaitedCode = ANY_FRAME;
+        match.awaitedCode = ANY_FRAME;
         break;
     case kvor::CMD_DUMMY:
         // Sent to resynchronise the line, also while an answer is still awaited (STOP of a
@@ -30,19 +27,21 @@ void AwaitAnswerTo(unsigned short command) {
         break;
     case kvor::CMD_FIRMWARE:
     case kvor::CMD_DATA64:
-        awaitedCode = NO_FRAME;
+        match.awaitedCode = NO_FRAME;
         break;
     default:
-        awaitedCode = command;
+        match.awaitedCode = command;
     }
 }
 
 bool StartsAFrame(const unsigned char* frame) {
     return FrameWordAt(frame, 0) == kvor::SYNC_IN ||
-           (awaitedCode == ANY_FRAME && FrameWordAt(frame, 2) == kvor::SYNC_IN);
+           (answerMatch().awaitedCode == ANY_FRAME && FrameWordAt(frame, 2) == kvor::SYNC_IN);
 }
 
 bool IsAwaitedAnswer(const unsigned char* frame) {
+    const int awaitedCode = answerMatch().awaitedCode;
+
     if (awaitedCode == NO_FRAME)
         return false;
     if (FrameWordAt(frame, 0) != kvor::SYNC_IN)
@@ -58,26 +57,27 @@ bool IsAwaitedAnswer(const unsigned char* frame) {
 }
 
 unsigned long StrayFramesDropped() {
-    return strayFrames;
+    return answerMatch().strayFrames;
 }
 
 unsigned long StrayFramesSinceRequest() {
-    return strayFrames - strayFramesAtRequest;
+    const AnswerMatch& match = answerMatch();
+    return match.strayFrames - match.strayFramesAtRequest;
 }
 
 void CountStrayFrame() {
-    ++strayFrames;
+    ++answerMatch().strayFrames;
     NoteUnaskedBytes();
 }
 
 void NoteUnaskedBytes() {
-    unaskedBytesSeen = true;
+    answerMatch().unaskedBytesSeen = true;
 }
 
 bool UnaskedBytesSeen() {
-    return unaskedBytesSeen;
+    return answerMatch().unaskedBytesSeen;
 }
 
 void ForgetUnaskedBytes() {
-    unaskedBytesSeen = false;
+    answerMatch().unaskedBytesSeen = false;
 }

@@ -5,6 +5,22 @@
 // pass for this exchange's answer nor cut the answer that follows it.
 #pragma once
 
+// What the session's receive path matches against: the answer awaited by the exchange under
+// way, and what the line carried besides answers.
+struct AnswerMatch {
+    // Awaited by the echo check, and by the raw reads that are answered without a frame.
+    static constexpr int ANY_FRAME = -1;
+    static constexpr int NO_FRAME = -2;
+
+    int awaitedCode = ANY_FRAME;
+    unsigned long strayFrames = 0;
+    unsigned long strayFramesAtRequest = 0;
+    bool unaskedBytesSeen = false;
+};
+
+// The device session's answer matching.
+AnswerMatch& answerMatch();
+
 // Awaits the answer to `command`: a frame with the same answer code. The echo check takes
 // any frame (it judges the answer itself) but the recorder frames a sensor sends on its own in
 // RS-232 modes 1-3; the requests answered without a frame (firmware text, data blocks) await

@@ -38,14 +38,17 @@ int OpenSensorPort(unsigned short port, unsigned short baudIndex);
 // for the port: for reopening the very device that was lost.
 int OpenSensorPortOn(unsigned short port, unsigned short baudIndex, const char* device);
 // Installs RX_Receive_Function on the port with the receive path's settings (notify count of
-// one frame), after a read that needed the raw bytes (firmware text, data blocks).
+// one frame) for the session in use, after a read that needed the raw bytes (firmware text,
+// data blocks).
 void InstallReceiveCallback(unsigned short port);
-// The receive callback: reads one frame, decodes it into pp and raises rx_flag and graph_flag.
+// The receive callback: reads one frame, decodes it into pp and raises rx_flag and graph_flag,
+// all in the session `callbackData` points to (null: the session in use).
 void RX_Receive_Function(int port, int eventBits, void* callbackData);
 // The status text for an error code of the serial services.
 const char* Rs232ErrorText(int code);
 // The status text for a failed open of `port` that returned `code`: Rs232ErrorText, or for a
-// network port the sentence that says why it failed, naming the address.
+// network port the sentence that says why it failed, naming the address (the session's text,
+// valid until the next call).
 const char* PortOpenFailureText(unsigned short port, int code);
 
 // Builds a command frame in szWriteBuf: sync, command, argument and words 0..14.

@@ -8,5 +8,6 @@
 int comLineLost();
 
 // The text a failed exchange shows: `timeoutText`, or, after a line failure, which device was
-// closed, e.g. "Serial port closed: device removed (/dev/ttyUSB0)".
+// closed, e.g. "Serial port closed: device removed (/dev/ttyUSB0)"; that text is the session's
+// and stays valid until the next call.
 const char* lineFailureText(const char* timeoutText);

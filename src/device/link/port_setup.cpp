@@ -2,6 +2,7 @@
 // Opening the COM port with the sensor link's line settings, installing the receive callback,
 // and the status texts of the serial services' error codes.
 #include "device/device_events.h"
+#include "device/device_session.h"
 #include "device/link/answer_match.h"
 #include "device/link/com232.h"
 #include "device/link/port_access_hint.h"
@@ -45,8 +46,10 @@ void prepareOpenPort(int port) {
 } // namespace
 
 void InstallReceiveCallback(unsigned short port) {
+    // The callback finds its session by this pointer, whichever session is in use when the
+    // port's bytes come.
     InstallComCallback(port, eventMask, kvor::FRAME_SIZE, EVENT_CHARACTER, RX_Receive_Function,
-                       nullptr);
+                       &deviceSession());
 }
 
 const char* Rs232ErrorText(int code) {
@@ -65,9 +68,9 @@ const char* PortOpenFailureText(unsigned short port, int code) {
     case COM_OPEN_NO_ANSWER: {
         // A network port fails for reasons the codes cannot tell apart (unknown host, refused
         // connection, a server without the COM-port option): the sentence names the address.
-        static char text[STATUS_TEXT_SIZE + 1];
-        GetComOpenFailureText(port, text, sizeof text);
-        return text;
+        DeviceSession& session = deviceSession();
+        GetComOpenFailureText(port, session.openFailureText, sizeof session.openFailureText);
+        return session.openFailureText;
     }
     default:
         return Rs232ErrorText(code);

@@ -10,6 +10,7 @@
 // carries nothing but answers, they are judged as they stand.
 #include <cstring>
 
+#include "device/device_session.h"
 #include "device/link/answer_match.h"
 #include "device/link/com232.h"
 #include "device/link/exchange.h"
@@ -104,8 +105,13 @@ Found findFrame(int port, unsigned char* window) {
 
 } // namespace
 
-void RX_Receive_Function(int port, int eventBits, void*) {
-    SensorLink& line = sensorLink();
+void RX_Receive_Function(int port, int eventBits, void* callbackData) {
+    // The session that installed the callback, whichever one the interrupted code was using.
+    DeviceSession* session = static_cast<DeviceSession*>(callbackData);
+    if (session == nullptr)
+        session = &deviceSession();
+    SessionInUse use(*session);
+    SensorLink& line = session->link;
 
     // The other bits of eventMask bring the callback here too.
     if ((eventBits & LWRS_RECEIVE) == 0)

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "device/device_events.h"
+#include "device/device_session.h"
 #include "device/link/answer_match.h"
 #include "device/link/com232.h"
 #include "device/link/exchange.h"
@@ -29,9 +30,6 @@ constexpr int RECORDER_ANSWER = 18;
 constexpr double SENSOR_DRIVEN_INCREMENT = 0.1;
 constexpr int POLLED_MODE = 0;
 constexpr int TRIGGERED_MODE = 1;
-
-// True from the start to the end of the run.
-bool runActive = false;
 
 struct Run {
     unsigned short samples = 0;
@@ -195,13 +193,15 @@ void startRun(const RecordingPlan& plan) {
 } // namespace
 
 bool recordingRunActive() {
-    return runActive;
+    return deviceSession().recordingActive;
 }
 
 void RunRecording(const RecordingPlan& plan) {
-    if (runActive)
+    DeviceSession& session = deviceSession();
+
+    if (session.recordingActive)
         return;
-    runActive = true;
+    session.recordingActive = true;
     startRun(plan);
-    runActive = false;
+    session.recordingActive = false;
 }

@@ -36,15 +36,15 @@ constexpr const char* TIMEOUT_TEXT = "Timeout-RS-232...";
 constexpr const char* INCOMPLETE_TEXT = "X-FLASH table not completely programmed!";
 constexpr const char* STOPPED_TEXT = "X-FLASH programming stopped - table incomplete!";
 
-// A channel's four pages and its table.
+// A channel's four pages and its table in the sensor model.
 struct TablePages {
     unsigned short firstPage;
     unsigned short channel;
-    const unsigned short* table;
+    unsigned short (SensorModel::*table)[LIN_ARRAY_WORDS];
 };
 
-const TablePages MASTER_PAGES = {0x1200, 1, sensorModel().linArrayA};
-const TablePages SLAVE_PAGES = {0x1600, 0, sensorModel().linArrayB};
+const TablePages MASTER_PAGES = {0x1200, 1, &SensorModel::linArrayA};
+const TablePages SLAVE_PAGES = {0x1600, 0, &SensorModel::linArrayB};
 
 unsigned short pageAddress(const TablePages& t, int k) {
     return static_cast<unsigned short>(t.firstPage + k * PAGE_WORDS);
@@ -133,7 +133,7 @@ void programTable(const TablePages& t) {
     // The waits process events, so a file button may replace or zero the channel's table
     // meanwhile; the run programs the table as it was when the run began, never a mixture.
     unsigned short table[LIN_TABLE_WORDS];
-    std::memcpy(table, t.table, sizeof table);
+    std::memcpy(table, sensorModel().*t.table, sizeof table);
     bool complete = true;
     for (int k = 0; k < TABLE_PAGES && programmingGoesOn(); ++k) {
         complete = ClearXFLASH(pageAddress(t, k)) == 1 && complete;

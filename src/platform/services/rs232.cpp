@@ -462,6 +462,13 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharac
     });
 }
 
+void* GetComCallbackData(int port) {
+    if (!validPort(port))
+        return nullptr;
+    const ComPort& p = ports[port];
+    return isOpen(p) && p.callback != nullptr ? p.callbackData : nullptr;
+}
+
 int SetComWakeCount(int port, int count) {
     return onOpenPort(port, [&](ComPort& p) -> int {
         if (count < 0)

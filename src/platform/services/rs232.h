@@ -55,6 +55,9 @@ int SetCTSMode(int port, int mode);
 // mask 0 (and no callback) removes the callback.
 int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharacter,
                        ComCallbackPtr callback, void* callbackData);
+// The callbackData of the receive callback installed on the open `port`; null when the port is
+// not open or has no callback.
+void* GetComCallbackData(int port);
 
 // Why the last OpenComConfig on a port failed, so that the user can be told what to do about
 // it; COM_OPEN_OK after a successful open or before any.

@@ -21,19 +21,20 @@ constexpr const char* NO_FILE_TEXT = "No Calibration-Data-File selected!";
 
 struct ChannelControls {
     unsigned short channel;
-    unsigned short* table;
+    // The channel's table in the sensor model.
+    unsigned short (SensorModel::*table)[LIN_ARRAY_WORDS];
     int fileName, lookupButton, headerButton;
     const char* readText;
 };
 
 const ChannelControls MASTER_CONTROLS = {1,
-                                         sensorModel().linArrayA,
+                                         &SensorModel::linArrayA,
                                          CALIB_FILE_NAME_A,
                                          CALIB_BTN_LOOKUP_A,
                                          CALIB_BTN_HEADER_A,
                                          "Calibration-Data-File read for MASTER!"};
 const ChannelControls SLAVE_CONTROLS = {0,
-                                        sensorModel().linArrayB,
+                                        &SensorModel::linArrayB,
                                         CALIB_FILE_NAME_B,
                                         CALIB_BTN_LOOKUP_B,
                                         CALIB_BTN_HEADER_B,
@@ -72,7 +73,8 @@ int selectCalibFile(const ChannelControls& c) {
     PanelHandles& panels = panelHandles();
 
     char path[MAX_PATHNAME_LEN] = "";
-    const CalibrationFileResult read = chooseAndRead(path, c.channel, c.table);
+    unsigned short* table = sensorModel().*c.table;
+    const CalibrationFileResult read = chooseAndRead(path, c.channel, table);
     // A value that does not fit its word refuses the file whole: the table, the header and the
     // panel keep what an earlier file gave them, so nothing of this file can be programmed.
     if (read == CALIB_FILE_DOES_NOT_FIT)
@@ -83,7 +85,7 @@ int selectCalibFile(const ChannelControls& c) {
         SetStatus(c.readText);
         ShowStatus();
     } else {
-        std::memset(c.table, 0, LIN_ARRAY_WORDS * sizeof c.table[0]);
+        std::memset(table, 0, LIN_ARRAY_WORDS * sizeof table[0]);
         ResetTextBox(panels.pCalib, c.fileName, NO_FILE_TEXT);
     }
     // The table is all zero after a failed read; such a table must never reach the sensor.
