@@ -51,13 +51,19 @@ std::string CsvNumber(double value) {
 
 std::string CurvesToCsv(const ChartCurves& curves) {
     std::string csv = CsvField(curves.xName);
-    for (const ChartCurve& curve : curves.curves)
-        csv += "," + CsvField(curve.name);
+    // Appended piece by piece: `"," + std::string` trips a false -Wrestrict of GCC 12 at -O2.
+    for (const ChartCurve& curve : curves.curves) {
+        csv += ',';
+        csv += CsvField(curve.name);
+    }
     csv += LINE_END;
     for (const auto& [x, row] : rowsByX(curves)) {
         csv += CsvNumber(x);
-        for (const double* cell : row)
-            csv += cell ? "," + CsvNumber(*cell) : std::string(",");
+        for (const double* cell : row) {
+            csv += ',';
+            if (cell)
+                csv += CsvNumber(*cell);
+        }
         csv += LINE_END;
     }
     return csv;
