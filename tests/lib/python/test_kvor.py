@@ -73,3 +73,26 @@ def test_failures_raise_their_kind(controller, port, baud, kind):
         kvor.Sensor(port or controller, baud=baud)
     assert isinstance(raised.value, kvor.Error)
     assert str(raised.value)
+
+
+def test_type_stubs_name_what_the_module_has():
+    """The editors' stubs and the module name the same classes, members and methods."""
+    import ast
+    import pathlib
+
+    stubs = pathlib.Path(__file__).resolve().parents[3] / "src/app/lib/python/kvor.pyi"
+    tree = ast.parse(stubs.read_text())
+    classes = {node.name: node for node in tree.body if isinstance(node, ast.ClassDef)}
+    module_classes = {name for name in dir(kvor) if isinstance(getattr(kvor, name), type)}
+    assert set(classes) == module_classes
+    for name, node in classes.items():
+        stubbed = {
+            item.name if isinstance(item, ast.FunctionDef) else item.target.id
+            for item in node.body
+            if isinstance(item, (ast.FunctionDef, ast.AnnAssign))
+        }
+        for member in stubbed:
+            assert hasattr(getattr(kvor, name), member), f"{name}.{member}"
+        if not issubclass(getattr(kvor, name), Exception):
+            own = {m for m in vars(getattr(kvor, name)) if not m.startswith("_")}
+            assert own <= stubbed, f"{name}: {own - stubbed} lack stubs"
