@@ -28,12 +28,14 @@ struct Controller {
     std::unique_ptr<kvorsim::PtySimulator> sim;
 
     explicit Controller(std::uint64_t seed, std::uint16_t teachValue = 0,
-                        kvorsim::Fault fault = kvorsim::Fault::None)
+                        kvorsim::Fault fault = kvorsim::Fault::None,
+                        std::uint16_t softversion = kvorsim::Variant{}.softversion)
         : seed(seed) {
         kvorsim::Options options;
         options.pace = false;
         options.seed = seed;
         options.fault.kind = fault;
+        options.variant.softversion = softversion;
         sim = std::make_unique<kvorsim::PtySimulator>(options);
         if (!sim->start())
             ADD_FAILURE() << sim->errorText();
@@ -144,6 +146,18 @@ TEST(Sensor, RunFor_EndsAfterTheTimeWithFrames) {
     sensor.runFor(0.3, [&](const kvor::Frame& f) { times.push_back(f.time_s); });
     ASSERT_FALSE(times.empty());
     EXPECT_LT(times.front(), 0.3);
+}
+
+// A controller whose firmware is older than the library serves opens and tells what it is,
+// but the calls that need a served controller refuse it.
+TEST(Sensor, OlderFirmware_IdentifiesButRefusesRunAndParameters) {
+    Controller controller(1, 0, kvorsim::Fault::None, 200);
+    kvor::Sensor sensor(controller.path(), 19200);
+    const kvor::Identification id = sensor.identify();
+    EXPECT_FALSE(id.served);
+    EXPECT_EQ(id.softwareVersion, 200u);
+    EXPECT_THROW(sensor.run(1, nullptr), kvor::WrongAnswerError);
+    EXPECT_THROW(sensor.readParameters(kvor::Memory::Ram), kvor::WrongAnswerError);
 }
 
 // Two sensors open at once, used in turn: every frame and every parameter block comes from

@@ -147,8 +147,11 @@ struct Sensor::Impl {
 
     void requireServed() const {
         if (!identification.served)
-            throw WrongAnswerError("not served by this library: " + identification.firmware,
-                                   events.incompatibleText);
+            throw WrongAnswerError("not served by this library: " + identification.firmware +
+                                       (events.incompatibleText.empty()
+                                            ? std::string()
+                                            : " (" + events.incompatibleText + ")"),
+                                   session.status.szStatus);
     }
 
     void run(long count, double seconds, const FrameCallback& callback) {
