@@ -8,6 +8,9 @@
 #            example files), and the udev rule that sets FTDI USB-serial adapters' latency timer
 #            to 1 ms; neither program links a Qt GUI library, so the package needs none and
 #            serves a machine without a display.
+#   dev      kvor-qxdu-dev: libkvor, the sensor library for programs of their own, with its
+#            headers, CMake package and pkg-config file (src/app/lib/ installs them); it links
+#            no Qt GUI library either.
 # The window depends on the tools package: the guide and the udev rule serve it as well, and a
 # machine without a display gets them without the window.
 include(GNUInstallDirs)
@@ -64,7 +67,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # One package per component. Each description's first line is the package's summary.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL window tools)
+set(CPACK_COMPONENTS_ALL window tools dev)
 set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME kvor-qxdu)
 set(CPACK_DEBIAN_WINDOW_DESCRIPTION
     "Scope and set-up program for a dual laser line-sensor pair
@@ -76,6 +79,14 @@ set(CPACK_DEBIAN_TOOLS_DESCRIPTION
 kvor-ctl, the K-VOR-QX-DU sensor pair from the command line for scripts and
 test rigs, and kvor-sim, a virtual sensor controller on a pseudo-terminal or
 over TCP. Neither needs a display or a Qt GUI library.")
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME kvor-qxdu-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEV_DESCRIPTION
+    "Library for programs that use a dual laser line-sensor pair
+libkvor and its C++ headers: open a K-VOR-QX-DU sensor pair on a serial port
+or a network address, identify it, take measurement frames, read and write
+its parameter blocks. With a CMake package (find_package(kvor)) and a
+pkg-config file. Needs no display or Qt GUI library.")
 # The libraries the programs link come from dpkg-shlibdeps: for the window the Qt 6 core, gui,
 # widgets, serial-port, network, charts and svg libraries; for the tools Qt 6 core, serial-port
 # and network only. The window-system plugins Qt loads at run time it cannot see, so the window

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// kvor::Sensor: a K-VOR-QX-DU controller on a serial line, from a program of your own. The
+// library runs the same exchanges as the window and kvor-ctl: opening the port, the
+// identification, RUN, the parameter blocks and the baud-rate change.
+//
+//     #include <kvor/sensor.h>
+//     kvor::Sensor sensor("COM3", 115200);
+//     std::cout << sensor.identify().firmware << '\n';
+//     sensor.run(100, [](const kvor::Frame& f) { std::cout << f.value << '\n'; });
+//
+// Failures are thrown as kvor::Error (see <kvor/error.h>).
+//
+// Threads: the library waits for the line by processing Qt events, so it needs a Qt
+// application object; it creates a QCoreApplication when the program has none. Use every
+// Sensor from the one thread that created the first Sensor (or the program's own Qt
+// application object), normally the main thread. On that thread several Sensor objects may be
+// open at once, each on its own port; their exchanges run one after the other, and frames on
+// one port reach only their own Sensor. A Sensor is not to be used from two threads.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <kvor/error.h>
+
+namespace kvor {
+
+// What the controller said about itself at the identification.
+struct Identification {
+    std::string firmware;         // the firmware text, e.g. "K-VOR-QX-55 ..."
+    unsigned softwareVersion = 0; // the firmware version, e.g. 312 for 3.12
+    unsigned ccdType = 0;         // the CCD type
+    unsigned ccdMaxPixel = 0;     // the CCD's pixels
+    unsigned ccdVirtualPixel = 0; // the line length the positions are counted in
+    unsigned ccdSubPixel = 0;     // the sub-pixel steps of a pixel
+    unsigned hardwareType = 0;    // the hardware type
+    unsigned adcMax = 0;          // the analog-to-digital converter's full scale
+    bool served = false;          // true when this library serves the model and version
+};
+
+// One measurement frame of RUN, with the values the window's main panel shows.
+struct Frame {
+    unsigned master = 0; // the MASTER (channel A) position, in the line's units
+    unsigned slave = 0;  // the SLAVE (channel B) position
+    unsigned value = 0;  // the measured value, in pixels
+    double valueMm = 0;  // the measured value in mm (the controller's µm value / 1000)
+    unsigned max = 0;    // the analog maximum since the last reset
+    unsigned min = 0;    // the analog minimum since the last reset
+    double time_s = 0;   // seconds since the run began
+};
+
+using FrameCallback = std::function<void(const Frame&)>;
+
+// Where the parameter blocks are read from and written to.
+enum class Memory { Ram, Eeprom };
+
+// The parameter words of a controller: three blocks of 15 words, in the layout of the
+// window's parameter file (K-VOR-PARA.ini). A set read from a sensor holds every word; one
+// loaded from a file holds the words the file has, and writing it leaves the others as the
+// sensor has them.
+class Parameters {
+  public:
+    static constexpr int BLOCKS = 3;
+    static constexpr int BLOCK_WORDS = 15;
+
+    // Word `k` (0..14) of block `block` (0..2); UsageError outside them.
+    std::uint16_t word(int block, int k) const;
+    void setWord(int block, int k, std::uint16_t value);
+    // Whether the set holds word `k` of block `block`.
+    bool has(int block, int k) const;
+
+    // Writes the set to a parameter file at `path`, replacing it whole; FileError when it
+    // cannot be written or the set lacks a word.
+    void save(const std::string& path) const;
+    // Reads a parameter file; FileError when it cannot be read, holds no word, or holds a value
+    // that is not a word (0..65535), which is named with its line.
+    static Parameters load(const std::string& path);
+
+  private:
+    std::vector<std::uint16_t> words_ = std::vector<std::uint16_t>(BLOCKS * BLOCK_WORDS, 0);
+    std::vector<bool> present_ = std::vector<bool>(BLOCKS * BLOCK_WORDS, false);
+};
+
+class Sensor {
+  public:
+    // Opens `port` at `baud` bits/s and identifies the controller as the window does at start.
+    // `port`: "COM3" or "3" (a COM number, through the port map), a device path such as
+    // "/dev/ttyUSB0", or "tcp://HOST:PORT" / "rfc2217://HOST:PORT". `baud`: 9600, 19200,
+    // 38400, 57600 or 115200. Throws UsageError for a bad port text or rate, PortError when
+    // the port does not open, NoAnswerError or WrongAnswerError when the identification fails.
+    Sensor(const std::string& port, int baud = 115200);
+    // Leaves the line idle and closes the port.
+    ~Sensor();
+    // A moved-from Sensor may only be destroyed or assigned to.
+    Sensor(Sensor&&) noexcept;
+    Sensor& operator=(Sensor&&) noexcept;
+    Sensor(const Sensor&) = delete;
+    Sensor& operator=(const Sensor&) = delete;
+
+    // Identifies the controller again and returns what it said.
+    Identification identify();
+
+    // RUN until `count` measurement frames were taken; `callback` is called once per frame.
+    // The callback may call stop() to end the run early; an exception it throws ends the run
+    // and is rethrown here once the line is idle again.
+    void run(long count, const FrameCallback& callback);
+    // RUN for `seconds` (above 0), with the callback as above.
+    void runFor(double seconds, const FrameCallback& callback);
+    // Ends a run at its next safe point; for use from a frame callback.
+    void stop();
+
+    // Reads the three parameter blocks (and both calibration headers) from RAM or EEPROM.
+    Parameters readParameters(Memory from);
+    // Writes the blocks to RAM or EEPROM; the words `parameters` lacks keep the sensor's own.
+    void writeParameters(Memory to, const Parameters& parameters);
+
+    // Changes the controller's baud rate, then the port follows. UsageError for another rate
+    // than those above, NoAnswerError when the controller did not answer (the port stays at the
+    // old rate), PortError when the port could not be opened again.
+    void setBaud(int baud);
+
+    // The port as the library opened it, e.g. "COM3 (/dev/ttyUSB0)" or "/dev/pts/4".
+    std::string portName() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace kvor

@@ -1,0 +1,286 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// kvor::Sensor on a device session of its own: each call puts the session in use for its
+// duration and runs the device routines the window's buttons and kvor-ctl's commands run.
+#include "kvor/sensor.h"
+
+#include <exception>
+
+#include "app/lib/core_application.h"
+#include "app/lib/library_events.h"
+#include "app/lib/port_numbers.h"
+#include "device/acquisition/acquisition_modes.h"
+#include "device/device_session.h"
+#include "device/link/baud_rate_change.h"
+#include "device/model/display_rules.h"
+#include "device/model/identification.h"
+#include "device/model/parameter_defaults.h"
+#include "device/model/parameter_model.h"
+#include "device/parameters/parameter_chains.h"
+#include "device/parameters/parameter_transfer.h"
+#include "platform/services/rs232.h"
+#include "platform/services/timing.h"
+#include "protocol/commands.h"
+
+namespace kvor {
+
+namespace {
+
+int baudIndexOf(int baud) {
+    for (int i = 0; i < static_cast<int>(std::size(BAUD_TABLE)); ++i) {
+        if (BAUD_TABLE[i] == baud)
+            return i;
+    }
+    throw UsageError("unknown baud rate " + std::to_string(baud) +
+                     " (9600, 19200, 38400, 57600 or 115200)");
+}
+
+unsigned short memoryTarget(Memory memory) {
+    return memory == Memory::Ram ? TARGET_RAM : TARGET_EEPROM;
+}
+
+Frame frameOfModel(double seconds) {
+    const SensorModel& model = sensorModel();
+
+    Frame frame;
+    frame.master = model.Aval;
+    frame.slave = model.Bval;
+    frame.value = model.Mvalue;
+    frame.valueMm = model.umValue / 1000.0;
+    frame.max = model.anaMax;
+    frame.min = model.anaMin;
+    frame.time_s = seconds;
+    return frame;
+}
+
+Identification identificationOfModel(bool served) {
+    const SensorModel& model = sensorModel();
+
+    Identification id;
+    id.firmware = model.szVersion;
+    id.softwareVersion = model.softversion;
+    id.ccdType = model.ccdtype;
+    id.ccdMaxPixel = model.ccdmaxpixel;
+    id.ccdVirtualPixel = model.ccdvirtpixel;
+    id.ccdSubPixel = model.ccdsubpixel;
+    id.hardwareType = model.hwtype;
+    id.adcMax = model.adcmax;
+    id.served = served;
+    return id;
+}
+
+} // namespace
+
+struct Sensor::Impl {
+    // Declared before the session, so that it outlives every call the session could make.
+    LibraryEvents events;
+    DeviceSession session;
+    PortNumber port;
+    bool open = false;
+    Identification identification;
+
+    ~Impl() {
+        close();
+        ReleasePortNumber(port);
+    }
+
+    void close() {
+        if (!open)
+            return;
+        SessionInUse use(session);
+        InstallReceiveCallback(port.number);
+        FlushOutQ(port.number);
+        FlushInQ(port.number);
+        CloseCom(port.number);
+        open = false;
+    }
+
+    // The exception for an exchange that failed: a time-out or lost line, or a wrong answer.
+    [[noreturn]] void fail(const std::string& what) const {
+        const std::string status = session.status.szStatus;
+        const std::string message = status.empty() ? what : what + ": " + status;
+        if (events.timeoutSeen && !events.badAnswerSeen)
+            throw NoAnswerError(message, status);
+        throw WrongAnswerError(message, status);
+    }
+
+    void openPort(int baudIndex) {
+        setParameterDefaults();
+        acquisition().stop_flag = 1;
+        sensorLink().rs232port = port.number;
+        sensorLink().rs232baudrate = static_cast<unsigned short>(baudIndex);
+        const int opened = InitRS232(port.number, static_cast<unsigned short>(baudIndex));
+        if (opened >= 0) {
+            open = true;
+            return;
+        }
+        char reason[200] = "";
+        GetComOpenFailureText(port.number, reason, sizeof reason);
+        std::string message = "cannot open " + PortNumberName(port) + ": " + Rs232ErrorText(opened);
+        if (reason[0] != '\0')
+            message += std::string(": ") + reason;
+        if (!events.accessHint.empty())
+            message += " (" + events.accessHint + ")";
+        throw PortError(message, session.status.szStatus);
+    }
+
+    // Identifies the controller as the window does at start. A controller that described
+    // itself but is of a model or version this library does not serve is no failure here; the
+    // calls that need a served one refuse it.
+    Identification identify() {
+        events.forget();
+        sensorModel().szVersion[0] = '\0';
+        InitRS232DataExchange(port.number);
+        if (events.parametersWereRead)
+            return identification = identificationOfModel(true);
+        const std::string firmware = sensorModel().szVersion;
+        const bool otherModel =
+            !events.incompatibleText.empty() || (!firmware.empty() && !events.sensorServed);
+        if (otherModel && events.hardwareWasDescribed)
+            return identification = identificationOfModel(false);
+        if (!events.incompatibleText.empty())
+            throw WrongAnswerError(events.incompatibleText, session.status.szStatus);
+        if (otherModel)
+            throw WrongAnswerError("not a K-VOR-QX-55 controller: " + firmware,
+                                   session.status.szStatus);
+        fail("identification failed on " + PortNumberName(port));
+    }
+
+    void requireServed() const {
+        if (!identification.served)
+            throw WrongAnswerError("not served by this library: " + identification.firmware +
+                                       (events.incompatibleText.empty()
+                                            ? std::string()
+                                            : " (" + events.incompatibleText + ")"),
+                                   session.status.szStatus);
+    }
+
+    void run(long count, double seconds, const FrameCallback& callback) {
+        requireServed();
+        events.forget();
+        long frames = 0;
+        const double start = Timer();
+        std::exception_ptr thrown;
+        auto limitReached = [&] {
+            return (count > 0 && frames >= count) || (seconds > 0 && Timer() - start >= seconds);
+        };
+        // An exception must not cross the device layer's loops: it ends the run and is thrown
+        // again once the line is idle.
+        events.onFrame = [&] {
+            ++frames;
+            if (!thrown && callback) {
+                try {
+                    callback(frameOfModel(Timer() - start));
+                } catch (...) {
+                    thrown = std::current_exception();
+                }
+            }
+            if (thrown || limitReached())
+                acquisition().stop_flag = 1;
+        };
+        events.onBetweenExchanges = [&] {
+            if (limitReached())
+                acquisition().stop_flag = 1;
+        };
+        PushRUN();
+        events.onFrame = nullptr;
+        events.onBetweenExchanges = nullptr;
+        if (thrown)
+            std::rethrow_exception(thrown);
+        if (acquisition().stop_flag != 1)
+            fail("RUN ended: the controller stopped answering");
+    }
+};
+
+Sensor::Sensor(const std::string& port, int baud) : impl_(std::make_unique<Impl>()) {
+    const int baudIndex = baudIndexOf(baud);
+    EnsureCoreApplication();
+    impl_->port = TakePortNumber(port);
+    SessionInUse use(impl_->session);
+    SetDeviceEvents(&impl_->events);
+    impl_->openPort(baudIndex);
+    impl_->identify();
+}
+
+Sensor::~Sensor() = default;
+Sensor::Sensor(Sensor&&) noexcept = default;
+Sensor& Sensor::operator=(Sensor&&) noexcept = default;
+
+Identification Sensor::identify() {
+    SessionInUse use(impl_->session);
+    return impl_->identify();
+}
+
+void Sensor::run(long count, const FrameCallback& callback) {
+    if (count < 1)
+        throw UsageError("the count of frames must be 1 or more");
+    SessionInUse use(impl_->session);
+    impl_->run(count, 0, callback);
+}
+
+void Sensor::runFor(double seconds, const FrameCallback& callback) {
+    if (!(seconds > 0))
+        throw UsageError("the seconds to run must be above 0");
+    SessionInUse use(impl_->session);
+    impl_->run(0, seconds, callback);
+}
+
+void Sensor::stop() {
+    impl_->session.acquisition.stop_flag = 1;
+}
+
+Parameters Sensor::readParameters(Memory from) {
+    SessionInUse use(impl_->session);
+    impl_->requireServed();
+    impl_->events.forget();
+    if (ReadParameterBlocks(memoryTarget(from)) != 1)
+        impl_->fail("GET failed");
+    // The words as the window keeps them once it has shown them.
+    ApplyDisplayRules();
+    Parameters parameters;
+    for (int block = 0; block < Parameters::BLOCKS; ++block) {
+        for (int k = 0; k < Parameters::BLOCK_WORDS; ++k)
+            parameters.setWord(block, k, sensorModel().parameter[blockWord(block, k)]);
+    }
+    return parameters;
+}
+
+void Sensor::writeParameters(Memory to, const Parameters& parameters) {
+    SessionInUse use(impl_->session);
+    impl_->requireServed();
+    for (int block = 0; block < Parameters::BLOCKS; ++block) {
+        for (int k = 0; k < Parameters::BLOCK_WORDS; ++k) {
+            if (parameters.has(block, k))
+                sensorModel().parameter[blockWord(block, k)] = parameters.word(block, k);
+        }
+    }
+    ApplyDisplayRules();
+    impl_->events.forget();
+    SendParameterBlocks(memoryTarget(to));
+    if (impl_->events.timeoutSeen)
+        impl_->fail("SEND incomplete: a block was not answered");
+}
+
+void Sensor::setBaud(int baud) {
+    const int index = baudIndexOf(baud);
+    SessionInUse use(impl_->session);
+    impl_->events.forget();
+    const int changed = PushBAUDRATE(static_cast<unsigned short>(index));
+    const std::string status = impl_->session.status.szStatus;
+    switch (changed) {
+    case 1:
+        return;
+    case 0:
+        impl_->open = false;
+        throw PortError("cannot open the port again: " + status, status);
+    case -2:
+        throw UsageError(status, status);
+    default:
+        impl_->fail("the baud rate was not changed");
+    }
+}
+
+std::string Sensor::portName() const {
+    return PortNumberName(impl_->port);
+}
+
+} // namespace kvor

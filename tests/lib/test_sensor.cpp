@@ -1,0 +1,264 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The library as a program of its own uses it: only <kvor/sensor.h>, no Qt application object
+// of the test's own (the library must make one), against the virtual controller on a pty.
+// Each frame a run hands out is compared with the measurement the controller sent for it; two
+// controllers keep different teach values and seeds, so a frame or block taken from the wrong
+// line shows.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <kvor/sensor.h>
+
+#include "measurement.h"
+#include "pty_simulator.h"
+
+namespace {
+
+bool sameMeasurement(const kvor::Frame& f, const kvorsim::Measurement& m) {
+    return f.master == m.aval && f.slave == m.bval && f.value == m.mvalue &&
+           f.valueMm == m.umValue / 1000.0;
+}
+
+struct Controller {
+    std::uint64_t seed;
+    std::unique_ptr<kvorsim::PtySimulator> sim;
+
+    explicit Controller(std::uint64_t seed, std::uint16_t teachValue = 0,
+                        kvorsim::Fault fault = kvorsim::Fault::None,
+                        std::uint16_t softversion = kvorsim::Variant{}.softversion)
+        : seed(seed) {
+        kvorsim::Options options;
+        options.pace = false;
+        options.seed = seed;
+        options.fault.kind = fault;
+        options.variant.softversion = softversion;
+        sim = std::make_unique<kvorsim::PtySimulator>(options);
+        if (!sim->start())
+            ADD_FAILURE() << sim->errorText();
+        if (teachValue != 0)
+            sim->engine([teachValue](kvorsim::Engine& e) {
+                auto master = e.ramBlock(kvorsim::BLOCK_MASTER);
+                master[kvorsim::PX_TEACH_VALUE] = teachValue;
+                e.setRamBlock(kvorsim::BLOCK_MASTER, master);
+                return 0;
+            });
+    }
+    ~Controller() { sim->stop(); }
+
+    std::string path() const { return sim->devicePath(); }
+    kvorsim::Measurement measurement() const {
+        return sim->engine([](kvorsim::Engine& e) { return e.currentMeasurement(); });
+    }
+    std::int64_t scan() const {
+        return sim->engine([](kvorsim::Engine& e) { return e.scan(); });
+    }
+    // What the controller measures at `scan`, as it answers a measurement request there.
+    kvorsim::Measurement measurementOfScan(std::int64_t scanNumber) const {
+        return sim->engine([&](kvorsim::Engine& e) {
+            const kvorsim::BlockSet ram = {e.ramBlock(0), e.ramBlock(1), e.ramBlock(2)};
+            const kvorsim::CalibrationHeader a = e.calibrationHeader(1);
+            const kvorsim::CalibrationHeader b = e.calibrationHeader(0);
+            const kvorsim::SensorSetup setup{ram, a, b, kvorsim::Variant{}.ccdVirtPixel};
+            return kvorsim::measure(kvorsim::LineModel(seed), setup, scanNumber);
+        });
+    }
+    std::uint16_t ramWord(int block, int k) const {
+        return sim->engine(
+            [&](kvorsim::Engine& e) { return e.ramBlock(block)[static_cast<std::size_t>(k)]; });
+    }
+};
+
+// Runs `count` frames and checks that they are consecutive measurements of this controller:
+// scans k, k+1, ... of its line as the simulator computes them for its seed. The run asks for
+// frames one at a time, so none is skipped; a frame of another controller (another seed and
+// teach value) matches no scan of this one.
+void expectRunOfOwnFrames(kvor::Sensor& sensor, const Controller& controller, long count) {
+    std::vector<kvor::Frame> frames;
+    sensor.run(count, [&](const kvor::Frame& f) { frames.push_back(f); });
+    ASSERT_EQ(frames.size(), static_cast<std::size_t>(count));
+    for (std::size_t i = 1; i < frames.size(); ++i)
+        EXPECT_GE(frames[i].time_s, frames[i - 1].time_s) << "frame " << i;
+    const std::int64_t lastScan = controller.scan();
+    for (std::int64_t first = 1; first + count - 1 <= lastScan; ++first) {
+        bool all = true;
+        for (long i = 0; i < count && all; ++i)
+            all = sameMeasurement(frames[static_cast<std::size_t>(i)],
+                                  controller.measurementOfScan(first + i));
+        if (all)
+            return;
+    }
+    const kvor::Frame& f = frames.back();
+    ADD_FAILURE() << "the frames are no run of this controller's scans 1.." << lastScan
+                  << "; last frame: master " << f.master << " slave " << f.slave << " value "
+                  << f.value << " mm " << f.valueMm;
+}
+
+TEST(Sensor, Identify_ReturnsWhatTheControllerSays) {
+    Controller controller(1);
+    kvor::Sensor sensor(controller.path(), 19200);
+    const kvorsim::Variant variant;
+    const kvor::Identification id = sensor.identify();
+    EXPECT_EQ(id.firmware.rfind(variant.firmwareText, 0), 0u) << id.firmware;
+    EXPECT_EQ(id.softwareVersion, variant.softversion);
+    EXPECT_EQ(id.ccdType, variant.ccdType);
+    EXPECT_EQ(id.ccdVirtualPixel, variant.ccdVirtPixel);
+    EXPECT_EQ(id.hardwareType, variant.hwType);
+    EXPECT_EQ(id.adcMax, variant.adcMax);
+    EXPECT_TRUE(id.served);
+    EXPECT_EQ(sensor.portName(), controller.path());
+}
+
+TEST(Sensor, Run_HandsOutEachFrameTheControllerSent) {
+    Controller controller(7);
+    kvor::Sensor sensor(controller.path());
+    expectRunOfOwnFrames(sensor, controller, 5);
+}
+
+TEST(Sensor, Run_StopFromTheCallbackEndsTheRunThere) {
+    Controller controller(3);
+    kvor::Sensor sensor(controller.path());
+    int frames = 0;
+    sensor.run(100, [&](const kvor::Frame&) {
+        if (++frames == 2)
+            sensor.stop();
+    });
+    EXPECT_EQ(frames, 2);
+}
+
+// An exception from the callback ends the run and reaches the caller; the line is idle after
+// it, so the next run works.
+TEST(Sensor, Run_CallbackExceptionReachesTheCallerAndTheSensorStaysUsable) {
+    Controller controller(4);
+    kvor::Sensor sensor(controller.path());
+    EXPECT_THROW(sensor.run(10, [](const kvor::Frame&) { throw std::runtime_error("mine"); }),
+                 std::runtime_error);
+    expectRunOfOwnFrames(sensor, controller, 3);
+}
+
+TEST(Sensor, RunFor_EndsAfterTheTimeWithFrames) {
+    Controller controller(5);
+    kvor::Sensor sensor(controller.path());
+    std::vector<double> times;
+    sensor.runFor(0.3, [&](const kvor::Frame& f) { times.push_back(f.time_s); });
+    ASSERT_FALSE(times.empty());
+    EXPECT_LT(times.front(), 0.3);
+}
+
+// A controller whose firmware is older than the library serves opens and tells what it is,
+// but the calls that need a served controller refuse it.
+TEST(Sensor, OlderFirmware_IdentifiesButRefusesRunAndParameters) {
+    Controller controller(1, 0, kvorsim::Fault::None, 200);
+    kvor::Sensor sensor(controller.path(), 19200);
+    const kvor::Identification id = sensor.identify();
+    EXPECT_FALSE(id.served);
+    EXPECT_EQ(id.softwareVersion, 200u);
+    EXPECT_THROW(sensor.run(1, nullptr), kvor::WrongAnswerError);
+    EXPECT_THROW(sensor.readParameters(kvor::Memory::Ram), kvor::WrongAnswerError);
+}
+
+// Two sensors open at once, used in turn: every frame and every parameter block comes from
+// the sensor's own controller.
+TEST(Sensor, TwoSensorsAtOnce_EachTalksToItsOwnController) {
+    Controller a(11, 1111);
+    Controller b(22, 2222);
+    kvor::Sensor sa(a.path());
+    kvor::Sensor sb(b.path());
+    EXPECT_NE(sa.portName(), sb.portName());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        expectRunOfOwnFrames(sa, a, 3);
+        expectRunOfOwnFrames(sb, b, 3);
+    }
+    EXPECT_EQ(sa.readParameters(kvor::Memory::Ram).word(1, kvorsim::PX_TEACH_VALUE), 1111);
+    EXPECT_EQ(sb.readParameters(kvor::Memory::Ram).word(1, kvorsim::PX_TEACH_VALUE), 2222);
+}
+
+// Parameters read from RAM, saved to the parameter file and loaded again are the same words;
+// written back with one word changed, the controller's RAM holds it.
+TEST(Sensor, Parameters_RoundTripThroughTheFileAndTheController) {
+    Controller controller(9, 1234);
+    kvor::Sensor sensor(controller.path());
+    const kvor::Parameters read = sensor.readParameters(kvor::Memory::Ram);
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("kvor-lib-para-" + std::to_string(::getpid()) + ".ini");
+    read.save(path.string());
+    kvor::Parameters loaded = kvor::Parameters::load(path.string());
+    std::filesystem::remove(path);
+    for (int block = 0; block < kvor::Parameters::BLOCKS; ++block) {
+        for (int k = 0; k < kvor::Parameters::BLOCK_WORDS; ++k)
+            EXPECT_EQ(loaded.word(block, k), read.word(block, k)) << block << "/" << k;
+    }
+    loaded.setWord(1, kvorsim::PX_TEACH_VALUE, 3210);
+    sensor.writeParameters(kvor::Memory::Ram, loaded);
+    EXPECT_EQ(controller.ramWord(1, kvorsim::PX_TEACH_VALUE), 3210);
+}
+
+TEST(Sensor, Parameters_BrokenFileIsAFileError) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("kvor-lib-broken-" + std::to_string(::getpid()) + ".ini");
+    const std::vector<std::string> texts = {"no parameters here\n", ""};
+    for (const std::string& text : texts) {
+        std::ofstream(path) << text;
+        EXPECT_THROW(kvor::Parameters::load(path.string()), kvor::FileError) << text;
+    }
+    std::filesystem::remove(path);
+    EXPECT_THROW(kvor::Parameters::load(path.string()), kvor::FileError);
+}
+
+// Each failure to open a sensor is thrown as the kind kvor-ctl's exit status names.
+struct OpenFailure {
+    const char* name;
+    kvorsim::Fault fault; // of a controller on a pty, when `port` is empty
+    const char* port;
+    int baud;
+    kvor::ErrorKind kind;
+};
+
+void PrintTo(const OpenFailure& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SensorOpenFailure : public ::testing::TestWithParam<OpenFailure> {};
+
+TEST_P(SensorOpenFailure, ThrowsItsKind) {
+    const OpenFailure& c = GetParam();
+    Controller controller(1, 0, c.fault);
+    const std::string port = c.port[0] != '\0' ? c.port : controller.path();
+    try {
+        kvor::Sensor sensor(port, c.baud);
+        FAIL() << "the sensor opened";
+    } catch (const kvor::Error& e) {
+        EXPECT_EQ(e.kind(), c.kind) << e.what();
+        EXPECT_NE(std::string(e.what()), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SensorOpenFailure,
+    ::testing::Values(
+        OpenFailure{"SilentLine", kvorsim::Fault::Silence, "", 19200, kvor::ErrorKind::NoAnswer},
+        OpenFailure{"WrongAnswerCode", kvorsim::Fault::WrongCode, "", 19200,
+                    kvor::ErrorKind::WrongAnswer},
+        OpenFailure{"NoSuchDevice", kvorsim::Fault::None, "/dev/kvor-no-such-port", 19200,
+                    kvor::ErrorKind::Port},
+        OpenFailure{"NotAPortText", kvorsim::Fault::None, "foo", 19200, kvor::ErrorKind::Usage},
+        OpenFailure{"UnknownBaudRate", kvorsim::Fault::None, "", 12345, kvor::ErrorKind::Usage}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The silent line's exception is a NoAnswerError and carries the window's status text.
+TEST(Sensor, SilentLine_CarriesTheStatusText) {
+    Controller controller(1, 0, kvorsim::Fault::Silence);
+    try {
+        kvor::Sensor sensor(controller.path(), 19200);
+        FAIL() << "the sensor opened";
+    } catch (const kvor::NoAnswerError& e) {
+        EXPECT_NE(e.statusText(), "");
+        EXPECT_NE(std::string(e.what()).find(e.statusText()), std::string::npos) << e.what();
+    }
+}
+
+} // namespace
