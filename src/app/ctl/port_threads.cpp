@@ -5,6 +5,7 @@
 #include "app/ctl/port_threads.h"
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <set>
 #include <vector>
@@ -19,7 +20,9 @@ namespace {
 
 struct PortJob {
     CommandLine line;
-    int status = EXIT_USAGE;
+    // The port's exit status, handed over once its command has ended: all the thread did
+    // before happens before the status is read.
+    std::promise<int> status;
 };
 
 // The COM numbers given as such; a device path is opened under a number none of them takes.
