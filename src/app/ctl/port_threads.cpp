@@ -60,13 +60,14 @@ int RunOnEveryPort(const CommandLine& line, const std::function<int(const Comman
     std::vector<PortJob> jobs = portJobs(line);
     std::vector<std::unique_ptr<QThread>> threads;
     for (PortJob& job : jobs) {
-        threads.emplace_back(QThread::create([&job, &command] { job.status = command(job.line); }));
+        threads.emplace_back(
+            QThread::create([&job, &command] { job.status.set_value(command(job.line)); }));
         threads.back()->start();
     }
+    int worst = EXIT_DONE;
+    for (PortJob& job : jobs)
+        worst = std::max(worst, job.status.get_future().get());
     for (const auto& thread : threads)
         thread->wait();
-    int worst = EXIT_DONE;
-    for (const PortJob& job : jobs)
-        worst = std::max(worst, job.status);
     return worst;
 }
