@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <mutex>
 #include <string>
 
 #include "app/ctl/ctl_commands.h"
 #include "app/ctl/exit_status.h"
+#include "app/ctl/port_lines.h"
 #include "app/ctl/result_output.h"
 #include "app/ctl/run_lines.h"
 #include "app/ctl/sensor_session.h"
@@ -74,6 +76,35 @@ std::string scanCsv(bool normalised) {
     return text;
 }
 
+char separatorOf(RunFormat format) {
+    return format == RunFormat::Csv ? ',' : '\t';
+}
+
+// A frame's line; with several ports, naming the port it came from.
+std::string frameLine(const CommandLine& line, RunFormat format, bool millimetres, double seconds) {
+    const std::string text = RunFrameLine(format, millimetres, seconds);
+    if (line.portLabel.empty())
+        return text;
+    return format == RunFormat::Json ? PortJsonLines(line.portLabel, text)
+                                     : PortFieldLines(line.portLabel, text, separatorOf(format));
+}
+
+// The header; with several ports it comes once, before the first frame of any, and names the
+// port column first.
+int writeRunHeader(const CommandLine& line, RunFormat format, bool millimetres) {
+    const std::string header = RunHeaderLine(format, millimetres);
+    if (header.empty())
+        return EXIT_DONE;
+    if (line.portLabel.empty())
+        return WriteResult({}, header);
+    static std::once_flag once;
+    int written = EXIT_DONE;
+    std::call_once(once, [&] {
+        written = WriteResult({}, std::string("port") + separatorOf(format) + header);
+    });
+    return written;
+}
+
 } // namespace
 
 int RunRunCommand(const CommandLine& line, ConsoleEvents& events) {
@@ -87,8 +118,7 @@ int RunRunCommand(const CommandLine& line, ConsoleEvents& events) {
     if (started != EXIT_DONE)
         return started;
     const bool millimetres = line.has("--mm");
-    const std::string header = RunHeaderLine(format, millimetres);
-    const int headerWritten = header.empty() ? EXIT_DONE : WriteResult({}, header);
+    const int headerWritten = writeRunHeader(line, format, millimetres);
     if (headerWritten != EXIT_DONE || StandardOutputReaderGone()) {
         EndInterruptibleSession();
         return headerWritten;
@@ -102,7 +132,7 @@ int RunRunCommand(const CommandLine& line, ConsoleEvents& events) {
     bool outputLost = false;
     events.onFrame = [&] {
         ++frames;
-        if (WriteResult({}, RunFrameLine(format, millimetres, Timer() - start)) != EXIT_DONE)
+        if (WriteResult({}, frameLine(line, format, millimetres, Timer() - start)) != EXIT_DONE)
             outputLost = true;
         // A reader that closed the pipe (`run | head`) ends the run as a limit does.
         if (limitReached() || outputLost || StandardOutputReaderGone())

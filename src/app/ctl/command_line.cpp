@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 
 #include "protocol/commands.h"
 
@@ -25,9 +26,10 @@ const OptionDecl* findOption(const std::vector<OptionDecl>& options, const std::
 }
 
 void takeGlobal(const std::string& name, const std::string& value, CommandLine& line) {
-    if (name == "--port")
+    if (name == "--port") {
         line.port = value;
-    else if (name == "--settings-dir")
+        line.ports.push_back(value);
+    } else if (name == "--settings-dir")
         line.settingsDir = value;
     else if (name == "--quiet")
         line.quiet = true;
@@ -83,6 +85,30 @@ bool takeOption(const std::vector<std::string>& args, std::size_t& i, CommandLin
         line.values[name] = value;
     } else {
         line.flags.push_back(name);
+    }
+    return true;
+}
+
+// Several ports are worked on at once by the commands that only read from the controllers;
+// each port once, and each result on standard output, where every line names its port.
+bool severalPortsAllowed(const CommandLine& line, std::string& error) {
+    if (line.ports.size() < 2)
+        return true;
+    const char* const several[] = {"run", "identify", "record"};
+    if (std::find(std::begin(several), std::end(several), line.command) == std::end(several)) {
+        error = line.command + " takes one --port; several are for run, identify and record";
+        return false;
+    }
+    for (std::size_t i = 0; i < line.ports.size(); ++i) {
+        if (std::find(line.ports.begin(), line.ports.begin() + static_cast<long>(i),
+                      line.ports[i]) != line.ports.begin() + static_cast<long>(i)) {
+            error = "--port " + line.ports[i] + " is given twice";
+            return false;
+        }
+    }
+    if (line.values.count("-o") != 0) {
+        error = line.command + " with several ports writes to standard output only (no -o)";
+        return false;
     }
     return true;
 }
@@ -167,7 +193,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     // -o and --output name the same file.
     if (line.values.count("--output") != 0)
         line.values["-o"] = line.values["--output"];
-    return true;
+    return severalPortsAllowed(line, error);
 }
 
 int BaudIndexOfRate(const std::string& rate) {

@@ -8,8 +8,12 @@
 #include <vector>
 
 struct CommandLine {
-    std::string port;   // empty: the window's settings file decides
-    int baudIndex = -1; // -1: the window's settings file decides
+    std::string port;               // the last --port; empty: the window's settings file decides
+    std::vector<std::string> ports; // every --port, in order (run, identify, record: several)
+    // Set on each port's own command line when several ports are given:
+    std::string portLabel;       // the port every line of output names
+    unsigned short pathPort = 0; // the COM number a device path is opened under; 0: the usual
+    int baudIndex = -1;          // -1: the window's settings file decides
     bool quiet = false;
     bool verbose = false;
     std::string settingsDir; // empty: the window's own settings directory

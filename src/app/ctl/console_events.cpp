@@ -23,16 +23,24 @@ bool endsWith(const std::string& text, const std::string& end) {
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// The status text written last, while no other line followed it: a command that fails with
-// that very text does not write it a second time.
-std::string statusJustWritten;
+// The status text this thread wrote last, while no other line of it followed: a command that
+// fails with that very text does not write it a second time. Per thread, as each port of
+// several has its own command.
+thread_local std::string statusJustWritten;
+// The port this thread's lines name, when several are worked on at once.
+thread_local std::string portNamed;
 
 void writeLine(const std::string& text) {
     EndProgressLine();
     // The system's texts are Latin-1 (the micro sign is one byte); the terminal may expect
     // another encoding.
     const QByteArray local = QString::fromLatin1(text.c_str()).toLocal8Bit();
-    std::fprintf(stderr, "kvor-ctl: %s\n", local.constData());
+    // A line that starts with the port's name already ("PORT: firmware") keeps it once.
+    const bool named = portNamed.empty() || text.rfind(portNamed + ":", 0) == 0 ||
+                       text.rfind(portNamed + " (", 0) == 0;
+    const std::string port = named ? std::string() : portNamed + ": ";
+    // One call per line: the stream's lock keeps lines of several threads whole.
+    std::fprintf(stderr, "kvor-ctl: %s%s\n", port.c_str(), local.constData());
     std::fflush(stderr);
 }
 
@@ -48,6 +56,10 @@ void ConsoleEvents::message(const std::string& text) {
     statusJustWritten.clear();
     if (!repeated)
         writeLine(text);
+}
+
+void ConsoleEvents::namePort(const std::string& port) {
+    portNamed = port;
 }
 
 void ConsoleEvents::statusShown(const char* text, StatusPlace) {
@@ -112,7 +124,7 @@ void ConsoleEvents::scanBuffersStored(bool) {
 void ConsoleEvents::startMeter(const std::string& label, int total, const std::string& unit,
                                ProgressMeter::Style style) {
     meter_.reset();
-    if (verbosity_ != Verbosity::Quiet)
+    if (verbosity_ != Verbosity::Quiet && progressShown)
         meter_ = std::make_unique<ProgressMeter>(label, total, unit, style,
                                                  StandardErrorIsTerminal() == 1);
 }

@@ -42,6 +42,8 @@ class ConsoleEvents final : public IgnoringDeviceEvents {
     std::string accessHint;
     // While set, status texts are not written as progress (their flags are still noted).
     bool statusHeld = false;
+    // Cleared when several ports share standard error: no meter is drawn there.
+    bool progressShown = true;
     // X-FLASH page numbers (as the status texts count them) whose clear or write failed, and
     // those whose write was started.
     std::set<int> failedPages;
@@ -50,6 +52,9 @@ class ConsoleEvents final : public IgnoringDeviceEvents {
     // Writes a line to standard error unless quiet; messages (failures) are never silenced.
     void note(const std::string& text) const;
     static void message(const std::string& text);
+    // Lines the calling thread writes to standard error from now on name `port` first (a port
+    // of several worked on at once); empty: none.
+    static void namePort(const std::string& port);
     // Shows the progress of a recording of `samples` rows from now on (unless quiet).
     void beginRecording(int samples);
     // Forgets the time-outs and broken answers seen so far, before the exchanges a command

@@ -12,6 +12,7 @@
 #include "app/ctl/ctl_commands.h"
 #include "app/ctl/exit_status.h"
 #include "app/ctl/help_texts.h"
+#include "app/ctl/port_threads.h"
 #include "app/ctl/progress_meter.h"
 #include "app/ctl/sensor_session.h"
 #include "device/device_events.h"
@@ -35,12 +36,16 @@ const CommandEntry kCommands[] = {
     {"baud", RunBaudCommand},
 };
 
+// The command on the calling thread, with a session of its own put in use there.
 int runCommand(const CommandLine& line) {
     const auto session = std::make_unique<DeviceSession>();
     SessionInUse use(*session);
     ConsoleEvents events(line.quiet     ? Verbosity::Quiet
                          : line.verbose ? Verbosity::Verbose
                                         : Verbosity::Normal);
+    // Several ports share standard error: each line names its port, and no meter is drawn.
+    ConsoleEvents::namePort(line.portLabel);
+    events.progressShown = line.portLabel.empty();
     SetDeviceEvents(&events);
     int status = EXIT_USAGE;
     for (const CommandEntry& c : kCommands) {
@@ -81,5 +86,7 @@ int RunCtl(const std::vector<std::string>& args) {
         !QFileInfo(QString::fromLocal8Bit(line.settingsDir.c_str())).isDir())
         return usageError("--settings-dir " + line.settingsDir + ": no such directory");
     UseSettingsDirectory(line);
+    if (line.ports.size() > 1)
+        return RunOnEveryPort(line, runCommand);
     return runCommand(line);
 }

@@ -24,6 +24,8 @@ constexpr const char* PROGRAM_HELP =
     "                        tcp://HOST:PORT      a serial device server, raw TCP\n"
     "                        rfc2217://HOST:PORT  a serial device server, telnet (RFC 2217)\n"
     "                      default: the port in the window's settings file\n"
+    "                      run, identify and record take it more than once: every port at\n"
+    "                      once, each output line naming its port\n"
     "  --baud RATE         9600, 19200, 38400, 57600 or 115200; default: the window's setting\n"
     "  --quiet             nothing on standard error but what failed\n"
     "  --verbose           also every status text the window would show\n"
@@ -58,7 +60,7 @@ constexpr const char* PROGRAM_HELP =
     "\n"
     "Exit status: 0 success, 2 bad usage, 3 no answer or time-out, 4 wrong or broken answer,\n"
     "5 a file that cannot be read or written, 6 a port that cannot be opened, 130 interrupted\n"
-    "before the command was complete.\n";
+    "before the command was complete. With several ports, the highest of the ports'.\n";
 
 const CommandHelpText kCommandHelp[] = {
     {"ports", "Usage: kvor-ctl ports\n"

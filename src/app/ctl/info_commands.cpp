@@ -6,6 +6,7 @@
 
 #include "app/ctl/ctl_commands.h"
 #include "app/ctl/exit_status.h"
+#include "app/ctl/port_lines.h"
 #include "app/ctl/result_output.h"
 #include "app/ctl/sensor_session.h"
 #include "device/link/com232.h"
@@ -16,25 +17,6 @@
 namespace {
 
 constexpr int MAX_LISTED = 256;
-
-std::string jsonText(const char* text) {
-    std::string out = "\"";
-    for (const char* c = text; *c != '\0'; ++c) {
-        const auto byte = static_cast<unsigned char>(*c);
-        char escaped[8];
-        if (byte == '"' || byte == '\\') {
-            out += '\\';
-            out += *c;
-        } else if (byte < 0x20 || byte >= 0x7F) {
-            // Latin-1 text: each byte is the code point of its character.
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out += *c;
-        }
-    }
-    return out + "\"";
-}
 
 struct Field {
     const char* name;
@@ -55,7 +37,7 @@ std::string identificationText(bool json, bool served, int usbLatencyMs) {
     const bool known = usbLatencyMs >= 0;
     std::string text;
     if (json) {
-        text = "{\"firmware\":" + jsonText(model.szVersion);
+        text = "{\"firmware\":" + JsonString(model.szVersion);
         for (const Field& f : fields)
             text += std::string(",\"") + f.name + "\":" + std::to_string(f.value);
         text += ",\"usb_latency_ms\":" + (known ? std::to_string(usbLatencyMs) : "null");
@@ -124,7 +106,11 @@ int RunIdentifyCommand(const CommandLine& line, ConsoleEvents& events) {
     // Without the hardware description the record would be made of zeros.
     if (!events.hardwareWasDescribed)
         return status;
-    const int written =
-        WriteResult({}, identificationText(line.has("--json"), status == EXIT_DONE, usbLatencyMs));
+    const bool json = line.has("--json");
+    std::string text = identificationText(json, status == EXIT_DONE, usbLatencyMs);
+    if (!line.portLabel.empty())
+        text =
+            json ? PortJsonLines(line.portLabel, text) : PortFieldLines(line.portLabel, text, '\t');
+    const int written = WriteResult({}, text);
     return status != EXIT_DONE ? status : written;
 }

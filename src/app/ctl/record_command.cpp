@@ -8,6 +8,7 @@
 
 #include "app/ctl/ctl_commands.h"
 #include "app/ctl/exit_status.h"
+#include "app/ctl/port_lines.h"
 #include "app/ctl/result_output.h"
 #include "app/ctl/sensor_session.h"
 #include "device/model/acquisition_buffers.h"
@@ -87,6 +88,8 @@ int RunRecordCommand(const CommandLine& line, ConsoleEvents& events) {
     std::string bytes;
     if (!ReadWholeFile(path, bytes))
         return EXIT_FILE;
+    if (!line.portLabel.empty())
+        bytes = PortFieldLines(line.portLabel, bytes, '\t');
     const int written = WriteResult({}, bytes);
     return status != EXIT_DONE ? status : written;
 }

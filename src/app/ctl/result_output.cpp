@@ -2,9 +2,11 @@
 // Writing a command's result to standard output or to a file.
 #include "app/ctl/result_output.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include <QFile>
 #include <QSaveFile>
@@ -15,11 +17,14 @@
 
 namespace {
 
-// Standard output is one stream for the whole process.
-bool readerGone = false;
-bool failureReported = false;
+// Standard output is one stream for the whole process, also when several ports write to it
+// from threads of their own: one result goes out whole before the next.
+std::mutex outputLock;
+std::atomic<bool> readerGone{false};
+bool failureReported = false; // under outputLock
 
 int writeStandardOutput(const std::string& bytes) {
+    const std::lock_guard<std::mutex> lock(outputLock);
     if (readerGone)
         return EXIT_DONE;
     errno = 0;

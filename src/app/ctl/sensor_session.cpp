@@ -19,6 +19,10 @@
 
 namespace {
 
+// The COM number this thread opens a device path under: PATH_PORT, or another one for each
+// port when several are worked on at once.
+thread_local unsigned short pathPort = PATH_PORT;
+
 // rs232port and rs232baudrate from the command line, else from the window's settings file.
 int choosePort(const CommandLine& line) {
     char directory[MAX_PATHNAME_LEN] = "";
@@ -43,11 +47,12 @@ int choosePort(const CommandLine& line) {
         sensorLink().rs232port = static_cast<unsigned short>(port.number);
         return EXIT_DONE;
     }
-    if (SetProcessComPortDevice(PATH_PORT, port.device.c_str()) != 0) {
+    pathPort = line.pathPort != 0 ? line.pathPort : PATH_PORT;
+    if (SetProcessComPortDevice(pathPort, port.device.c_str()) != 0) {
         ConsoleEvents::message("bad port " + line.port);
         return EXIT_USAGE;
     }
-    sensorLink().rs232port = PATH_PORT;
+    sensorLink().rs232port = pathPort;
     return EXIT_DONE;
 }
 
@@ -56,7 +61,7 @@ std::string portName(unsigned short port) {
     const std::string number = "COM" + std::to_string(port);
     if (ComPortDevice(port, device, sizeof device) != 0)
         return number;
-    return port == PATH_PORT ? std::string(device) : number + " (" + device + ")";
+    return port == pathPort ? std::string(device) : number + " (" + device + ")";
 }
 
 int identificationStatus(const ConsoleEvents& events) {

@@ -6,7 +6,8 @@
 #include "app/ctl/command_line.h"
 #include "app/ctl/console_events.h"
 
-// The COM number a device path given on the command line is opened under.
+// The COM number a device path given on the command line is opened under (the first of
+// several; the next ones count down, CommandLine::pathPort).
 inline constexpr unsigned short PATH_PORT = 255;
 
 // Points the settings directory at --settings-dir when given.

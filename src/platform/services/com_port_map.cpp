@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include <QDir>
@@ -29,10 +31,20 @@ constexpr const char* DEFAULT_BY_ID_DIRECTORY = "/dev/serial/by-id";
 
 QString byIdDirectory = QString::fromLatin1(DEFAULT_BY_ID_DIRECTORY);
 
-// Devices named for this process only, by COM number.
+// Devices named for this process only, by COM number. Threads that each use a port of their
+// own name and look up their devices at the same time, hence the lock.
+std::mutex processDevicesLock;
 std::map<int, std::string>& processDevices() {
     static std::map<int, std::string> devices;
     return devices;
+}
+
+std::optional<std::string> processDevice(int port) {
+    const std::lock_guard<std::mutex> lock(processDevicesLock);
+    const auto named = processDevices().find(port);
+    if (named == processDevices().end())
+        return std::nullopt;
+    return named->second;
 }
 
 bool acceptedDevice(const char* device) {
@@ -131,8 +143,8 @@ int ComPortDevice(int port, char* device, std::size_t size) {
     if (device == nullptr || size == 0)
         return RS232_INVALID_PARAMETER;
     device[0] = '\0';
-    if (const auto named = processDevices().find(port); named != processDevices().end())
-        return copyText(named->second, device, size) ? 0 : RS232_INVALID_PARAMETER;
+    if (const std::optional<std::string> named = processDevice(port))
+        return copyText(*named, device, size) ? 0 : RS232_INVALID_PARAMETER;
 #ifdef Q_OS_WIN
     // The Win32 device namespace reaches COM10 and above too.
     const std::string path = "\\\\.\\COM" + std::to_string(port);
@@ -183,13 +195,13 @@ int SetComPortDevice(int port, const char* device) {
 int SetProcessComPortDevice(int port, const char* device) {
     if (!validPort(port))
         return RS232_INVALID_PORT_NUMBER;
-    if (device == nullptr) {
-        processDevices().erase(port);
-        return 0;
-    }
-    if (!acceptedDevice(device))
+    if (device != nullptr && !acceptedDevice(device))
         return RS232_INVALID_PARAMETER;
-    processDevices()[port] = device;
+    const std::lock_guard<std::mutex> lock(processDevicesLock);
+    if (device == nullptr)
+        processDevices().erase(port);
+    else
+        processDevices()[port] = device;
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 #include "platform/services/event_loop.h"
@@ -17,15 +18,25 @@ namespace {
 // armed timer WaitForMoreEvents would block until the next user or serial event.
 constexpr int WAKE_INTERVAL_MS = 2;
 
+bool onApplicationThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && app->thread() == QThread::currentThread();
+}
+
+// Timers belong to the thread that processes events. The application thread's live as long as
+// the application object; another thread's (a port's own thread in kvor-ctl) go with it.
 QTimer* newPreciseTimer(bool singleShot) {
-    auto* t = new QTimer(QCoreApplication::instance());
+    const bool applicationThread = onApplicationThread();
+    auto* t = new QTimer(applicationThread ? QCoreApplication::instance() : nullptr);
     t->setSingleShot(singleShot);
     t->setTimerType(Qt::PreciseTimer);
+    if (!applicationThread && QThread::currentThread() != nullptr)
+        QObject::connect(QThread::currentThread(), &QThread::finished, t, &QObject::deleteLater);
     return t;
 }
 
 QTimer* wakeTimer() {
-    static QTimer* timer = [] {
+    thread_local QTimer* timer = [] {
         QTimer* t = newPreciseTimer(false);
         t->setInterval(WAKE_INTERVAL_MS);
         return t;
@@ -35,7 +46,7 @@ QTimer* wakeTimer() {
 
 // Ends the sleep of ProcessSystemEventsFor at its time-out.
 QTimer* deadlineTimer() {
-    static QTimer* timer = newPreciseTimer(true);
+    thread_local QTimer* timer = newPreciseTimer(true);
     return timer;
 }
 
@@ -46,8 +57,10 @@ int quitCode = 0;
 
 platform::EventProcessingHook processingHook = nullptr;
 
+// The hook paces the window's repaints: events processed on any other thread are none of its
+// business.
 void tellProcessingHook(bool longOperation) {
-    if (processingHook)
+    if (processingHook && onApplicationThread())
         processingHook(longOperation);
 }
 

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The event loop and event processing: what the long operations call to keep the window (and
 // the serial notifications) alive. Usable without any panel service.
+//
+// ProcessSystemEvents and ProcessSystemEventsFor work on the calling thread's events: on the
+// application thread, or on a QThread of its own (each has its own event dispatcher and gets
+// its own wake and time-out timers). RunUserInterface and the quit belong to the application
+// thread.
 #pragma once
 
 int RunUserInterface();

@@ -1,18 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The signal handler only raises a flag; a timer on the event-processing thread looks at it and
-// calls the front-end, since nothing else may be done inside a signal handler.
+// The signal handler only raises a flag; a timer on each event-processing thread that installed
+// a handler looks at it and calls that thread's front-end, since nothing else may be done inside
+// a signal handler.
 #include "platform/services/interrupt_request.h"
 
+#include <atomic>
 #include <csignal>
+#include <mutex>
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
+// Lock-free, so the signal handler may set it; every thread reads it.
+std::atomic<int> interrupted{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 // How often the flag is looked at: well inside the time a user waits for a reaction.
 constexpr int POLL_MS = 20;
+
+// The handlers installed on all threads: the signal's disposition follows their number.
+std::mutex installedLock;
+int installed = 0;
 
 struct InterruptWatch {
     void (*callback)() = nullptr;
@@ -20,47 +30,75 @@ struct InterruptWatch {
     bool reported = false;
 };
 
+// One per thread: the timer and the callback belong to the thread that installed them.
 InterruptWatch& watch() {
-    static InterruptWatch w;
+    thread_local InterruptWatch w;
     return w;
 }
 
 extern "C" void onSignal(int) {
-    interrupted = 1;
+    interrupted.store(1);
     // A second interrupt must still end a program that does not stop.
     std::signal(SIGINT, SIG_DFL);
 }
 
 void lookAtFlag() {
     InterruptWatch& w = watch();
-    if (interrupted == 0 || w.reported || w.callback == nullptr)
+    if (interrupted.load() == 0 || w.reported || w.callback == nullptr)
         return;
     w.reported = true;
     w.callback();
+}
+
+// The application thread's timer lives as long as the application object; another thread's
+// goes with its thread.
+QTimer* newWatchTimer() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr)
+        return nullptr;
+    const bool applicationThread = app->thread() == QThread::currentThread();
+    auto* timer = new QTimer(applicationThread ? app : nullptr);
+    QObject::connect(timer, &QTimer::timeout, lookAtFlag);
+    if (!applicationThread)
+        QObject::connect(QThread::currentThread(), &QThread::finished, timer,
+                         &QObject::deleteLater);
+    return timer;
+}
+
+void removeHandler(InterruptWatch& w) {
+    const std::lock_guard<std::mutex> lock(installedLock);
+    if (w.callback != nullptr && --installed == 0)
+        std::signal(SIGINT, SIG_DFL);
+    w.callback = nullptr;
+    if (w.timer != nullptr)
+        w.timer->stop();
+}
+
+void addHandler(InterruptWatch& w, void (*onInterrupt)()) {
+    const std::lock_guard<std::mutex> lock(installedLock);
+    if (w.callback == nullptr && installed++ == 0) {
+        interrupted.store(0);
+        std::signal(SIGINT, onSignal);
+    }
+    w.callback = onInterrupt;
+    w.reported = false;
 }
 
 } // namespace
 
 void InstallInterruptHandler(void (*onInterrupt)()) {
     InterruptWatch& w = watch();
-    w.callback = onInterrupt;
     if (onInterrupt == nullptr) {
-        std::signal(SIGINT, SIG_DFL);
-        if (w.timer != nullptr)
-            w.timer->stop();
+        removeHandler(w);
         return;
     }
-    w.reported = false;
-    interrupted = 0;
-    if (w.timer == nullptr && QCoreApplication::instance() != nullptr) {
-        w.timer = new QTimer(QCoreApplication::instance());
-        QObject::connect(w.timer, &QTimer::timeout, lookAtFlag);
-    }
+    addHandler(w, onInterrupt);
+    if (w.timer == nullptr)
+        w.timer = newWatchTimer();
     if (w.timer != nullptr)
         w.timer->start(POLL_MS);
-    std::signal(SIGINT, onSignal);
 }
 
 int InterruptRequested() {
-    return interrupted != 0 ? 1 : 0;
+    return interrupted.load() != 0 ? 1 : 0;
 }

@@ -3,9 +3,12 @@
 // event-processing thread, where a long operation can end cleanly instead of being killed.
 #pragma once
 
-// From now on the first interrupt calls `onInterrupt` from inside event processing (within a
-// few milliseconds); a second one ends the process as the system's default does. A null
-// callback restores the default at once and keeps what InterruptRequested says.
+// From now on the first interrupt calls `onInterrupt` from inside the calling thread's event
+// processing (within a few milliseconds); a second one ends the process as the system's default
+// does. Each thread that processes events (a port's own thread in kvor-ctl) installs its own
+// handler, and one interrupt reaches every installed one, each on its thread. A null callback
+// removes the calling thread's handler; the system's default comes back with the last one
+// removed, and InterruptRequested keeps what it says.
 void InstallInterruptHandler(void (*onInterrupt)());
-// 1 once an interrupt arrived since a handler was last installed.
+// 1 once an interrupt arrived since a handler was installed while none was.
 int InterruptRequested();

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -32,6 +33,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPointer>
+#include <QThread>
 
 #include "platform/services/com_line.h"
 #include "platform/services/com_port_map.h"
@@ -62,6 +64,9 @@ struct ComPort {
     int eventMask = 0;
     int notifyCount = 0;
     void* callbackData = nullptr;
+    // callbackData while a receive callback is installed on the open port, else null: read by
+    // any thread (GetComCallbackData), written by the port's own.
+    std::atomic<void*> servedData{nullptr};
     // Set by SetComWakeCount; 0 when no wait asked for one.
     int waitWakeCount = 0;
     bool inCallback = false;
@@ -73,9 +78,15 @@ struct ComPort {
     bool recheckPosted = false;
 };
 
+// Each port is used on one thread at a time: the thread that opened it, where its line object
+// lives and its receive callback runs. Threads that use different ports share no entry.
 std::array<ComPort, LAST_PORT + 1> ports; // index 0 unused
-// The line monitor's view of the traffic, when one listens.
-ComTap* tap = nullptr;
+// The line monitor's view of the traffic, when one listens; called on the thread of the port.
+std::atomic<ComTap*> installedTap{nullptr};
+
+ComTap* tap() {
+    return installedTap.load(std::memory_order_acquire);
+}
 // The most a flush shows the monitor of the bytes it discards.
 constexpr int FLUSH_SHOWN_BYTES = 4096;
 
@@ -105,6 +116,7 @@ void removeCallback(ComPort& p) {
     p.eventMask = 0;
     p.notifyCount = 0;
     p.callbackData = nullptr;
+    p.servedData.store(nullptr);
     applyWakeCount(p);
 }
 
@@ -135,14 +147,15 @@ class BlockingCall {
 
 void onReadyRead(int port);
 
-// Looks at the queue again from the event loop, where the callback may run.
+// Looks at the queue again from the event loop of the port's thread, where the callback may
+// run. A line deleted before then takes the call with it; its successor starts afresh.
 void postRecheck(int port) {
     ComPort& p = ports[port];
-    if (p.recheckPosted || QCoreApplication::instance() == nullptr)
+    if (p.recheckPosted || p.line == nullptr)
         return;
     p.recheckPosted = true;
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
+        p.line.data(),
         [port] {
             ports[port].recheckPosted = false;
             onReadyRead(port);
@@ -186,13 +199,13 @@ void onLineFailed(int port) {
     // Closing at once also stops the flood of read errors a dropped serial line raises.
     p.lineError = RS232_UNKNOWN_IO_ERROR;
     closePort(p);
-    if (tap != nullptr)
-        tap->comClosed(port, true);
+    if (ComTap* t = tap())
+        t->comClosed(port, true);
 }
 
 // Tells the tap which bytes a flush is about to discard: they are read out first, which
 // discards them just the same.
-void showFlushedInput(int port, platform::ComLine& line) {
+void showFlushedInput(ComTap& t, int port, platform::ComLine& line) {
     // Bytes not announced yet are counted, not shown: taking them in here could pull them from
     // under a readiness the line was already told of.
     const qint64 total = line.queuedBytes();
@@ -200,19 +213,36 @@ void showFlushedInput(int port, platform::ComLine& line) {
         return;
     char bytes[FLUSH_SHOWN_BYTES];
     const qint64 count = line.read(bytes, std::min<qint64>(total, FLUSH_SHOWN_BYTES));
-    tap->comInputFlushed(port, bytes, static_cast<int>(std::max<qint64>(count, 0)),
-                         static_cast<int>(total));
+    t.comInputFlushed(port, bytes, static_cast<int>(std::max<qint64>(count, 0)),
+                      static_cast<int>(total));
 }
 
-// The line object of `port` for an open of kind `Line`: the one it has when that is of this
-// kind, else a new one.
+bool onApplicationThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && app->thread() == QThread::currentThread();
+}
+
+// A new line object on the calling thread: the application's lives as long as the application
+// object; another thread's (a port's own thread in kvor-ctl) is deleted when its thread ends.
+template <typename Line> Line* newLine() {
+    const bool applicationThread = onApplicationThread();
+    auto* line = new Line(applicationThread ? QCoreApplication::instance() : nullptr);
+    if (!applicationThread && QThread::currentThread() != nullptr)
+        QObject::connect(QThread::currentThread(), &QThread::finished, line, &QObject::deleteLater);
+    return line;
+}
+
+// The line object of `port` for an open of kind `Line` on the calling thread: the one it has
+// when that is of this kind and lives on this thread, else a new one.
 template <typename Line> Line& lineOfKind(int port) {
     ComPort& p = ports[port];
-    if (auto* line = qobject_cast<Line*>(p.line.data()))
-        return *line;
+    auto* kept = qobject_cast<Line*>(p.line.data());
+    if (kept != nullptr && kept->thread() == QThread::currentThread())
+        return *kept;
     if (p.line != nullptr)
         p.line->deleteLater();
-    auto* line = new Line(QCoreApplication::instance());
+    p.recheckPosted = false;
+    auto* line = newLine<Line>();
     QObject::connect(line, &platform::ComLine::readyRead, line, [port] { onReadyRead(port); });
     QObject::connect(line, &platform::ComLine::failed, line, [port] { onLineFailed(port); });
     p.line = line;
@@ -305,8 +335,8 @@ int OpenComConfig(int port, const char* deviceName, long baudRate, int parity, i
     p.timeoutSeconds = DEFAULT_TIMEOUT_SECONDS;
     p.waitWakeCount = 0;
     removeCallback(p);
-    if (tap != nullptr)
-        tap->comOpened(port, p.device.c_str());
+    if (ComTap* t = tap())
+        t->comOpened(port, p.device.c_str());
     return 0;
 }
 
@@ -345,8 +375,8 @@ int GetComLowLatency(int port) {
 int CloseCom(int port) {
     return onOpenPort(port, [&](ComPort& p) -> int {
         closePort(p);
-        if (tap != nullptr)
-            tap->comClosed(port, false);
+        if (ComTap* t = tap())
+            t->comClosed(port, false);
         return 0;
     });
 }
@@ -364,8 +394,8 @@ int ComWrt(int port, const char* buffer, int count) {
         if (!isOpen(p))
             return RS232_PORT_NOT_OPEN;
         const int written = pending >= count ? 0 : count - static_cast<int>(pending);
-        if (tap != nullptr && written > 0)
-            tap->comWritten(port, buffer, written);
+        if (ComTap* t = tap(); t != nullptr && written > 0)
+            t->comWritten(port, buffer, written);
         return written;
     });
 }
@@ -394,8 +424,8 @@ int ComRd(int port, char* buffer, int count) {
         applyWakeCount(p);
         if (received == 0 && !isOpen(p))
             return RS232_PORT_NOT_OPEN;
-        if (tap != nullptr && received > 0)
-            tap->comRead(port, buffer, static_cast<int>(received));
+        if (ComTap* t = tap(); t != nullptr && received > 0)
+            t->comRead(port, buffer, static_cast<int>(received));
         return static_cast<int>(received);
     });
 }
@@ -407,8 +437,8 @@ int GetInQLen(int port) {
 
 int FlushInQ(int port) {
     return onOpenPort(port, [&](ComPort& p) -> int {
-        if (tap != nullptr)
-            showFlushedInput(port, *p.line);
+        if (ComTap* t = tap())
+            showFlushedInput(*t, port, *p.line);
         // Both the line object's buffer and the driver's queue or the socket's.
         p.line->clearInput();
         ++p.queueChanges;
@@ -455,6 +485,7 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharac
         p.eventMask = eventMask;
         p.notifyCount = notifyCount;
         p.callbackData = callbackData;
+        p.servedData.store(callbackData);
         applyWakeCount(p);
         // Bytes queued already are reported from the event loop, never from inside this call.
         postRecheck(port);
@@ -465,8 +496,9 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharac
 void* GetComCallbackData(int port) {
     if (!validPort(port))
         return nullptr;
-    const ComPort& p = ports[port];
-    return isOpen(p) && p.callback != nullptr ? p.callbackData : nullptr;
+    // Cleared with the callback, which every close removes; this thread may not look at a line
+    // another thread uses.
+    return ports[port].servedData.load();
 }
 
 int SetComWakeCount(int port, int count) {
@@ -491,7 +523,7 @@ int GetComDevice(int port, char* device, std::size_t size) {
 }
 
 void SetComTap(ComTap* newTap) {
-    tap = newTap;
+    installedTap.store(newTap, std::memory_order_release);
 }
 
 int GetComLineError(int port) {

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Serial-port services on COM port numbers 1..255, with negative error codes for every failure.
-// All calls come from the user-interface thread; the receive callback runs there too, inside
-// RunUserInterface or ProcessSystemEvents.
+// All calls for a port come from one thread, the one that opened it: the user-interface thread,
+// or a QThread of its own (kvor-ctl runs one per port). The receive callback runs on that
+// thread, inside RunUserInterface or ProcessSystemEvents. Threads that use different port
+// numbers may call at the same time; two threads never use the same port. A line object made
+// on a thread other than the application's is deleted when that thread ends.
 //
 // A port is a local serial device, or a serial port on a device server that the port map
 // names as "tcp://HOST:PORT" or "rfc2217://HOST:PORT" (com_port_map.h). Both kinds take the
@@ -111,7 +114,8 @@ int GetComLineError(int port);
 int ComDeviceReady(const char* device);
 
 // Sees the traffic of every port as it passes these services, for a line monitor. While none
-// is installed (the default) the services only test a pointer.
+// is installed (the default) the services only test a pointer. It is called on the thread that
+// uses the port; a tap that serves ports used on several threads guards its own state.
 class ComTap {
   public:
     virtual ~ComTap() = default;
