@@ -1,26 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The Python module kvor against the virtual controller (kvor-sim on a pty, no pacing)."""
-import os
-import subprocess
-
 import numpy
 import pytest
 
 import kvor
-
-SIM = os.environ.get("KVOR_SIM", "kvor-sim")
-
-
-@pytest.fixture
-def controller(request):
-    """kvor-sim with the test's extra options; yields its device path."""
-    options = getattr(request, "param", [])
-    sim = subprocess.Popen([SIM, "--baud-pace", "off", *options], stdout=subprocess.PIPE, text=True)
-    try:
-        yield sim.stdout.readline().strip()
-    finally:
-        sim.terminate()
-        sim.wait(timeout=10)
 
 
 def test_identify_names_the_firmware(controller):
