@@ -54,6 +54,22 @@ struct Frame {
 
 using FrameCallback = std::function<void(const Frame&)>;
 
+// The two CCD video profiles of one VIDEO cycle: the intensity at 128 points spread evenly
+// over the line, in the converter's units (0..Identification::adcMax).
+struct VideoProfiles {
+    std::vector<double> x;             // each point's place on the line, in the line's units
+    std::vector<std::uint16_t> master; // MASTER (channel A)
+    std::vector<std::uint16_t> slave;  // SLAVE (channel B)
+};
+
+// The 256-scan buffers of DATA: one entry per scan of the last 256, oldest first.
+struct ScanBuffers {
+    bool raw = false;
+    std::vector<std::uint16_t> master; // raw: the MASTER positions; empty otherwise
+    std::vector<std::uint16_t> slave;  // raw: the SLAVE positions; empty otherwise
+    std::vector<std::uint16_t> value;  // normalised: the measured values; empty when raw
+};
+
 // Where the parameter blocks are read from and written to.
 enum class Memory { Ram, Eeprom };
 
@@ -111,6 +127,22 @@ class Sensor {
     void runFor(double seconds, const FrameCallback& callback);
     // Ends a run at its next safe point; for use from a frame callback.
     void stop();
+
+    // Runs VIDEO for one cycle and returns the profiles it stored. NoAnswerError or
+    // WrongAnswerError when no profile came.
+    VideoProfiles video();
+    // Runs DATA once: the raw buffers (MASTER and SLAVE positions) when `raw`, else the
+    // normalised one (the measured values). NoAnswerError or WrongAnswerError when they did not
+    // come.
+    ScanBuffers data(bool raw = false);
+
+    // Teaches the new set-point with the PARA0 block as the sensor holds it, then reads the three
+    // blocks back from RAM, as the window's TEACH button does. NoAnswerError when the teach
+    // command was not answered, NoAnswerError or WrongAnswerError when a block did not come back.
+    void teach();
+    // Resets the sensor's analog maxima and minima (the window's RESET button); NoAnswerError
+    // or WrongAnswerError when the controller did not confirm it.
+    void resetMaxMin();
 
     // Reads the three parameter blocks (and both calibration headers) from RAM or EEPROM.
     Parameters readParameters(Memory from);

@@ -148,6 +148,78 @@ TEST(Sensor, RunFor_EndsAfterTheTimeWithFrames) {
     EXPECT_LT(times.front(), 0.3);
 }
 
+// The profiles VIDEO returns are those the controller sent at its latest scan: MASTER and
+// SLAVE each around its own line position, not swapped, not shifted.
+TEST(Sensor, Video_ReturnsBothProfilesTheControllerSent) {
+    Controller controller(12);
+    kvor::Sensor sensor(controller.path());
+    const kvor::VideoProfiles profiles = sensor.video();
+    const kvorsim::Variant variant;
+    const std::int64_t scan = controller.scan();
+    const kvorsim::Measurement m = controller.measurementOfScan(scan);
+    const kvorsim::LineModel line(controller.seed);
+    const kvorsim::VideoProfile master = line.videoProfile(kvorsim::Channel::Master, scan, m.aval,
+                                                           variant.ccdVirtPixel, variant.adcMax);
+    const kvorsim::VideoProfile slave = line.videoProfile(kvorsim::Channel::Slave, scan, m.bval,
+                                                          variant.ccdVirtPixel, variant.adcMax);
+    ASSERT_EQ(profiles.x.size(), std::size_t{kvorsim::VIDEO_SAMPLES});
+    EXPECT_EQ(profiles.master, std::vector<std::uint16_t>(master.begin(), master.end()));
+    EXPECT_EQ(profiles.slave, std::vector<std::uint16_t>(slave.begin(), slave.end()));
+    EXPECT_NE(profiles.master, profiles.slave);
+    EXPECT_EQ(profiles.x.front(), 0.0);
+    EXPECT_GT(profiles.x.back(), profiles.x.front());
+}
+
+// DATA returns the last 256 scans, oldest first: raw as both positions, normalised as the
+// measured values.
+TEST(Sensor, Data_ReturnsTheLastScansTheControllerSent) {
+    Controller controller(13);
+    kvor::Sensor sensor(controller.path());
+    for (const bool raw : {true, false}) {
+        SCOPED_TRACE(raw ? "raw" : "normalised");
+        const kvor::ScanBuffers buffers = sensor.data(raw);
+        const std::int64_t last = controller.scan();
+        std::vector<std::uint16_t> master, slave, value;
+        for (std::int64_t scan = last - 255; scan <= last; ++scan) {
+            const kvorsim::Measurement m = controller.measurementOfScan(scan);
+            master.push_back(m.aval);
+            slave.push_back(m.bval);
+            value.push_back(m.mvalue);
+        }
+        EXPECT_EQ(buffers.raw, raw);
+        EXPECT_EQ(buffers.master, raw ? master : std::vector<std::uint16_t>{});
+        EXPECT_EQ(buffers.slave, raw ? slave : std::vector<std::uint16_t>{});
+        EXPECT_EQ(buffers.value, raw ? std::vector<std::uint16_t>{} : value);
+    }
+}
+
+// TEACH makes the controller take its current positions as the set-points; the sensor reads
+// the blocks back, so the next read shows them.
+TEST(Sensor, Teach_SetsThePositionsAsTeachValues) {
+    Controller controller(14, 1111);
+    kvor::Sensor sensor(controller.path());
+    sensor.teach();
+    const kvorsim::Measurement m = controller.measurement();
+    ASSERT_NE(m.aval, 1111);
+    EXPECT_EQ(controller.ramWord(kvorsim::BLOCK_MASTER, kvorsim::PX_TEACH_VALUE), m.aval);
+    const kvor::Parameters read = sensor.readParameters(kvor::Memory::Ram);
+    EXPECT_EQ(read.word(kvorsim::BLOCK_MASTER, kvorsim::PX_TEACH_VALUE), m.aval);
+    EXPECT_EQ(read.word(kvorsim::BLOCK_SLAVE, kvorsim::PX_TEACH_VALUE), m.bval);
+}
+
+// After the reset the analog maximum and minimum start again from the next frame's value.
+TEST(Sensor, ResetMaxMin_StartsTheAnalogExtremesAgain) {
+    Controller controller(15);
+    kvor::Sensor sensor(controller.path());
+    kvor::Frame last;
+    sensor.run(20, [&](const kvor::Frame& f) { last = f; });
+    ASSERT_LT(last.min, last.max) << "twenty frames of one value: the reset would not show";
+    sensor.resetMaxMin();
+    sensor.run(1, [&](const kvor::Frame& f) { last = f; });
+    EXPECT_EQ(last.max, last.value);
+    EXPECT_EQ(last.min, last.value);
+}
+
 // A controller whose firmware is older than the library serves opens and tells what it is,
 // but the calls that need a served controller refuse it.
 TEST(Sensor, OlderFirmware_IdentifiesButRefusesRunAndParameters) {
@@ -158,6 +230,10 @@ TEST(Sensor, OlderFirmware_IdentifiesButRefusesRunAndParameters) {
     EXPECT_EQ(id.softwareVersion, 200u);
     EXPECT_THROW(sensor.run(1, nullptr), kvor::WrongAnswerError);
     EXPECT_THROW(sensor.readParameters(kvor::Memory::Ram), kvor::WrongAnswerError);
+    EXPECT_THROW(sensor.video(), kvor::WrongAnswerError);
+    EXPECT_THROW(sensor.data(true), kvor::WrongAnswerError);
+    EXPECT_THROW(sensor.teach(), kvor::WrongAnswerError);
+    EXPECT_THROW(sensor.resetMaxMin(), kvor::WrongAnswerError);
 }
 
 // Two sensors open at once, used in turn: every frame and every parameter block comes from
@@ -175,6 +251,15 @@ TEST(Sensor, TwoSensorsAtOnce_EachTalksToItsOwnController) {
     }
     EXPECT_EQ(sa.readParameters(kvor::Memory::Ram).word(1, kvorsim::PX_TEACH_VALUE), 1111);
     EXPECT_EQ(sb.readParameters(kvor::Memory::Ram).word(1, kvorsim::PX_TEACH_VALUE), 2222);
+    // Each sensor's profiles are those of its own controller's line.
+    const kvor::VideoProfiles pa = sa.video();
+    const kvor::VideoProfiles pb = sb.video();
+    const kvorsim::Variant variant;
+    const kvorsim::VideoProfile expectedA = kvorsim::LineModel(a.seed).videoProfile(
+        kvorsim::Channel::Master, a.scan(), a.measurementOfScan(a.scan()).aval,
+        variant.ccdVirtPixel, variant.adcMax);
+    EXPECT_EQ(pa.master, std::vector<std::uint16_t>(expectedA.begin(), expectedA.end()));
+    EXPECT_NE(pa.master, pb.master);
 }
 
 // Parameters read from RAM, saved to the parameter file and loaded again are the same words;

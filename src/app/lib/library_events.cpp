@@ -29,6 +29,16 @@ void LibraryEvents::betweenExchanges() {
         onBetweenExchanges();
 }
 
+void LibraryEvents::videoProfilesStored() {
+    if (onProfiles)
+        onProfiles();
+}
+
+void LibraryEvents::scanBuffersStored(bool) {
+    if (onScans)
+        onScans();
+}
+
 void LibraryEvents::answerTimedOut(unsigned short, int wrongFrames, int bytesQueued) {
     badAnswerSeen = badAnswerSeen || wrongFrames > 0 || bytesQueued > 0;
     timeoutSeen = true;

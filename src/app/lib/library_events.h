@@ -14,6 +14,9 @@ class LibraryEvents final : public IgnoringDeviceEvents {
     // Called for each measurement frame RUN took, and between two exchanges of a mode.
     std::function<void()> onFrame;
     std::function<void()> onBetweenExchanges;
+    // Called when VIDEO stored both profiles, and when DATA stored its buffers.
+    std::function<void()> onProfiles;
+    std::function<void()> onScans;
 
     bool timeoutSeen = false;
     // A wait ran out after the controller sent something that was not the answer.
@@ -35,5 +38,7 @@ class LibraryEvents final : public IgnoringDeviceEvents {
     void parametersRead() override { parametersWereRead = true; }
     void measurementFrameTaken() override;
     void betweenExchanges() override;
+    void videoProfilesStored() override;
+    void scanBuffersStored(bool) override;
     void answerTimedOut(unsigned short command, int wrongFrames, int bytesQueued) override;
 };

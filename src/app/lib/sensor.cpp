@@ -3,7 +3,10 @@
 // duration and runs the device routines the window's buttons and kvor-ctl's commands run.
 #include "kvor/sensor.h"
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
+#include <iterator>
 
 #include "app/lib/core_application.h"
 #include "app/lib/library_events.h"
@@ -11,6 +14,7 @@
 #include "device/acquisition/acquisition_modes.h"
 #include "device/device_session.h"
 #include "device/link/baud_rate_change.h"
+#include "device/model/acquisition_buffers.h"
 #include "device/model/display_rules.h"
 #include "device/model/identification.h"
 #include "device/model/parameter_defaults.h"
@@ -50,6 +54,30 @@ Frame frameOfModel(double seconds) {
     frame.min = model.anaMin;
     frame.time_s = seconds;
     return frame;
+}
+
+VideoProfiles profilesOfBuffers() {
+    const Acquisition& buffers = acquisition();
+
+    VideoProfiles profiles;
+    profiles.x.assign(std::begin(buffers.xArray128), std::end(buffers.xArray128));
+    profiles.master.assign(buffers.adcbufA, buffers.adcbufA + MAXPOINT);
+    profiles.slave.assign(buffers.adcbufB, buffers.adcbufB + MAXPOINT);
+    return profiles;
+}
+
+ScanBuffers scansOfBuffers(bool raw) {
+    const Acquisition& buffers = acquisition();
+
+    ScanBuffers scans;
+    scans.raw = raw;
+    if (raw) {
+        scans.master.assign(std::begin(buffers.mvalBUFA), std::end(buffers.mvalBUFA));
+        scans.slave.assign(std::begin(buffers.mvalBUFB), std::end(buffers.mvalBUFB));
+    } else {
+        scans.value.assign(std::begin(buffers.mvalBUFAB), std::end(buffers.mvalBUFAB));
+    }
+    return scans;
 }
 
 Identification identificationOfModel(bool served) {
@@ -189,6 +217,59 @@ struct Sensor::Impl {
         if (acquisition().stop_flag != 1)
             fail("RUN ended: the controller stopped answering");
     }
+
+    VideoProfiles video() {
+        requireServed();
+        events.forget();
+        Acquisition& buffers = acquisition();
+        std::fill(std::begin(buffers.adcbufA), std::end(buffers.adcbufA), 0);
+        std::fill(std::begin(buffers.adcbufB), std::end(buffers.adcbufB), 0);
+        bool stored = false;
+        // One pair of profiles is all: the mode ends after the cycle that stored it.
+        events.onProfiles = [&] {
+            stored = true;
+            acquisition().stop_flag = 1;
+        };
+        PushVIDEO();
+        events.onProfiles = nullptr;
+        if (!stored)
+            fail("VIDEO: no profile came");
+        return profilesOfBuffers();
+    }
+
+    ScanBuffers data(bool raw) {
+        requireServed();
+        events.forget();
+        bool stored = false;
+        events.onScans = [&] { stored = true; };
+        PushDATA(raw ? 0 : 1);
+        events.onScans = nullptr;
+        if (!stored)
+            fail("DATA: the buffers did not come");
+        return scansOfBuffers(raw);
+    }
+
+    void teach() {
+        requireServed();
+        // TEACH sends PARA0 as the window's panels hold it: with the display rules applied.
+        ApplyDisplayRules();
+        events.forget();
+        const int taught = PushTEACH();
+        if (taught == 1)
+            return;
+        const std::string status = session.status.szStatus;
+        if (taught < 0)
+            throw NoAnswerError("TEACH failed: " + status, status);
+        fail("TEACH failed");
+    }
+
+    void resetMaxMin() {
+        requireServed();
+        events.forget();
+        ResetMaxMin();
+        if (std::strcmp(session.status.szStatus, "Reset Max/Min OK!") != 0)
+            fail("RESET failed");
+    }
 };
 
 Sensor::Sensor(const std::string& port, int baud) : impl_(std::make_unique<Impl>()) {
@@ -226,6 +307,26 @@ void Sensor::runFor(double seconds, const FrameCallback& callback) {
 
 void Sensor::stop() {
     impl_->session.acquisition.stop_flag = 1;
+}
+
+VideoProfiles Sensor::video() {
+    SessionInUse use(impl_->session);
+    return impl_->video();
+}
+
+ScanBuffers Sensor::data(bool raw) {
+    SessionInUse use(impl_->session);
+    return impl_->data(raw);
+}
+
+void Sensor::teach() {
+    SessionInUse use(impl_->session);
+    impl_->teach();
+}
+
+void Sensor::resetMaxMin() {
+    SessionInUse use(impl_->session);
+    impl_->resetMaxMin();
 }
 
 Parameters Sensor::readParameters(Memory from) {

@@ -1,25 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The Python module kvor against the virtual controller (kvor-sim on a pty, no pacing)."""
-import os
-import subprocess
-
+import numpy
 import pytest
 
 import kvor
-
-SIM = os.environ.get("KVOR_SIM", "kvor-sim")
-
-
-@pytest.fixture
-def controller(request):
-    """kvor-sim with the test's extra options; yields its device path."""
-    options = getattr(request, "param", [])
-    sim = subprocess.Popen([SIM, "--baud-pace", "off", *options], stdout=subprocess.PIPE, text=True)
-    try:
-        yield sim.stdout.readline().strip()
-    finally:
-        sim.terminate()
-        sim.wait(timeout=10)
 
 
 def test_identify_names_the_firmware(controller):
@@ -48,6 +32,100 @@ def test_run_seconds_ends_with_frames(controller):
         frames = s.run(seconds=0.3, callback=seen.append)
     assert frames and len(seen) == len(frames)
     assert frames[0].time_s < 0.3
+
+
+def test_video_gives_two_profiles_of_128_samples(controller):
+    with kvor.Sensor(controller, baud=19200) as s:
+        adc_max = s.identify().adc_max
+        master, slave = s.video()
+        x, master_again, slave_again = s.video(x=True)
+    for profile in (master, slave, master_again, slave_again):
+        assert isinstance(profile, numpy.ndarray)
+        assert profile.shape == (128,) and profile.dtype == numpy.uint16
+        assert profile.max() <= adc_max and profile.max() > 0
+    assert not numpy.array_equal(master, slave)
+    assert x.shape == (128,) and x.dtype == numpy.float64
+    assert x[0] == 0 and numpy.all(numpy.diff(x) > 0)
+
+
+def test_data_gives_the_256_scan_buffers(controller):
+    with kvor.Sensor(controller, baud=19200) as s:
+        values = s.data()
+        master, slave = s.data(raw=True)
+    assert isinstance(values, numpy.ndarray)
+    for buffer in (values, master, slave):
+        assert buffer.shape == (256,) and buffer.dtype == numpy.uint16
+        # Every scan has a line inside the 4096 virtual pixels: no buffer left unfilled.
+        assert numpy.all(buffer > 0) and numpy.all(buffer < 4096)
+    assert not numpy.array_equal(master, slave)
+
+
+def test_teach_takes_the_line_positions_as_teach_values(controller):
+    """Word 3 of the MASTER (1) and SLAVE (2) blocks is the teach value: cleared first, the
+    teach fills both with positions on the line."""
+    with kvor.Sensor(controller, baud=19200) as s:
+        cleared = s.read_parameters("ram")
+        cleared[1, 3] = cleared[2, 3] = 0
+        s.write_parameters("ram", cleared)
+        assert s.read_parameters("ram")[1, 3] == 0
+        s.teach()
+        taught = s.read_parameters("ram")
+    assert 0 < taught[1, 3] < 4096 and 0 < taught[2, 3] < 4096
+
+
+def test_reset_max_min_starts_the_extremes_again(controller):
+    with kvor.Sensor(controller, baud=19200) as s:
+        before = s.run(count=20)[-1]
+        s.reset_max_min()
+        after = s.run(count=1)[0]
+    assert before.min < before.max
+    assert after.max == after.min == after.value
+
+
+def test_parameters_round_trip_through_the_file_and_the_controller(controller, tmp_path):
+    path = str(tmp_path / "K-VOR-PARA.ini")
+    with kvor.Sensor(controller, baud=19200) as s:
+        read = s.read_parameters("ram")
+        assert len(read) == 45 and (0, 0) in read and (3, 0) not in read
+        assert all(isinstance(v, int) for v in read.values())
+        read.save(path)
+        loaded = kvor.Parameters.load(path)
+        assert dict(loaded.items()) == dict(read.items())
+        loaded[1, 3] = read[1, 3] + 1
+        s.write_parameters("ram", loaded)
+        again = s.read_parameters("ram")
+        eeprom = s.read_parameters("eeprom")
+    assert again[1, 3] == read[1, 3] + 1
+    assert dict(eeprom.items()).keys() == dict(read.items()).keys()
+
+
+@pytest.mark.parametrize(
+    "call, kind",
+    [
+        (lambda p: p[0, 15], KeyError),
+        (lambda p: p.__setitem__((0, 0), 65536), kvor.UsageError),
+        (lambda p: p.save("/nonexistent-dir/K-VOR-PARA.ini"), kvor.FileError),
+    ],
+)
+def test_parameters_refuse_what_is_no_word(call, kind):
+    parameters = kvor.Parameters()
+    for k in range(15):
+        parameters[0, k] = k
+    with pytest.raises(kind):
+        call(parameters)
+
+
+def test_broken_parameter_file_is_a_file_error(tmp_path):
+    path = tmp_path / "broken.ini"
+    path.write_text("no parameters here\n")
+    with pytest.raises(kvor.FileError):
+        kvor.Parameters.load(str(path))
+
+
+def test_unknown_memory_is_a_usage_error(controller):
+    with kvor.Sensor(controller, baud=19200) as s:
+        with pytest.raises(kvor.UsageError):
+            s.read_parameters("flash")
 
 
 def test_closed_sensor_refuses_calls(controller):

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Python module kvor: kvor.Sensor on the C++ library, usable with `with`, its frames and
-// identification as objects, and the exception family under kvor.Error.
+// identification as objects, the profiles and scan buffers as numpy arrays, the parameter
+// words as a mapping, and the exception family under kvor.Error.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <pybind11/functional.h>
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -15,6 +19,51 @@
 namespace py = pybind11;
 
 namespace {
+
+using Key = std::pair<int, int>; // (block, word)
+
+py::array_t<std::uint16_t> arrayOf(const std::vector<std::uint16_t>& values) {
+    return py::array_t<std::uint16_t>(static_cast<py::ssize_t>(values.size()), values.data());
+}
+
+kvor::Memory memoryNamed(const std::string& name) {
+    if (name == "ram")
+        return kvor::Memory::Ram;
+    if (name == "eeprom")
+        return kvor::Memory::Eeprom;
+    throw kvor::UsageError("memory must be \"ram\" or \"eeprom\", not \"" + name + "\"");
+}
+
+// The (block, word) keys a parameter set holds, block by block.
+std::vector<Key> keysOf(const kvor::Parameters& p) {
+    std::vector<Key> keys;
+    for (int block = 0; block < kvor::Parameters::BLOCKS; ++block) {
+        for (int k = 0; k < kvor::Parameters::BLOCK_WORDS; ++k) {
+            if (p.has(block, k))
+                keys.emplace_back(block, k);
+        }
+    }
+    return keys;
+}
+
+// A key outside the blocks is no member, as in a dict; the C++ word() refuses it.
+bool holds(const kvor::Parameters& p, const Key& key) {
+    return key.first >= 0 && key.first < kvor::Parameters::BLOCKS && key.second >= 0 &&
+           key.second < kvor::Parameters::BLOCK_WORDS && p.has(key.first, key.second);
+}
+
+std::uint16_t wordAt(const kvor::Parameters& p, const Key& key) {
+    if (!holds(p, key))
+        throw py::key_error("no parameter word (" + std::to_string(key.first) + ", " +
+                            std::to_string(key.second) + ")");
+    return p.word(key.first, key.second);
+}
+
+void setWordAt(kvor::Parameters& p, const Key& key, long value) {
+    if (value < 0 || value > 65535)
+        throw kvor::UsageError("a parameter word is 0..65535, not " + std::to_string(value));
+    p.setWord(key.first, key.second, static_cast<std::uint16_t>(value));
+}
 
 // A Sensor that `with` or close() can close before Python collects the object.
 class PySensor {
@@ -45,6 +94,23 @@ class PySensor {
         else
             sensor().runFor(*seconds, take);
         return frames;
+    }
+
+    py::object video(bool withX) {
+        const kvor::VideoProfiles profiles = sensor().video();
+        py::array_t<std::uint16_t> master = arrayOf(profiles.master);
+        py::array_t<std::uint16_t> slave = arrayOf(profiles.slave);
+        if (!withX)
+            return py::make_tuple(master, slave);
+        py::array_t<double> x(static_cast<py::ssize_t>(profiles.x.size()), profiles.x.data());
+        return py::make_tuple(x, master, slave);
+    }
+
+    py::object data(bool raw) {
+        const kvor::ScanBuffers buffers = sensor().data(raw);
+        if (raw)
+            return py::make_tuple(arrayOf(buffers.master), arrayOf(buffers.slave));
+        return arrayOf(buffers.value);
     }
 
   private:
@@ -79,6 +145,39 @@ void bindValues(py::module_& m) {
         });
 }
 
+void bindParameters(py::module_& m) {
+    py::class_<kvor::Parameters>(m, "Parameters")
+        .def(py::init<>())
+        .def_static("load", &kvor::Parameters::load, py::arg("path"))
+        .def("save", &kvor::Parameters::save, py::arg("path"))
+        .def("__getitem__", &wordAt)
+        .def("__setitem__", &setWordAt)
+        .def("__contains__", &holds)
+        .def("__len__", [](const kvor::Parameters& p) { return keysOf(p).size(); })
+        .def("__iter__", [](const kvor::Parameters& p) { return py::iter(py::cast(keysOf(p))); })
+        .def("keys", &keysOf)
+        .def("values",
+             [](const kvor::Parameters& p) {
+                 std::vector<std::uint16_t> values;
+                 for (const Key& key : keysOf(p))
+                     values.push_back(wordAt(p, key));
+                 return values;
+             })
+        .def("items",
+             [](const kvor::Parameters& p) {
+                 std::vector<std::pair<Key, std::uint16_t>> items;
+                 for (const Key& key : keysOf(p))
+                     items.emplace_back(key, wordAt(p, key));
+                 return items;
+             })
+        .def(
+            "get",
+            [](const kvor::Parameters& p, const Key& key, py::object fallback) {
+                return holds(p, key) ? py::int_(wordAt(p, key)) : fallback;
+            },
+            py::arg("key"), py::arg("default") = py::none());
+}
+
 void bindErrors(py::module_& m) {
     static py::exception<kvor::Error> error(m, "Error");
     // Translators are tried newest first: the base goes in first, so each kind below wins.
@@ -102,6 +201,7 @@ void bindErrors(py::module_& m) {
 PYBIND11_MODULE(kvor, m) {
     m.doc() = "The K-VOR-QX-DU laser line-sensor pair (libkvor)";
     bindValues(m);
+    bindParameters(m);
     bindErrors(m);
     py::class_<PySensor>(m, "Sensor")
         .def(py::init<const std::string&, int>(), py::arg("port"), py::arg("baud") = 115200)
@@ -113,6 +213,22 @@ PYBIND11_MODULE(kvor, m) {
         .def("identify", [](PySensor& s) { return s.sensor().identify(); })
         .def("run", &PySensor::run, py::kw_only(), py::arg("count") = py::none(),
              py::arg("seconds") = py::none(), py::arg("callback") = py::none())
+        .def("video", &PySensor::video, py::kw_only(), py::arg("x") = false)
+        .def("data", &PySensor::data, py::kw_only(), py::arg("raw") = false)
+        .def("teach", [](PySensor& s) { s.sensor().teach(); })
+        .def("reset_max_min", [](PySensor& s) { s.sensor().resetMaxMin(); })
+        .def(
+            "read_parameters",
+            [](PySensor& s, const std::string& memory) {
+                return s.sensor().readParameters(memoryNamed(memory));
+            },
+            py::arg("memory") = "ram")
+        .def(
+            "write_parameters",
+            [](PySensor& s, const std::string& memory, const kvor::Parameters& parameters) {
+                s.sensor().writeParameters(memoryNamed(memory), parameters);
+            },
+            py::arg("memory"), py::arg("parameters"))
         .def("set_baud", [](PySensor& s, int baud) { s.sensor().setBaud(baud); })
         .def_property_readonly("port_name", [](PySensor& s) { return s.sensor().portName(); });
 }
