@@ -8,8 +8,8 @@
 #include <map>
 #include <type_traits>
 
-#include "protocol/commands.h"
 #include "port_map.h"
+#include "protocol/commands.h"
 
 namespace kvorsim {
 

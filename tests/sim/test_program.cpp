@@ -140,7 +140,6 @@ Finished runToEnd(std::vector<std::string> arguments) {
     return finished;
 }
 
-
 // One kvor-sim process with its standard output and error on pipes.
 class SimProcess {
   public:
