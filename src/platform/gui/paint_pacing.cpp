@@ -22,6 +22,7 @@
 
 #include "platform/gui/refresh_interval.h"
 #include "platform/gui/ui.h"
+#include "platform/gui/window_thread.h"
 
 namespace ui {
 namespace {
@@ -146,5 +147,7 @@ void releaseDuePaints() {
 } // namespace ui
 
 void ReleaseDuePaints() {
-    ui::releaseDuePaints();
+    // Repaints are the window thread's own business; another thread has none to release.
+    if (platform::onWindowThread())
+        ui::releaseDuePaints();
 }

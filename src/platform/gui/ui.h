@@ -38,6 +38,7 @@ enum UiError {
     UIE_NO_PANEL_IN_RESOURCE = -5,
     UIE_UNBOUND_CALLBACK = -6,
     UIE_BAD_ARGUMENT = -7,
+    UIE_NO_WINDOW = -8, // called from another thread after the window's event loop ended
 };
 
 enum CtrlAttribute {

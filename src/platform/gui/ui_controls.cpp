@@ -24,6 +24,7 @@
 #include "platform/gui/graph_widget.h"
 #include "platform/gui/strip_chart_widget.h"
 #include "platform/gui/ui_registry.h"
+#include "platform/gui/window_thread.h"
 
 using namespace ui;
 
@@ -217,19 +218,29 @@ GraphAxis axisOf(CtrlAttribute attribute) {
 } // namespace
 
 int GetCtrlVal(int panel, int control, unsigned short* value) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] { return GetCtrlVal(panel, control, value); });
     return getNumber(panel, control, value);
 }
 int GetCtrlVal(int panel, int control, short* value) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] { return GetCtrlVal(panel, control, value); });
     return getNumber(panel, control, value);
 }
 int GetCtrlVal(int panel, int control, int* value) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] { return GetCtrlVal(panel, control, value); });
     return getNumber(panel, control, value);
 }
 int GetCtrlVal(int panel, int control, unsigned int* value) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] { return GetCtrlVal(panel, control, value); });
     return getNumber(panel, control, value);
 }
 
 int GetCtrlVal(int panel, int control, double* value) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] { return GetCtrlVal(panel, control, value); });
     ControlRec* c = findControl(panel, control);
     if (!c)
         return UIE_BAD_CONTROL;
@@ -237,6 +248,9 @@ int GetCtrlVal(int panel, int control, double* value) {
 }
 
 int GetCtrlString(int panel, int control, char* buffer, std::size_t size) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return GetCtrlString(panel, control, buffer, size); });
     ControlRec* c = findControl(panel, control);
     if (!c)
         return UIE_BAD_CONTROL;
@@ -247,10 +261,14 @@ int GetCtrlString(int panel, int control, char* buffer, std::size_t size) {
 }
 
 int SetCtrlVal(int panel, int control, int value) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] { return SetCtrlVal(panel, control, value); });
     return SetCtrlVal(panel, control, static_cast<double>(value));
 }
 
 int SetCtrlVal(int panel, int control, double value) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] { return SetCtrlVal(panel, control, value); });
     ControlRec* c = findControl(panel, control);
     if (!c)
         return UIE_BAD_CONTROL;
@@ -258,6 +276,8 @@ int SetCtrlVal(int panel, int control, double value) {
 }
 
 int SetCtrlVal(int panel, int control, const char* value) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] { return SetCtrlVal(panel, control, value); });
     ControlRec* c = findControl(panel, control);
     if (!c)
         return UIE_BAD_CONTROL;
@@ -269,6 +289,9 @@ int SetCtrlVal(int panel, int control, const char* value) {
 }
 
 int GetCtrlAttribute(int panel, int control, CtrlAttribute attribute, int* value) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return GetCtrlAttribute(panel, control, attribute, value); });
     ControlRec* c = findControl(panel, control);
     if (!c)
         return UIE_BAD_CONTROL;
@@ -344,6 +367,9 @@ int GetCtrlAttribute(int panel, int control, CtrlAttribute attribute, int* value
 }
 
 int SetCtrlAttribute(int panel, int control, CtrlAttribute attribute, int value) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return SetCtrlAttribute(panel, control, attribute, value); });
     ControlRec* c = findControl(panel, control);
     if (!c)
         return UIE_BAD_CONTROL;
@@ -455,6 +481,9 @@ int SetCtrlAttribute(int panel, int control, CtrlAttribute attribute, int value)
 }
 
 int SetCtrlAttribute(int panel, int control, CtrlAttribute attribute, const char* value) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return SetCtrlAttribute(panel, control, attribute, value); });
     ControlRec* c = findControl(panel, control);
     if (!c)
         return UIE_BAD_CONTROL;
@@ -493,6 +522,9 @@ int SetCtrlAttribute(int panel, int control, CtrlAttribute attribute, const char
 }
 
 int GetCtrlBoundingRect(int panel, int control, int* top, int* left, int* height, int* width) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return GetCtrlBoundingRect(panel, control, top, left, height, width); });
     ControlRec* c = findControl(panel, control);
     if (!c)
         return UIE_BAD_CONTROL;
@@ -510,7 +542,10 @@ int GetCtrlBoundingRect(int panel, int control, int* top, int* left, int* height
     return 0;
 }
 
-int NewCtrl(int panel, NewCtrlStyle, const char* label, int top, int left) {
+int NewCtrl(int panel, NewCtrlStyle style, const char* label, int top, int left) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return NewCtrl(panel, style, label, top, left); });
     PanelRec* p = findPanel(panel);
     if (!p)
         return UIE_BAD_PANEL;
@@ -528,6 +563,8 @@ int NewCtrl(int panel, NewCtrlStyle, const char* label, int top, int left) {
 }
 
 int DisplayImageFile(int panel, int control, const char* path) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] { return DisplayImageFile(panel, control, path); });
     ControlRec* c = findControl(panel, control);
     if (!c)
         return UIE_BAD_CONTROL;
@@ -555,6 +592,9 @@ int DisplayImageFile(int panel, int control, const char* path) {
 }
 
 int ReplaceListItem(int panel, int control, int index, const char* label, int value) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return ReplaceListItem(panel, control, index, label, value); });
     ControlRec* c = findControl(panel, control);
     if (!c)
         return UIE_BAD_CONTROL;
@@ -577,6 +617,9 @@ QComboBox* ringOf(int panel, int control) {
 } // namespace
 
 int InsertListItem(int panel, int control, int index, const char* label, int value) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return InsertListItem(panel, control, index, label, value); });
     QComboBox* ring = ringOf(panel, control);
     if (!ring)
         return UIE_BAD_CONTROL;
@@ -588,6 +631,8 @@ int InsertListItem(int panel, int control, int index, const char* label, int val
 }
 
 int ClearListCtrl(int panel, int control) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] { return ClearListCtrl(panel, control); });
     QComboBox* ring = ringOf(panel, control);
     if (!ring)
         return UIE_BAD_CONTROL;
@@ -597,6 +642,8 @@ int ClearListCtrl(int panel, int control) {
 }
 
 int GetNumListItems(int panel, int control, int* count) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] { return GetNumListItems(panel, control, count); });
     QComboBox* ring = ringOf(panel, control);
     if (!ring)
         return UIE_BAD_CONTROL;
@@ -607,6 +654,9 @@ int GetNumListItems(int panel, int control, int* count) {
 }
 
 int GetLabelFromIndex(int panel, int control, int index, char* label, std::size_t size) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return GetLabelFromIndex(panel, control, index, label, size); });
     QComboBox* ring = ringOf(panel, control);
     if (!ring)
         return UIE_BAD_CONTROL;
@@ -617,6 +667,8 @@ int GetLabelFromIndex(int panel, int control, int index, char* label, std::size_
 }
 
 int ResetTextBox(int panel, int control, const char* text) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] { return ResetTextBox(panel, control, text); });
     ControlRec* c = findControl(panel, control);
     if (!c)
         return UIE_BAD_CONTROL;
@@ -629,6 +681,9 @@ int ResetTextBox(int panel, int control, const char* text) {
 }
 
 int InsertTextBoxLine(int panel, int control, int line, const char* text) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return InsertTextBoxLine(panel, control, line, text); });
     ControlRec* c = findControl(panel, control);
     if (!c)
         return UIE_BAD_CONTROL;
@@ -646,6 +701,9 @@ int InsertTextBoxLine(int panel, int control, int line, const char* text) {
 }
 
 int ReplaceTextBoxLine(int panel, int control, int line, const char* text) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return ReplaceTextBoxLine(panel, control, line, text); });
     ControlRec* c = findControl(panel, control);
     if (!c)
         return UIE_BAD_CONTROL;

@@ -5,6 +5,7 @@
 #include "platform/gui/graph_widget.h"
 #include "platform/gui/strip_chart_widget.h"
 #include "platform/gui/ui_registry.h"
+#include "platform/gui/window_thread.h"
 
 using namespace ui;
 
@@ -41,18 +42,31 @@ int plot(int panel, int control, const double* x, const Y* y, int count, PlotSty
 int PlotXY(int panel, int control, const double* x, const unsigned short* y, int count,
            PlotStyle plotStyle, PointStyle pointStyle, LineStyle lineStyle, int pointFrequency,
            int colour) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] {
+            return PlotXY(panel, control, x, y, count, plotStyle, pointStyle, lineStyle,
+                          pointFrequency, colour);
+        });
     return plot(panel, control, x, y, count, plotStyle, pointStyle, lineStyle, pointFrequency,
                 colour);
 }
 
 int PlotXY(int panel, int control, const double* x, const double* y, int count, PlotStyle plotStyle,
            PointStyle pointStyle, LineStyle lineStyle, int pointFrequency, int colour) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] {
+            return PlotXY(panel, control, x, y, count, plotStyle, pointStyle, lineStyle,
+                          pointFrequency, colour);
+        });
     return plot(panel, control, x, y, count, plotStyle, pointStyle, lineStyle, pointFrequency,
                 colour);
 }
 
 int PlotRectangle(int panel, int control, double x1, double y1, double x2, double y2,
                   int frameColour, int fillColour) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return PlotRectangle(panel, control, x1, y1, x2, y2, frameColour, fillColour); });
     GraphWidget* g = graphOf(panel, control);
     if (!g)
         return UIE_BAD_CONTROL;
@@ -60,6 +74,9 @@ int PlotRectangle(int panel, int control, double x1, double y1, double x2, doubl
 }
 
 int DeleteGraphPlot(int panel, int control, int plotHandle, RedrawMode redraw) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return DeleteGraphPlot(panel, control, plotHandle, redraw); });
     GraphWidget* g = graphOf(panel, control);
     if (!g)
         return UIE_BAD_CONTROL;
@@ -72,6 +89,9 @@ int DeleteGraphPlot(int panel, int control, int plotHandle, RedrawMode redraw) {
 
 int SetAxisScalingMode(int panel, int control, GraphAxis axis, AxisScaling mode, double min,
                        double max) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return SetAxisScalingMode(panel, control, axis, mode, min, max); });
     if (GraphWidget* g = graphOf(panel, control)) {
         g->setAxisRange(axis, mode, min, max);
         return 0;
@@ -87,6 +107,9 @@ int SetAxisScalingMode(int panel, int control, GraphAxis axis, AxisScaling mode,
 
 int GetAxisScalingMode(int panel, int control, GraphAxis axis, AxisScaling* mode, double* min,
                        double* max) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return GetAxisScalingMode(panel, control, axis, mode, min, max); });
     if (GraphWidget* g = graphOf(panel, control)) {
         g->axisRange(axis, mode, min, max);
         return 0;
@@ -101,6 +124,9 @@ int GetAxisScalingMode(int panel, int control, GraphAxis axis, AxisScaling* mode
 }
 
 int SetGraphCursor(int panel, int control, int cursor, double x, double y) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return SetGraphCursor(panel, control, cursor, x, y); });
     GraphWidget* g = graphOf(panel, control);
     if (!g)
         return UIE_BAD_CONTROL;
@@ -116,6 +142,9 @@ int SetGraphCursor(int panel, int control, int cursor, double x, double y) {
 }
 
 int GetGraphCursor(int panel, int control, int cursor, double* x, double* y) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return GetGraphCursor(panel, control, cursor, x, y); });
     GraphWidget* g = graphOf(panel, control);
     if (!g)
         return UIE_BAD_CONTROL;
@@ -129,6 +158,9 @@ int GetGraphCursor(int panel, int control, int cursor, double* x, double* y) {
 }
 
 int SetCursorAttribute(int panel, int control, int cursor, CursorAttribute attribute, int value) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return SetCursorAttribute(panel, control, cursor, attribute, value); });
     GraphWidget* g = graphOf(panel, control);
     if (!g)
         return UIE_BAD_CONTROL;
@@ -141,6 +173,9 @@ int SetCursorAttribute(int panel, int control, int cursor, CursorAttribute attri
 }
 
 int GetCursorAttribute(int panel, int control, int cursor, CursorAttribute attribute, int* value) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return GetCursorAttribute(panel, control, cursor, attribute, value); });
     GraphWidget* g = graphOf(panel, control);
     if (!g)
         return UIE_BAD_CONTROL;
@@ -152,6 +187,9 @@ int GetCursorAttribute(int panel, int control, int cursor, CursorAttribute attri
 }
 
 int PlotStripChart(int panel, int control, const double* values, int count, int start, int skip) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return PlotStripChart(panel, control, values, count, start, skip); });
     StripChartWidget* s = stripOf(panel, control);
     if (!s)
         return UIE_BAD_CONTROL;
@@ -162,6 +200,9 @@ int PlotStripChart(int panel, int control, const double* values, int count, int 
 }
 
 int SetTraceAttribute(int panel, int control, int trace, TraceAttribute attribute, int value) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return SetTraceAttribute(panel, control, trace, attribute, value); });
     StripChartWidget* s = stripOf(panel, control);
     if (!s)
         return UIE_BAD_CONTROL;
@@ -177,6 +218,9 @@ int SetTraceAttribute(int panel, int control, int trace, TraceAttribute attribut
 }
 
 int GetTraceAttribute(int panel, int control, int trace, TraceAttribute attribute, int* value) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return GetTraceAttribute(panel, control, trace, attribute, value); });
     StripChartWidget* s = stripOf(panel, control);
     if (!s)
         return UIE_BAD_CONTROL;
@@ -190,6 +234,9 @@ int GetTraceAttribute(int panel, int control, int trace, TraceAttribute attribut
 
 int SetPlotAttribute(int panel, int control, int plotHandle, PlotAttribute attribute,
                      const char* text) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return SetPlotAttribute(panel, control, plotHandle, attribute, text); });
     GraphWidget* g = graphOf(panel, control);
     if (!g)
         return UIE_BAD_CONTROL;
@@ -200,6 +247,9 @@ int SetPlotAttribute(int panel, int control, int plotHandle, PlotAttribute attri
 
 int SetTraceAttribute(int panel, int control, int trace, TraceAttribute attribute,
                       const char* text) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return SetTraceAttribute(panel, control, trace, attribute, text); });
     StripChartWidget* s = stripOf(panel, control);
     if (!s)
         return UIE_BAD_CONTROL;
@@ -212,6 +262,9 @@ int SetTraceAttribute(int panel, int control, int trace, TraceAttribute attribut
 }
 
 int SetStripChartTimes(int panel, int control, const double* seconds, int count) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return SetStripChartTimes(panel, control, seconds, count); });
     StripChartWidget* s = stripOf(panel, control);
     if (!s)
         return UIE_BAD_CONTROL;

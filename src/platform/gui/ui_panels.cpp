@@ -25,6 +25,7 @@
 #include "platform/gui/panel_decl.h"
 #include "platform/gui/ui.h"
 #include "platform/gui/ui_registry.h"
+#include "platform/gui/window_thread.h"
 #include "platform/services/event_loop_hooks.h"
 
 namespace ui {
@@ -337,14 +338,33 @@ const ControlDecl* FindControlDecl(const PanelDecl& panel, int id) {
     return nullptr;
 }
 
+namespace {
+
+// Calls from other threads are taken from now on, and dropped once the application's event loop
+// has ended, so that a thread winding down after it never waits for the window.
+void takeWindowThreadCallsWhileLoopRuns() {
+    static QPointer<QCoreApplication> watched;
+    platform::beginWindowThreadCalls();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || watched == app)
+        return;
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, platform::endWindowThreadCalls);
+    watched = app;
+}
+
+} // namespace
+
 int InitCVIRTEEx(void*, char**, void*) {
     // A new start of the run-time: a quit left over from an earlier run must not end this one.
     platform::forgetPendingQuit();
     platform::setEventProcessingHook(ui::pacePaints);
+    takeWindowThreadCallsWhileLoopRuns();
     return QApplication::instance() ? 1 : 0;
 }
 
 int LoadPanel(int parent, const char* fileName, int panelId) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] { return LoadPanel(parent, fileName, panelId); });
     if (!fileName || !hasResource(fileName))
         return UIE_NO_RESOURCE;
     const PanelDecl* decl = findDecl(fileName, panelId);
@@ -380,6 +400,8 @@ int LoadPanel(int parent, const char* fileName, int panelId) {
 }
 
 int DisplayPanel(int panel) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] { return DisplayPanel(panel); });
     PanelRec* p = findPanel(panel);
     if (!p)
         return UIE_BAD_PANEL;
@@ -391,6 +413,8 @@ int DisplayPanel(int panel) {
 }
 
 int HidePanel(int panel) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] { return HidePanel(panel); });
     PanelRec* p = findPanel(panel);
     if (!p)
         return UIE_BAD_PANEL;
@@ -399,6 +423,8 @@ int HidePanel(int panel) {
 }
 
 int DiscardPanel(int panel) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] { return DiscardPanel(panel); });
     PanelRec* p = findPanel(panel);
     if (!p)
         return UIE_BAD_PANEL;
@@ -415,6 +441,8 @@ int DiscardPanel(int panel) {
 }
 
 int SetPanelPos(int panel, int top, int left) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] { return SetPanelPos(panel, top, left); });
     PanelRec* p = findPanel(panel);
     if (!p)
         return UIE_BAD_PANEL;
@@ -423,6 +451,9 @@ int SetPanelPos(int panel, int top, int left) {
 }
 
 int GetPanelAttribute(int panel, PanelAttribute attribute, int* value) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return GetPanelAttribute(panel, attribute, value); });
     PanelRec* p = findPanel(panel);
     if (!p || !value)
         return UIE_BAD_PANEL;
@@ -451,6 +482,9 @@ int GetPanelAttribute(int panel, PanelAttribute attribute, int* value) {
 }
 
 int SetPanelAttribute(int panel, PanelAttribute attribute, int value) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return SetPanelAttribute(panel, attribute, value); });
     PanelRec* p = findPanel(panel);
     if (!p)
         return UIE_BAD_PANEL;
@@ -485,6 +519,8 @@ int SetPanelAttribute(int panel, PanelAttribute attribute, int value) {
 }
 
 int SetActivePanel(int panel) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] { return SetActivePanel(panel); });
     PanelRec* p = findPanel(panel);
     if (!p)
         return UIE_BAD_PANEL;
@@ -494,6 +530,8 @@ int SetActivePanel(int panel) {
 }
 
 int SetActiveCtrl(int panel, int control) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] { return SetActiveCtrl(panel, control); });
     ControlRec* c = findControl(panel, control);
     if (!c)
         return UIE_BAD_CONTROL;
@@ -502,6 +540,8 @@ int SetActiveCtrl(int panel, int control) {
 }
 
 int GetActiveCtrl(int panel) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] { return GetActiveCtrl(panel); });
     PanelRec* p = findPanel(panel);
     if (!p)
         return UIE_BAD_PANEL;
@@ -513,6 +553,9 @@ int GetActiveCtrl(int panel) {
 }
 
 int SetPanelWindowPlacement(int panel, int left, int top, int width, int height, int maximised) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return SetPanelWindowPlacement(panel, left, top, width, height, maximised); });
     PanelRec* p = findPanel(panel);
     if (!p)
         return UIE_BAD_PANEL;
@@ -537,6 +580,9 @@ int SetPanelWindowPlacement(int panel, int left, int top, int width, int height,
 }
 
 int InstallCtrlCallback(int panel, int control, CtrlCallbackPtr callback, void* callbackData) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return InstallCtrlCallback(panel, control, callback, callbackData); });
     ControlRec* c = findControl(panel, control);
     if (!c)
         return UIE_BAD_CONTROL;
@@ -545,7 +591,10 @@ int InstallCtrlCallback(int panel, int control, CtrlCallbackPtr callback, void* 
     return 0;
 }
 
-int InstallPanelCallback(int panel, PanelCallbackPtr callback, void*) {
+int InstallPanelCallback(int panel, PanelCallbackPtr callback, void* callbackData) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread(
+            [&] { return InstallPanelCallback(panel, callback, callbackData); });
     PanelRec* p = findPanel(panel);
     if (!p)
         return UIE_BAD_PANEL;

@@ -11,6 +11,7 @@
 
 #include "platform/gui/popup_seam.h"
 #include "platform/gui/ui.h"
+#include "platform/gui/window_thread.h"
 #include "platform/services/path_text.h"
 
 namespace {
@@ -76,6 +77,8 @@ void PopupSeam_Clear() {
 }
 
 int MessagePopup(const char* title, const char* message) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] { return MessagePopup(title, message); });
     seam().records.push_back({PopupRecord::Message, title ? title : "", message ? message : ""});
     if (seam().scripted)
         return 0;
@@ -85,6 +88,8 @@ int MessagePopup(const char* title, const char* message) {
 }
 
 int ConfirmPopup(const char* title, const char* message) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] { return ConfirmPopup(title, message); });
     seam().records.push_back({PopupRecord::Confirm, title ? title : "", message ? message : ""});
     if (seam().scripted) {
         if (seam().confirms.empty())
@@ -100,8 +105,15 @@ int ConfirmPopup(const char* title, const char* message) {
 }
 
 int FileSelectPopup(const char* directory, const char* defaultName, const char* filter,
-                    const char* title, FileSelectButton button, int, int restrictExtension, int,
-                    int, char* path, std::size_t pathSize) {
+                    const char* title, FileSelectButton button, int restrictDirectory,
+                    int restrictExtension, int allowCancel, int allowMakeDirectory, char* path,
+                    std::size_t pathSize) {
+    if (!platform::onWindowThread())
+        return platform::callOnWindowThread([&] {
+            return FileSelectPopup(directory, defaultName, filter, title, button, restrictDirectory,
+                                   restrictExtension, allowCancel, allowMakeDirectory, path,
+                                   pathSize);
+        });
     seam().records.push_back(
         {PopupRecord::FileSelect, title ? title : "", defaultName ? defaultName : ""});
     QString chosen;
