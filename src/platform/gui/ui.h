@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "platform/services/event_loop.h"
 #include "platform/services/files.h"
@@ -141,6 +142,10 @@ int InitCVIRTEEx(void* instance, char** argv, void* reserved);
 // a repaint delays nothing, e.g. right after a request went out, while its answer is on the
 // line. Without such calls held repaints are done a little after they are due.
 void ReleaseDuePaints();
+// Queues `call` to run on the application thread from its event processing, after what was
+// queued before it, and returns at once; from any thread. Dropped once the application's event
+// loop has ended.
+void PostToWindowThread(std::function<void()> call);
 int LoadPanel(int parent, const char* fileName, int panelId);
 int DisplayPanel(int panel);
 int HidePanel(int panel);

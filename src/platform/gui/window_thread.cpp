@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QThread>
@@ -73,6 +74,12 @@ int callOnWindowThread(const std::function<int()>& call) {
     return pending->result;
 }
 
+void postToWindowThread(std::function<void()> call) {
+    if (!windowTakesCalls())
+        return;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
+}
+
 void endWindowThreadCalls() {
     callsEnded.store(true);
 }
@@ -82,3 +89,7 @@ void beginWindowThreadCalls() {
 }
 
 } // namespace platform
+
+void PostToWindowThread(std::function<void()> call) {
+    platform::postToWindowThread(std::move(call));
+}

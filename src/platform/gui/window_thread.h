@@ -18,6 +18,9 @@ bool onWindowThread();
 // a window that is gone.
 int callOnWindowThread(const std::function<int()>& call);
 
+// Queues `call` for the application thread and returns at once (PostToWindowThread).
+void postToWindowThread(std::function<void()> call);
+
 // From now on calls from other threads are dropped: the window's event loop has ended.
 void endWindowThreadCalls();
 // Calls from other threads are taken again: a new start of the window's services.

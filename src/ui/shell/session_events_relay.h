@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's listener on a session that runs on a thread of its own. Each event the session
+// reports is carried to the window's thread with a view of the session taken at that moment
+// (session_view.h): there the view goes into the window thread's session, and then the window's
+// own listener draws the event as it would have drawn it on the session's thread. Events keep
+// their order; the session's thread never waits for the window. The one event that belongs to
+// the session's thread, a mode's safe point between two exchanges, runs there.
+#pragma once
+
+#include <functional>
+
+#include "device/device_events.h"
+
+class DeviceSession;
+
+class SessionEventsRelay final : public DeviceEvents {
+  public:
+    // `shown` draws on the window's thread into `windowSession`, the session in use there;
+    // `safePoint` runs on the session's thread between two exchanges of a mode. All three must
+    // outlive every event carried, i.e. the window's event loop.
+    SessionEventsRelay(DeviceEvents& shown, DeviceSession& windowSession,
+                       std::function<void()> safePoint);
+
+    void statusShown(const char* text, StatusPlace place) override;
+    void portOpening(unsigned short port) override;
+    void portAccessHint(const char* hint) override;
+    void connectionOffered() override;
+    void sensorButtonsUsable(bool usable) override;
+    void incompatibleHardware(const char* text) override;
+    void hardwareDescribed(unsigned short reportedLine) override;
+    void parametersRead() override;
+    void modeStarted(AcquisitionMode mode) override;
+    void measurementFrameTaken() override;
+    void videoProfilesStored() override;
+    void scanBuffersStored(bool normalised) override;
+    void modeStopped() override;
+    void modeEnded(AcquisitionMode mode) override;
+    void calibrationHeaderRead(unsigned short channel) override;
+    void millimetreScaleRead() override;
+    void recordingStarted() override;
+    void recordingStep(const char* text) override;
+    void recorderSampleTaken() override;
+    void recorderRowWritten(int rows) override;
+    void recordingElapsed(int seconds) override;
+    void recordingEnded(int end) override;
+    void xflashPageStarted(unsigned short channel) override;
+    void xflashProgress(unsigned short channel, int words) override;
+    void betweenExchanges() override;
+    void answerTimedOut(unsigned short command, int wrongFrames, int bytesQueued) override;
+
+  private:
+    // Takes the view of the session in use now and queues `draw` with it for the window.
+    void carry(std::function<void(DeviceEvents&)> draw);
+
+    DeviceEvents& shown_;
+    DeviceSession& windowSession_;
+    std::function<void()> safePoint_;
+};
