@@ -131,6 +131,18 @@ TEST_F(DeviceSession, Run_ReportsEveryFrame_AndItsEnd) {
     EXPECT_EQ(acquisition().stop_flag, 1);
 }
 
+// STOP taken at RUN's safe point (a command run there ended RUN): the frame just taken is the
+// last one asked for; RUN sent one request after it before.
+TEST_F(DeviceSession, Run_StoppedAtItsSafePoint_SendsNoFurtherRequest) {
+    ASSERT_EQ(InitRS232DataExchange(PORT), 1);
+    const std::size_t before = countCommand(kvor::CMD_MEASURE);
+    stopAfter("between", 3);
+    PushRUN();
+    EXPECT_EQ(events_.count("frame"), 3u) << events_.all();
+    EXPECT_EQ(countCommand(kvor::CMD_MEASURE) - before, 3u);
+    EXPECT_EQ(acquisition().stop_flag, 1);
+}
+
 TEST_F(DeviceSession, VideoAndData_StoreTheirBuffers_AndSayWhen) {
     Acquisition& buffers = acquisition();
 

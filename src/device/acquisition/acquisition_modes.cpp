@@ -174,10 +174,14 @@ void PushRUN() {
     do {
         if (line.graph_flag == 1)
             takeRunFrame(&requested);
-        if (line.rx_flag == kvor::MEASUREMENT_ANSWER) {
+        // A command run at the safe point hands the line back with a measurement answer; once
+        // RUN was stopped there, no further request goes out.
+        if (line.rx_flag == kvor::MEASUREMENT_ANSWER && buffers.stop_flag == 0) {
             requestNextFrame();
             requested = Timer();
         }
+        if (buffers.stop_flag != 0)
+            break;
         if (comLineLost() || Timer() - requested > 2.0 * TIMEOUT) {
             if (!comLineLost())
                 ReportAnswerTimeout();
