@@ -30,7 +30,7 @@
 
 namespace {
 
-class DeviceSession : public ::testing::Test {
+class HeadlessSession : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
@@ -84,7 +84,7 @@ class DeviceSession : public ::testing::Test {
     RecordingEvents events_;
 };
 
-TEST_F(DeviceSession, Identification_ReportsEachStep_AndFillsTheModel) {
+TEST_F(HeadlessSession, Identification_ReportsEachStep_AndFillsTheModel) {
     sim_->clearReceived();
     EXPECT_EQ(InitRS232DataExchange(PORT), 1) << events_.all();
     EXPECT_EQ(
@@ -106,7 +106,7 @@ TEST_F(DeviceSession, Identification_ReportsEachStep_AndFillsTheModel) {
         EXPECT_EQ(sensorModel().parameter[blockWord(1, k)], ram[k]) << "block 1 word " << k;
 }
 
-TEST_F(DeviceSession, SilentController_OffersTheConnectionAndKeepsTheButtonsUnusable) {
+TEST_F(HeadlessSession, SilentController_OffersTheConnectionAndKeepsTheButtonsUnusable) {
     kvorsim::FaultSettings silent;
     silent.kind = kvorsim::Fault::Silence;
     silent.command = kvor::CMD_ECHO;
@@ -118,7 +118,7 @@ TEST_F(DeviceSession, SilentController_OffersTheConnectionAndKeepsTheButtonsUnus
     EXPECT_TRUE(events_.has("status both Timeout-RS-232...")) << events_.all();
 }
 
-TEST_F(DeviceSession, Run_ReportsEveryFrame_AndItsEnd) {
+TEST_F(HeadlessSession, Run_ReportsEveryFrame_AndItsEnd) {
     ASSERT_EQ(InitRS232DataExchange(PORT), 1);
     events_.lines.clear();
     stopAfter("frame", 5);
@@ -133,7 +133,7 @@ TEST_F(DeviceSession, Run_ReportsEveryFrame_AndItsEnd) {
 
 // STOP taken at RUN's safe point (a command run there ended RUN): the frame just taken is the
 // last one asked for; RUN sent one request after it before.
-TEST_F(DeviceSession, Run_StoppedAtItsSafePoint_SendsNoFurtherRequest) {
+TEST_F(HeadlessSession, Run_StoppedAtItsSafePoint_SendsNoFurtherRequest) {
     ASSERT_EQ(InitRS232DataExchange(PORT), 1);
     const std::size_t before = countCommand(kvor::CMD_MEASURE);
     stopAfter("between", 3);
@@ -143,7 +143,7 @@ TEST_F(DeviceSession, Run_StoppedAtItsSafePoint_SendsNoFurtherRequest) {
     EXPECT_EQ(acquisition().stop_flag, 1);
 }
 
-TEST_F(DeviceSession, VideoAndData_StoreTheirBuffers_AndSayWhen) {
+TEST_F(HeadlessSession, VideoAndData_StoreTheirBuffers_AndSayWhen) {
     Acquisition& buffers = acquisition();
 
     ASSERT_EQ(InitRS232DataExchange(PORT), 1);
@@ -162,7 +162,7 @@ TEST_F(DeviceSession, VideoAndData_StoreTheirBuffers_AndSayWhen) {
     EXPECT_EQ(events_.lines.back(), "ended DATA") << events_.all();
 }
 
-TEST_F(DeviceSession, XflashProgramming_WritesTheTable_AndReportsItsProgress) {
+TEST_F(HeadlessSession, XflashProgramming_WritesTheTable_AndReportsItsProgress) {
     for (int i = 0; i < LIN_TABLE_WORDS; ++i)
         sensorModel().linArrayA[i] = static_cast<unsigned short>(i * 7 + 3);
     ProgramLookupTable(1);
@@ -177,7 +177,7 @@ TEST_F(DeviceSession, XflashProgramming_WritesTheTable_AndReportsItsProgress) {
     }
 }
 
-TEST_F(DeviceSession, Recording_WritesTheFile_AndReportsEachRow) {
+TEST_F(HeadlessSession, Recording_WritesTheFile_AndReportsEachRow) {
     const QByteArray path = dir_.filePath("run.dat").toLatin1();
     std::snprintf(recorderFile().rec_fname, sizeof recorderFile().rec_fname, "%s",
                   path.constData());
