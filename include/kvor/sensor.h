@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // kvor::Sensor: a K-VOR-QX-DU controller on a serial line, from a program of your own. The
 // library runs the same exchanges as the window and kvor-ctl: opening the port, the
-// identification, RUN, the parameter blocks and the baud-rate change.
+// identification, RUN, the parameter blocks, recording, X-FLASH programming and the baud-rate
+// change.
 //
 //     #include <kvor/sensor.h>
 //     kvor::Sensor sensor("COM3", 115200);
@@ -73,6 +74,24 @@ struct ScanBuffers {
 // Where the parameter blocks are read from and written to.
 enum class Memory { Ram, Eeprom };
 
+// A head of the pair: MASTER (channel A) or SLAVE (channel B).
+enum class Channel { Master, Slave };
+
+// A recording as kvor-ctl's `record` takes it: the controller is asked for a sample every
+// `intervalMs` and each goes into the recorder's data file as a row (the file the window's
+// recorder and kvor-ctl write: nine header lines, then one row per sample).
+struct RecordPlan {
+    std::string path;      // the data file; a file already there is replaced
+    long intervalMs = 100; // 100 to 3600000 ms, in steps of 100 (the file states tenths of a s)
+    long samples = 0;      // 1 to 32000 samples; or 0, and `seconds` says how long
+    double seconds = 0;    // with `samples` 0: as many samples as `seconds` holds intervals
+};
+
+// Called after each row a recording wrote: the rows so far and the rows planned.
+using RecordProgress = std::function<void(int rows, int samples)>;
+// Called as a table goes into X-FLASH: the words written so far and the table's words.
+using FlashProgress = std::function<void(int words, int total)>;
+
 // The parameter words of a controller: three blocks of 15 words, in the layout of the
 // window's parameter file (K-VOR-PARA.ini). A set read from a sensor holds every word; one
 // loaded from a file holds the words the file has, and writing it leaves the others as the
@@ -125,7 +144,8 @@ class Sensor {
     void run(long count, const FrameCallback& callback);
     // RUN for `seconds` (above 0), with the callback as above.
     void runFor(double seconds, const FrameCallback& callback);
-    // Ends a run at its next safe point; for use from a frame callback.
+    // Ends a run or a recording at its next safe point; for use from a frame or recording
+    // progress callback.
     void stop();
 
     // Runs VIDEO for one cycle and returns the profiles it stored. NoAnswerError or
@@ -148,6 +168,25 @@ class Sensor {
     Parameters readParameters(Memory from);
     // Writes the blocks to RAM or EEPROM; the words `parameters` lacks keep the sensor's own.
     void writeParameters(Memory to, const Parameters& parameters);
+
+    // Records as the window's recorder does with RS-232 mode 0 and returns the rows written.
+    // `progress` (may be empty) is called after each row and may call stop() to end the
+    // recording after that row; the file then states the rows it holds. UsageError for a plan
+    // outside the limits above, FileError when the file cannot be replaced or written,
+    // NoAnswerError or WrongAnswerError when the controller stopped answering (the rows
+    // written so far stay, and the file states them). An exception `progress` throws ends the
+    // recording after its row and is rethrown here.
+    int record(const RecordPlan& plan, const RecordProgress& progress = {});
+
+    // Programs the linearisation table of the calibration file at `path` into the X-FLASH pages
+    // of `channel`, then sends the file's calibration header to that head, as kvor-ctl's
+    // `flash` does. The file is read first: one the window would refuse raises FileError
+    // before anything goes on the wire. NoAnswerError or WrongAnswerError names the pages that
+    // were not programmed (the header is then not sent), or says the header was not confirmed.
+    // `progress` (may be empty) is called as the table's words go out; an exception it throws
+    // is rethrown once the programming has ended (a table is not left half-written).
+    void flashCalibration(const std::string& path, Channel channel,
+                          const FlashProgress& progress = {});
 
     // Changes the controller's baud rate, then the port follows. UsageError for another rate
     // than those above, NoAnswerError when the controller did not answer (the port stays at the

@@ -9,10 +9,9 @@
 #include <iterator>
 
 #include "app/lib/core_application.h"
-#include "app/lib/library_events.h"
 #include "app/lib/port_numbers.h"
+#include "app/lib/sensor_impl.h"
 #include "device/acquisition/acquisition_modes.h"
-#include "device/device_session.h"
 #include "device/link/baud_rate_change.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/display_rules.h"
@@ -98,179 +97,161 @@ Identification identificationOfModel(bool served) {
 
 } // namespace
 
-struct Sensor::Impl {
-    // Declared before the session, so that it outlives every call the session could make.
-    LibraryEvents events;
-    DeviceSession session;
-    PortNumber port;
-    bool open = false;
-    Identification identification;
+void Sensor::Impl::close() {
+    if (!open)
+        return;
+    SessionInUse use(session);
+    InstallReceiveCallback(port.number);
+    FlushOutQ(port.number);
+    FlushInQ(port.number);
+    CloseCom(port.number);
+    open = false;
+}
 
-    ~Impl() {
-        close();
-        ReleasePortNumber(port);
+void Sensor::Impl::fail(const std::string& what) const {
+    const std::string status = session.status.szStatus;
+    const std::string message = status.empty() ? what : what + ": " + status;
+    if (events.timeoutSeen && !events.badAnswerSeen)
+        throw NoAnswerError(message, status);
+    throw WrongAnswerError(message, status);
+}
+
+void Sensor::Impl::openPort(int baudIndex) {
+    setParameterDefaults();
+    acquisition().stop_flag = 1;
+    sensorLink().rs232port = port.number;
+    sensorLink().rs232baudrate = static_cast<unsigned short>(baudIndex);
+    const int opened = InitRS232(port.number, static_cast<unsigned short>(baudIndex));
+    if (opened >= 0) {
+        open = true;
+        return;
     }
+    char reason[200] = "";
+    GetComOpenFailureText(port.number, reason, sizeof reason);
+    std::string message = "cannot open " + PortNumberName(port) + ": " + Rs232ErrorText(opened);
+    if (reason[0] != '\0')
+        message += std::string(": ") + reason;
+    if (!events.accessHint.empty())
+        message += " (" + events.accessHint + ")";
+    throw PortError(message, session.status.szStatus);
+}
 
-    void close() {
-        if (!open)
-            return;
-        SessionInUse use(session);
-        InstallReceiveCallback(port.number);
-        FlushOutQ(port.number);
-        FlushInQ(port.number);
-        CloseCom(port.number);
-        open = false;
-    }
+Identification Sensor::Impl::identify() {
+    events.forget();
+    sensorModel().szVersion[0] = '\0';
+    InitRS232DataExchange(port.number);
+    if (events.parametersWereRead)
+        return identification = identificationOfModel(true);
+    const std::string firmware = sensorModel().szVersion;
+    const bool otherModel =
+        !events.incompatibleText.empty() || (!firmware.empty() && !events.sensorServed);
+    if (otherModel && events.hardwareWasDescribed)
+        return identification = identificationOfModel(false);
+    if (!events.incompatibleText.empty())
+        throw WrongAnswerError(events.incompatibleText, session.status.szStatus);
+    if (otherModel)
+        throw WrongAnswerError("not a K-VOR-QX-55 controller: " + firmware,
+                               session.status.szStatus);
+    fail("identification failed on " + PortNumberName(port));
+}
 
-    // The exception for an exchange that failed: a time-out or lost line, or a wrong answer.
-    [[noreturn]] void fail(const std::string& what) const {
-        const std::string status = session.status.szStatus;
-        const std::string message = status.empty() ? what : what + ": " + status;
-        if (events.timeoutSeen && !events.badAnswerSeen)
-            throw NoAnswerError(message, status);
-        throw WrongAnswerError(message, status);
-    }
+void Sensor::Impl::requireServed() const {
+    if (!identification.served)
+        throw WrongAnswerError("not served by this library: " + identification.firmware +
+                                   (events.incompatibleText.empty()
+                                        ? std::string()
+                                        : " (" + events.incompatibleText + ")"),
+                               session.status.szStatus);
+}
 
-    void openPort(int baudIndex) {
-        setParameterDefaults();
-        acquisition().stop_flag = 1;
-        sensorLink().rs232port = port.number;
-        sensorLink().rs232baudrate = static_cast<unsigned short>(baudIndex);
-        const int opened = InitRS232(port.number, static_cast<unsigned short>(baudIndex));
-        if (opened >= 0) {
-            open = true;
-            return;
-        }
-        char reason[200] = "";
-        GetComOpenFailureText(port.number, reason, sizeof reason);
-        std::string message = "cannot open " + PortNumberName(port) + ": " + Rs232ErrorText(opened);
-        if (reason[0] != '\0')
-            message += std::string(": ") + reason;
-        if (!events.accessHint.empty())
-            message += " (" + events.accessHint + ")";
-        throw PortError(message, session.status.szStatus);
-    }
-
-    // Identifies the controller as the window does at start. A controller that described
-    // itself but is of a model or version this library does not serve is no failure here; the
-    // calls that need a served one refuse it.
-    Identification identify() {
-        events.forget();
-        sensorModel().szVersion[0] = '\0';
-        InitRS232DataExchange(port.number);
-        if (events.parametersWereRead)
-            return identification = identificationOfModel(true);
-        const std::string firmware = sensorModel().szVersion;
-        const bool otherModel =
-            !events.incompatibleText.empty() || (!firmware.empty() && !events.sensorServed);
-        if (otherModel && events.hardwareWasDescribed)
-            return identification = identificationOfModel(false);
-        if (!events.incompatibleText.empty())
-            throw WrongAnswerError(events.incompatibleText, session.status.szStatus);
-        if (otherModel)
-            throw WrongAnswerError("not a K-VOR-QX-55 controller: " + firmware,
-                                   session.status.szStatus);
-        fail("identification failed on " + PortNumberName(port));
-    }
-
-    void requireServed() const {
-        if (!identification.served)
-            throw WrongAnswerError("not served by this library: " + identification.firmware +
-                                       (events.incompatibleText.empty()
-                                            ? std::string()
-                                            : " (" + events.incompatibleText + ")"),
-                                   session.status.szStatus);
-    }
-
-    void run(long count, double seconds, const FrameCallback& callback) {
-        requireServed();
-        events.forget();
-        long frames = 0;
-        const double start = Timer();
-        std::exception_ptr thrown;
-        auto limitReached = [&] {
-            return (count > 0 && frames >= count) || (seconds > 0 && Timer() - start >= seconds);
-        };
-        // An exception must not cross the device layer's loops: it ends the run and is thrown
-        // again once the line is idle.
-        events.onFrame = [&] {
-            ++frames;
-            if (!thrown && callback) {
-                try {
-                    callback(frameOfModel(Timer() - start));
-                } catch (...) {
-                    thrown = std::current_exception();
-                }
+void Sensor::Impl::run(long count, double seconds, const FrameCallback& callback) {
+    requireServed();
+    events.forget();
+    long frames = 0;
+    const double start = Timer();
+    std::exception_ptr thrown;
+    auto limitReached = [&] {
+        return (count > 0 && frames >= count) || (seconds > 0 && Timer() - start >= seconds);
+    };
+    // An exception must not cross the device layer's loops: it ends the run and is thrown
+    // again once the line is idle.
+    events.onFrame = [&] {
+        ++frames;
+        if (!thrown && callback) {
+            try {
+                callback(frameOfModel(Timer() - start));
+            } catch (...) {
+                thrown = std::current_exception();
             }
-            if (thrown || limitReached())
-                acquisition().stop_flag = 1;
-        };
-        events.onBetweenExchanges = [&] {
-            if (limitReached())
-                acquisition().stop_flag = 1;
-        };
-        PushRUN();
-        events.onFrame = nullptr;
-        events.onBetweenExchanges = nullptr;
-        if (thrown)
-            std::rethrow_exception(thrown);
-        if (acquisition().stop_flag != 1)
-            fail("RUN ended: the controller stopped answering");
-    }
-
-    VideoProfiles video() {
-        requireServed();
-        events.forget();
-        Acquisition& buffers = acquisition();
-        std::fill(std::begin(buffers.adcbufA), std::end(buffers.adcbufA), 0);
-        std::fill(std::begin(buffers.adcbufB), std::end(buffers.adcbufB), 0);
-        bool stored = false;
-        // One pair of profiles is all: the mode ends after the cycle that stored it.
-        events.onProfiles = [&] {
-            stored = true;
+        }
+        if (thrown || limitReached())
             acquisition().stop_flag = 1;
-        };
-        PushVIDEO();
-        events.onProfiles = nullptr;
-        if (!stored)
-            fail("VIDEO: no profile came");
-        return profilesOfBuffers();
-    }
+    };
+    events.onBetweenExchanges = [&] {
+        if (limitReached())
+            acquisition().stop_flag = 1;
+    };
+    PushRUN();
+    events.onFrame = nullptr;
+    events.onBetweenExchanges = nullptr;
+    if (thrown)
+        std::rethrow_exception(thrown);
+    if (acquisition().stop_flag != 1)
+        fail("RUN ended: the controller stopped answering");
+}
 
-    ScanBuffers data(bool raw) {
-        requireServed();
-        events.forget();
-        bool stored = false;
-        events.onScans = [&] { stored = true; };
-        PushDATA(raw ? 0 : 1);
-        events.onScans = nullptr;
-        if (!stored)
-            fail("DATA: the buffers did not come");
-        return scansOfBuffers(raw);
-    }
+VideoProfiles Sensor::Impl::video() {
+    requireServed();
+    events.forget();
+    Acquisition& buffers = acquisition();
+    std::fill(std::begin(buffers.adcbufA), std::end(buffers.adcbufA), 0);
+    std::fill(std::begin(buffers.adcbufB), std::end(buffers.adcbufB), 0);
+    bool stored = false;
+    // One pair of profiles is all: the mode ends after the cycle that stored it.
+    events.onProfiles = [&] {
+        stored = true;
+        acquisition().stop_flag = 1;
+    };
+    PushVIDEO();
+    events.onProfiles = nullptr;
+    if (!stored)
+        fail("VIDEO: no profile came");
+    return profilesOfBuffers();
+}
 
-    void teach() {
-        requireServed();
-        // TEACH sends PARA0 as the window's panels hold it: with the display rules applied.
-        ApplyDisplayRules();
-        events.forget();
-        const int taught = PushTEACH();
-        if (taught == 1)
-            return;
-        const std::string status = session.status.szStatus;
-        if (taught < 0)
-            throw NoAnswerError("TEACH failed: " + status, status);
-        fail("TEACH failed");
-    }
+ScanBuffers Sensor::Impl::data(bool raw) {
+    requireServed();
+    events.forget();
+    bool stored = false;
+    events.onScans = [&] { stored = true; };
+    PushDATA(raw ? 0 : 1);
+    events.onScans = nullptr;
+    if (!stored)
+        fail("DATA: the buffers did not come");
+    return scansOfBuffers(raw);
+}
 
-    void resetMaxMin() {
-        requireServed();
-        events.forget();
-        ResetMaxMin();
-        if (std::strcmp(session.status.szStatus, "Reset Max/Min OK!") != 0)
-            fail("RESET failed");
-    }
-};
+void Sensor::Impl::teach() {
+    requireServed();
+    // TEACH sends PARA0 as the window's panels hold it: with the display rules applied.
+    ApplyDisplayRules();
+    events.forget();
+    const int taught = PushTEACH();
+    if (taught == 1)
+        return;
+    const std::string status = session.status.szStatus;
+    if (taught < 0)
+        throw NoAnswerError("TEACH failed: " + status, status);
+    fail("TEACH failed");
+}
+
+void Sensor::Impl::resetMaxMin() {
+    requireServed();
+    events.forget();
+    ResetMaxMin();
+    if (std::strcmp(session.status.szStatus, "Reset Max/Min OK!") != 0)
+        fail("RESET failed");
+}
 
 Sensor::Sensor(const std::string& port, int baud) : impl_(std::make_unique<Impl>()) {
     const int baudIndex = baudIndexOf(baud);

@@ -9,6 +9,7 @@ UInt16Array = numpy.typing.NDArray[numpy.uint16]
 FloatArray = numpy.typing.NDArray[numpy.float64]
 Key = Tuple[int, int]
 Memory = Literal["ram", "eeprom"]
+Channel = Literal["master", "slave"]
 
 class Error(Exception): ...
 class UsageError(Error): ...
@@ -80,4 +81,19 @@ class Sensor:
     def reset_max_min(self) -> None: ...
     def read_parameters(self, memory: Memory = "ram") -> Parameters: ...
     def write_parameters(self, memory: Memory, parameters: Parameters) -> None: ...
+    def record(
+        self,
+        path: str,
+        *,
+        interval_ms: int = 100,
+        samples: Optional[int] = None,
+        seconds: Optional[float] = None,
+        progress: Optional[Callable[[int, int], object]] = None,
+    ) -> int: ...
+    def flash_calibration(
+        self,
+        path: str,
+        channel: Channel,
+        progress: Optional[Callable[[int, int], object]] = None,
+    ) -> None: ...
     def set_baud(self, baud: int) -> None: ...

@@ -34,6 +34,14 @@ kvor::Memory memoryNamed(const std::string& name) {
     throw kvor::UsageError("memory must be \"ram\" or \"eeprom\", not \"" + name + "\"");
 }
 
+kvor::Channel channelNamed(const std::string& name) {
+    if (name == "master")
+        return kvor::Channel::Master;
+    if (name == "slave")
+        return kvor::Channel::Slave;
+    throw kvor::UsageError("channel must be \"master\" or \"slave\", not \"" + name + "\"");
+}
+
 // The (block, word) keys a parameter set holds, block by block.
 std::vector<Key> keysOf(const kvor::Parameters& p) {
     std::vector<Key> keys;
@@ -104,6 +112,22 @@ class PySensor {
             return py::make_tuple(master, slave);
         py::array_t<double> x(static_cast<py::ssize_t>(profiles.x.size()), profiles.x.data());
         return py::make_tuple(x, master, slave);
+    }
+
+    // A recording into the recorder's file at `path`: `samples` of them, or as many as
+    // `seconds` holds, one every `intervalMs`; the rows written.
+    int record(const std::string& path, long intervalMs, std::optional<long> samples,
+               std::optional<double> seconds, const kvor::RecordProgress& progress) {
+        if (samples.has_value() == seconds.has_value())
+            throw kvor::UsageError("record needs samples=N or seconds=S");
+        kvor::RecordPlan plan;
+        plan.path = path;
+        plan.intervalMs = intervalMs;
+        plan.samples = samples.value_or(0);
+        plan.seconds = seconds.value_or(0);
+        if (samples && *samples == 0)
+            throw kvor::UsageError("a recording takes 1 to 32000 samples, not 0");
+        return sensor().record(plan, progress);
     }
 
     py::object data(bool raw) {
@@ -229,6 +253,16 @@ PYBIND11_MODULE(kvor, m) {
                 s.sensor().writeParameters(memoryNamed(memory), parameters);
             },
             py::arg("memory"), py::arg("parameters"))
+        .def("record", &PySensor::record, py::arg("path"), py::kw_only(),
+             py::arg("interval_ms") = 100, py::arg("samples") = py::none(),
+             py::arg("seconds") = py::none(), py::arg("progress") = py::none())
+        .def(
+            "flash_calibration",
+            [](PySensor& s, const std::string& path, const std::string& channel,
+               const kvor::FlashProgress& progress) {
+                s.sensor().flashCalibration(path, channelNamed(channel), progress);
+            },
+            py::arg("path"), py::arg("channel"), py::arg("progress") = py::none())
         .def("set_baud", [](PySensor& s, int baud) { s.sensor().setBaud(baud); })
         .def_property_readonly("port_name", [](PySensor& s) { return s.sensor().portName(); });
 }
