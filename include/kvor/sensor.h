@@ -11,12 +11,14 @@
 //
 // Failures are thrown as kvor::Error (see <kvor/error.h>).
 //
-// Threads: the library waits for the line by processing Qt events, so it needs a Qt
-// application object; it creates a QCoreApplication when the program has none. Use every
-// Sensor from the one thread that created the first Sensor (or the program's own Qt
-// application object), normally the main thread. On that thread several Sensor objects may be
-// open at once, each on its own port; their exchanges run one after the other, and frames on
-// one port reach only their own Sensor. A Sensor is not to be used from two threads.
+// Threads: each Sensor has a thread of its own, on which its port is opened, used and closed;
+// every call hands its exchanges to that thread and waits for them, so a call returns (or
+// throws) when they are done, as if they ran on the calling thread. Callbacks (frames,
+// progress) are called on the calling thread. A Sensor may be used from any thread, by one
+// thread at a time; several Sensor objects may be used at once from different threads, each on
+// its own port. While a run's frames are being taken (Frames), the Sensor's other calls throw
+// UsageError; stop() may be called from any thread at any time. The library creates a
+// QCoreApplication when the program has none; a Qt program creates its own first.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +56,8 @@ struct Frame {
 };
 
 using FrameCallback = std::function<void(const Frame&)>;
+
+class Frames;
 
 // The two CCD video profiles of one VIDEO cycle: the intensity at 128 points spread evenly
 // over the line, in the converter's units (0..Identification::adcMax).
@@ -138,14 +142,21 @@ class Sensor {
     // Identifies the controller again and returns what it said.
     Identification identify();
 
+    // Starts RUN for `count` frames (1 or more), or for `seconds` (above 0), and hands the
+    // frames out one at a time as they come (Frames::next). UsageError for a bad count or
+    // time, or while another call or run is in progress; the run's own failures are thrown by
+    // Frames::next. The Frames must not outlive the Sensor.
+    Frames frames(long count);
+    Frames framesFor(double seconds);
+
     // RUN until `count` measurement frames were taken; `callback` is called once per frame.
     // The callback may call stop() to end the run early; an exception it throws ends the run
     // and is rethrown here once the line is idle again.
     void run(long count, const FrameCallback& callback);
     // RUN for `seconds` (above 0), with the callback as above.
     void runFor(double seconds, const FrameCallback& callback);
-    // Ends a run or a recording at its next safe point; for use from a frame or recording
-    // progress callback.
+    // Ends a run or a recording at its next safe point: from a frame or recording progress
+    // callback, or from another thread.
     void stop();
 
     // Runs VIDEO for one cycle and returns the profiles it stored. NoAnswerError or
@@ -197,8 +208,40 @@ class Sensor {
     std::string portName() const;
 
   private:
+    friend class Frames;
     struct Impl;
     std::unique_ptr<Impl> impl_;
+};
+
+// The frames of one RUN as they come, from Sensor::frames or Sensor::framesFor:
+//
+//     kvor::Frames frames = sensor.framesFor(5.0);
+//     for (kvor::Frame f; frames.next(f);)
+//         std::cout << f.value << '\n';
+//
+// The Sensor's thread takes the frames into a queue of its own; a caller slower than the line
+// holds the run up rather than losing frames.
+class Frames {
+  public:
+    // Ends the run if it still runs (as close()).
+    ~Frames();
+    Frames(Frames&& other) noexcept;
+    Frames& operator=(Frames&&) = delete;
+    Frames(const Frames&) = delete;
+    Frames& operator=(const Frames&) = delete;
+
+    // Waits for the next frame and returns true with it; false once the run has ended (the
+    // count or time reached, stop() or close()) and the line is idle. Throws what ended the
+    // run otherwise (NoAnswerError, WrongAnswerError), also once the line is idle.
+    bool next(Frame& frame);
+    // Ends the run at its next safe point and waits until the line is idle; the Sensor takes
+    // calls again. The frames not yet taken are dropped, and what ended the run is not thrown.
+    void close() noexcept;
+
+  private:
+    friend class Sensor;
+    explicit Frames(Sensor::Impl* impl);
+    Sensor::Impl* impl_;
 };
 
 } // namespace kvor

@@ -47,7 +47,14 @@ unsigned short channelNumber(Channel channel) {
 
 } // namespace
 
-int Sensor::Impl::record(const RecordPlan& plan, const RecordProgress& progress) {
+void SensorCore::onCaller(const std::function<void()>& task) {
+    if (caller != nullptr)
+        caller->callOnCaller(task);
+    else
+        task();
+}
+
+int SensorCore::record(const RecordPlan& plan, const RecordProgress& progress) {
     const long samples = plannedSamples(plan);
     requireServed();
     if (!StartRecorderFile(plan.path))
@@ -61,11 +68,12 @@ int Sensor::Impl::record(const RecordPlan& plan, const RecordProgress& progress)
         if (!progress || thrown)
             return;
         try {
-            progress(written, static_cast<int>(samples));
+            onCaller([&] { progress(written, static_cast<int>(samples)); });
         } catch (...) {
             thrown = std::current_exception();
-            acquisition().stop_flag = REC_STOPPED;
         }
+        if (thrown || stopRequested())
+            acquisition().stop_flag = REC_STOPPED;
     };
     RunRecording(PolledRecordingPlan(samples, plan.intervalMs));
     events.onRowWritten = nullptr;
@@ -82,8 +90,8 @@ int Sensor::Impl::record(const RecordPlan& plan, const RecordProgress& progress)
     return rows;
 }
 
-void Sensor::Impl::flashCalibration(const std::string& path, Channel channel,
-                                    const FlashProgress& progress) {
+void SensorCore::flashCalibration(const std::string& path, Channel channel,
+                                  const FlashProgress& progress) {
     const unsigned short head = channelNumber(channel);
     // Read before anything goes out: a file the window would refuse programs nothing.
     CalibrationChannel header;
@@ -102,7 +110,7 @@ void Sensor::Impl::flashCalibration(const std::string& path, Channel channel,
         if (!progress || thrown)
             return;
         try {
-            progress(words, LIN_TABLE_WORDS);
+            onCaller([&] { progress(words, LIN_TABLE_WORDS); });
         } catch (...) {
             thrown = std::current_exception();
         }
@@ -120,17 +128,6 @@ void Sensor::Impl::flashCalibration(const std::string& path, Channel channel,
     events.forget();
     if (!SendTableHeader(head))
         fail(std::string("calibration header not sent to ") + HeadName(head));
-}
-
-int Sensor::record(const RecordPlan& plan, const RecordProgress& progress) {
-    SessionInUse use(impl_->session);
-    return impl_->record(plan, progress);
-}
-
-void Sensor::flashCalibration(const std::string& path, Channel channel,
-                              const FlashProgress& progress) {
-    SessionInUse use(impl_->session);
-    impl_->flashCalibration(path, channel, progress);
 }
 
 } // namespace kvor
