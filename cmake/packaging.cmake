@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# What `cmake --install` lays out and the two Debian packages CPack builds from it, one for each
+# What `cmake --install` lays out and the Debian packages CPack builds from it, one for each
 # install component:
 #   window   kvor-qxdu: the scope program, its logo and the logo's sharper copy, the desktop
 #            entry, its icon and the AppStream metainfo, all under one reverse-DNS id;
@@ -11,6 +11,8 @@
 #   dev      kvor-qxdu-dev: libkvor, the sensor library for programs of their own, with its
 #            headers, CMake package and pkg-config file (src/app/lib/ installs them); it links
 #            no Qt GUI library either.
+#   python   python3-kvor: the Python module kvor on libkvor and its type stubs, in Debian's
+#            python3 path (src/app/lib/python/ installs them); built when pybind11 is there.
 # The window depends on the tools package: the guide and the udev rule serve it as well, and a
 # machine without a display gets them without the window.
 include(GNUInstallDirs)
@@ -68,6 +70,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # One package per component. Each description's first line is the package's summary.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL window tools dev)
+if(TARGET kvor_python)
+    list(APPEND CPACK_COMPONENTS_ALL python)
+endif()
 set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME kvor-qxdu)
 set(CPACK_DEBIAN_WINDOW_DESCRIPTION
     "Scope and set-up program for a dual laser line-sensor pair
@@ -87,6 +92,14 @@ libkvor and its C++ headers: open a K-VOR-QX-DU sensor pair on a serial port
 or a network address, identify it, take measurement frames, read and write
 its parameter blocks. With a CMake package (find_package(kvor)) and a
 pkg-config file. Needs no display or Qt GUI library.")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-kvor)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION
+    "Python module for a dual laser line-sensor pair
+The module kvor on libkvor: open a K-VOR-QX-DU sensor pair on a serial port or
+a network address, identify it, take measurement frames, the video profiles
+and scan buffers as numpy arrays, read and write its parameter blocks. With
+type stubs for editors.")
 # The libraries the programs link come from dpkg-shlibdeps: for the window the Qt 6 core, gui,
 # widgets, serial-port, network, charts and svg libraries; for the tools Qt 6 core, serial-port
 # and network only. The window-system plugins Qt loads at run time it cannot see, so the window
@@ -95,5 +108,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # The window takes the user guide and the udev rule from the tools package of its own version.
 set(CPACK_COMPONENT_WINDOW_DEPENDS tools)
+# The Python module loads libkvor, which kvor-qxdu-dev holds, of its own version; the
+# interpreter and numpy it cannot name through its libraries, so they are named here. libkvor
+# is no library of the system yet when the package is built: dpkg-shlibdeps finds it in the
+# build tree and the dependency on the dev package stands for it.
+set(CPACK_COMPONENT_PYTHON_DEPENDS dev)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3, python3-numpy")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/src/app/lib)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 include(CPack)

@@ -28,15 +28,14 @@ def main():
             writer = csv.writer(out)
             writer.writerow(COLUMNS)
             # Each frame is written as it comes, so a long run is on disk while it runs.
-            frames = s.run(
-                count=args.count,
-                seconds=args.seconds,
-                callback=lambda f: writer.writerow([getattr(f, c) for c in COLUMNS]),
-            )
+            frames = 0
+            for f in s.run(count=args.count, seconds=args.seconds):
+                writer.writerow([getattr(f, c) for c in COLUMNS])
+                frames += 1
     except (kvor.Error, OSError) as e:
         print(f"log_run: {e}", file=sys.stderr)
         return 1
-    print(f"{len(frames)} frames written to {args.output}", file=sys.stderr)
+    print(f"{frames} frames written to {args.output}", file=sys.stderr)
     return 0
 
 

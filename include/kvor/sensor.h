@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // kvor::Sensor: a K-VOR-QX-DU controller on a serial line, from a program of your own. The
 // library runs the same exchanges as the window and kvor-ctl: opening the port, the
-// identification, RUN, the parameter blocks and the baud-rate change.
+// identification, RUN, the parameter blocks, recording, X-FLASH programming and the baud-rate
+// change.
 //
 //     #include <kvor/sensor.h>
 //     kvor::Sensor sensor("COM3", 115200);
@@ -10,12 +11,14 @@
 //
 // Failures are thrown as kvor::Error (see <kvor/error.h>).
 //
-// Threads: the library waits for the line by processing Qt events, so it needs a Qt
-// application object; it creates a QCoreApplication when the program has none. Use every
-// Sensor from the one thread that created the first Sensor (or the program's own Qt
-// application object), normally the main thread. On that thread several Sensor objects may be
-// open at once, each on its own port; their exchanges run one after the other, and frames on
-// one port reach only their own Sensor. A Sensor is not to be used from two threads.
+// Threads: each Sensor has a thread of its own, on which its port is opened, used and closed;
+// every call hands its exchanges to that thread and waits for them, so a call returns (or
+// throws) when they are done, as if they ran on the calling thread. Callbacks (frames,
+// progress) are called on the calling thread. A Sensor may be used from any thread, by one
+// thread at a time; several Sensor objects may be used at once from different threads, each on
+// its own port. While a run's frames are being taken (Frames), the Sensor's other calls throw
+// UsageError; stop() may be called from any thread at any time. The library creates a
+// QCoreApplication when the program has none; a Qt program creates its own first.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +57,8 @@ struct Frame {
 
 using FrameCallback = std::function<void(const Frame&)>;
 
+class Frames;
+
 // The two CCD video profiles of one VIDEO cycle: the intensity at 128 points spread evenly
 // over the line, in the converter's units (0..Identification::adcMax).
 struct VideoProfiles {
@@ -72,6 +77,24 @@ struct ScanBuffers {
 
 // Where the parameter blocks are read from and written to.
 enum class Memory { Ram, Eeprom };
+
+// A head of the pair: MASTER (channel A) or SLAVE (channel B).
+enum class Channel { Master, Slave };
+
+// A recording as kvor-ctl's `record` takes it: the controller is asked for a sample every
+// `intervalMs` and each goes into the recorder's data file as a row (the file the window's
+// recorder and kvor-ctl write: nine header lines, then one row per sample).
+struct RecordPlan {
+    std::string path;      // the data file; a file already there is replaced
+    long intervalMs = 100; // 100 to 3600000 ms, in steps of 100 (the file states tenths of a s)
+    long samples = 0;      // 1 to 32000 samples; or 0, and `seconds` says how long
+    double seconds = 0;    // with `samples` 0: as many samples as `seconds` holds intervals
+};
+
+// Called after each row a recording wrote: the rows so far and the rows planned.
+using RecordProgress = std::function<void(int rows, int samples)>;
+// Called as a table goes into X-FLASH: the words written so far and the table's words.
+using FlashProgress = std::function<void(int words, int total)>;
 
 // The parameter words of a controller: three blocks of 15 words, in the layout of the
 // window's parameter file (K-VOR-PARA.ini). A set read from a sensor holds every word; one
@@ -119,13 +142,21 @@ class Sensor {
     // Identifies the controller again and returns what it said.
     Identification identify();
 
+    // Starts RUN for `count` frames (1 or more), or for `seconds` (above 0), and hands the
+    // frames out one at a time as they come (Frames::next). UsageError for a bad count or
+    // time, or while another call or run is in progress; the run's own failures are thrown by
+    // Frames::next. The Frames must not outlive the Sensor.
+    Frames frames(long count);
+    Frames framesFor(double seconds);
+
     // RUN until `count` measurement frames were taken; `callback` is called once per frame.
     // The callback may call stop() to end the run early; an exception it throws ends the run
     // and is rethrown here once the line is idle again.
     void run(long count, const FrameCallback& callback);
     // RUN for `seconds` (above 0), with the callback as above.
     void runFor(double seconds, const FrameCallback& callback);
-    // Ends a run at its next safe point; for use from a frame callback.
+    // Ends a run or a recording at its next safe point: from a frame or recording progress
+    // callback, or from another thread.
     void stop();
 
     // Runs VIDEO for one cycle and returns the profiles it stored. NoAnswerError or
@@ -149,6 +180,25 @@ class Sensor {
     // Writes the blocks to RAM or EEPROM; the words `parameters` lacks keep the sensor's own.
     void writeParameters(Memory to, const Parameters& parameters);
 
+    // Records as the window's recorder does with RS-232 mode 0 and returns the rows written.
+    // `progress` (may be empty) is called after each row and may call stop() to end the
+    // recording after that row; the file then states the rows it holds. UsageError for a plan
+    // outside the limits above, FileError when the file cannot be replaced or written,
+    // NoAnswerError or WrongAnswerError when the controller stopped answering (the rows
+    // written so far stay, and the file states them). An exception `progress` throws ends the
+    // recording after its row and is rethrown here.
+    int record(const RecordPlan& plan, const RecordProgress& progress = {});
+
+    // Programs the linearisation table of the calibration file at `path` into the X-FLASH pages
+    // of `channel`, then sends the file's calibration header to that head, as kvor-ctl's
+    // `flash` does. The file is read first: one the window would refuse raises FileError
+    // before anything goes on the wire. NoAnswerError or WrongAnswerError names the pages that
+    // were not programmed (the header is then not sent), or says the header was not confirmed.
+    // `progress` (may be empty) is called as the table's words go out; an exception it throws
+    // is rethrown once the programming has ended (a table is not left half-written).
+    void flashCalibration(const std::string& path, Channel channel,
+                          const FlashProgress& progress = {});
+
     // Changes the controller's baud rate, then the port follows. UsageError for another rate
     // than those above, NoAnswerError when the controller did not answer (the port stays at the
     // old rate), PortError when the port could not be opened again.
@@ -158,8 +208,40 @@ class Sensor {
     std::string portName() const;
 
   private:
+    friend class Frames;
     struct Impl;
     std::unique_ptr<Impl> impl_;
+};
+
+// The frames of one RUN as they come, from Sensor::frames or Sensor::framesFor:
+//
+//     kvor::Frames frames = sensor.framesFor(5.0);
+//     for (kvor::Frame f; frames.next(f);)
+//         std::cout << f.value << '\n';
+//
+// The Sensor's thread takes the frames into a queue of its own; a caller slower than the line
+// holds the run up rather than losing frames.
+class Frames {
+  public:
+    // Ends the run if it still runs (as close()).
+    ~Frames();
+    Frames(Frames&& other) noexcept;
+    Frames& operator=(Frames&&) = delete;
+    Frames(const Frames&) = delete;
+    Frames& operator=(const Frames&) = delete;
+
+    // Waits for the next frame and returns true with it; false once the run has ended (the
+    // count or time reached, stop() or close()) and the line is idle. Throws what ended the
+    // run otherwise (NoAnswerError, WrongAnswerError), also once the line is idle.
+    bool next(Frame& frame);
+    // Ends the run at its next safe point and waits until the line is idle; the Sensor takes
+    // calls again. The frames not yet taken are dropped, and what ended the run is not thrown.
+    void close() noexcept;
+
+  private:
+    friend class Sensor;
+    explicit Frames(Sensor::Impl* impl);
+    Sensor::Impl* impl_;
 };
 
 } // namespace kvor

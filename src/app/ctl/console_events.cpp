@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int TABLE_PAGES = 4;
-
 bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
@@ -68,7 +66,7 @@ void ConsoleEvents::statusShown(const char* text, StatusPlace) {
     if (contains(line, "Timeout") || contains(line, "Serial port closed"))
         timeoutSeen = true;
     if (flashing_) {
-        notePageStatus(line);
+        xflashPages.noteStatus(line);
         // Each chunk of a page repeats its page's text; the progress line says it better.
         if (endsWith(line, "OK!"))
             return;
@@ -142,31 +140,11 @@ void ConsoleEvents::beginFlash(unsigned short channel, int firstPage) {
     startMeter(channel == 1 ? "X-FLASH MASTER" : "X-FLASH SLAVE", LIN_TABLE_WORDS, "words",
                ProgressMeter::Style::Bar);
     flashing_ = true;
-    firstPage_ = firstPage;
-    clearsSeen_ = 0;
-    currentPage_ = -1;
-    failedPages.clear();
-    writtenPages.clear();
-}
-
-// The four clears each end with one status text (the page's "... OK!" or a time-out); then each
-// page's write starts with xflashPageStarted and fails with a text ending in "Error!".
-void ConsoleEvents::notePageStatus(const std::string& text) {
-    if (currentPage_ < 0) {
-        if (clearsSeen_ < TABLE_PAGES) {
-            if (!endsWith(text, "OK!"))
-                failedPages.insert(firstPage_ + clearsSeen_);
-            ++clearsSeen_;
-        }
-        return;
-    }
-    if (endsWith(text, "Error!"))
-        failedPages.insert(currentPage_);
+    xflashPages.begin(firstPage);
 }
 
 void ConsoleEvents::xflashPageStarted(unsigned short) {
-    currentPage_ = currentPage_ < 0 ? firstPage_ : currentPage_ + 1;
-    writtenPages.insert(currentPage_);
+    xflashPages.pageStarted();
 }
 
 void ConsoleEvents::xflashProgress(unsigned short, int words) {

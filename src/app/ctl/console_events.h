@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/ctl/progress_meter.h"
+#include "app/steps/xflash_table.h"
 #include "device/device_events.h"
 
 // How much goes to standard error besides the failures, which are always written.
@@ -44,10 +45,8 @@ class ConsoleEvents final : public IgnoringDeviceEvents {
     bool statusHeld = false;
     // Cleared when several ports share standard error: no meter is drawn there.
     bool progressShown = true;
-    // X-FLASH page numbers (as the status texts count them) whose clear or write failed, and
-    // those whose write was started.
-    std::set<int> failedPages;
-    std::set<int> writtenPages;
+    // The X-FLASH pages of the table being programmed: which failed or never began.
+    XflashPages xflashPages;
 
     // Writes a line to standard error unless quiet; messages (failures) are never silenced.
     void note(const std::string& text) const;
@@ -81,7 +80,6 @@ class ConsoleEvents final : public IgnoringDeviceEvents {
     void answerTimedOut(unsigned short command, int wrongFrames, int bytesQueued) override;
 
   private:
-    void notePageStatus(const std::string& text);
     // A meter on standard error, a bar or a counter on a terminal.
     void startMeter(const std::string& label, int total, const std::string& unit,
                     ProgressMeter::Style style);
@@ -91,7 +89,4 @@ class ConsoleEvents final : public IgnoringDeviceEvents {
     // The status text written last: the device layer shows some texts in two places.
     std::string lastStatus_;
     bool flashing_ = false;
-    int firstPage_ = 0;
-    int clearsSeen_ = 0;
-    int currentPage_ = -1;
 };

@@ -13,6 +13,8 @@ void LibraryEvents::forget() {
 
 void LibraryEvents::statusShown(const char* text, StatusPlace) {
     const std::string line = text;
+    if (onFlashStatus)
+        onFlashStatus(line);
     // Every wait that ran out says so in its text; a line closed by its driver says which.
     if (line.find("Timeout") != std::string::npos ||
         line.find("Serial port closed") != std::string::npos)
@@ -37,6 +39,21 @@ void LibraryEvents::videoProfilesStored() {
 void LibraryEvents::scanBuffersStored(bool) {
     if (onScans)
         onScans();
+}
+
+void LibraryEvents::recorderRowWritten(int rows) {
+    if (onRowWritten)
+        onRowWritten(rows);
+}
+
+void LibraryEvents::xflashPageStarted(unsigned short) {
+    if (onFlashPage)
+        onFlashPage();
+}
+
+void LibraryEvents::xflashProgress(unsigned short, int words) {
+    if (onFlashProgress)
+        onFlashProgress(words);
 }
 
 void LibraryEvents::answerTimedOut(unsigned short, int wrongFrames, int bytesQueued) {

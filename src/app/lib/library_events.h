@@ -17,6 +17,13 @@ class LibraryEvents final : public IgnoringDeviceEvents {
     // Called when VIDEO stored both profiles, and when DATA stored its buffers.
     std::function<void()> onProfiles;
     std::function<void()> onScans;
+    // Called when a recording wrote its n-th row.
+    std::function<void(int)> onRowWritten;
+    // While set, X-FLASH programming is told to it: the status texts, each page's start, and
+    // the table's words written so far.
+    std::function<void(const std::string&)> onFlashStatus;
+    std::function<void()> onFlashPage;
+    std::function<void(int)> onFlashProgress;
 
     bool timeoutSeen = false;
     // A wait ran out after the controller sent something that was not the answer.
@@ -40,5 +47,8 @@ class LibraryEvents final : public IgnoringDeviceEvents {
     void betweenExchanges() override;
     void videoProfilesStored() override;
     void scanBuffersStored(bool) override;
+    void recorderRowWritten(int rows) override;
+    void xflashPageStarted(unsigned short) override;
+    void xflashProgress(unsigned short, int words) override;
     void answerTimedOut(unsigned short command, int wrongFrames, int bytesQueued) override;
 };

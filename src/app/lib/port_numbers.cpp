@@ -2,6 +2,7 @@
 // Choosing and giving back the COM numbers of the open sensors.
 #include "app/lib/port_numbers.h"
 
+#include <mutex>
 #include <set>
 
 #include "app/port_argument.h"
@@ -13,7 +14,11 @@ namespace {
 
 constexpr int HIGHEST_PORT = 255;
 
-// The numbers of the open sensors; every Sensor lives on one thread, so no lock.
+// Sensors are opened and closed on several threads: the numbers in use are taken and given back
+// under this lock.
+std::mutex numbersLock;
+
+// The numbers of the open sensors.
 std::set<int>& numbersInUse() {
     static std::set<int> numbers;
     return numbers;
@@ -30,6 +35,7 @@ int freeNumber() {
 } // namespace
 
 PortNumber TakePortNumber(const std::string& text) {
+    const std::lock_guard<std::mutex> lock(numbersLock);
     PortArgument argument;
     if (!ParsePortArgument(text, argument))
         throw kvor::UsageError("bad port " + text +
@@ -56,6 +62,7 @@ PortNumber TakePortNumber(const std::string& text) {
 void ReleasePortNumber(const PortNumber& port) {
     if (port.number == 0)
         return;
+    const std::lock_guard<std::mutex> lock(numbersLock);
     if (port.mapped)
         SetProcessComPortDevice(port.number, nullptr);
     numbersInUse().erase(port.number);

@@ -1,28 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// kvor::Sensor on a device session of its own: each call puts the session in use for its
-// duration and runs the device routines the window's buttons and kvor-ctl's commands run.
+// kvor::Sensor's calls: each is a job on the sensor's own thread, which the caller waits for;
+// the frames of a run come back through a bounded queue, and the caller's callbacks run on the
+// caller's thread.
 #include "kvor/sensor.h"
 
-#include <algorithm>
-#include <cstring>
-#include <exception>
 #include <iterator>
 
 #include "app/lib/core_application.h"
-#include "app/lib/library_events.h"
-#include "app/lib/port_numbers.h"
-#include "device/acquisition/acquisition_modes.h"
-#include "device/device_session.h"
-#include "device/link/baud_rate_change.h"
-#include "device/model/acquisition_buffers.h"
-#include "device/model/display_rules.h"
-#include "device/model/identification.h"
-#include "device/model/parameter_defaults.h"
-#include "device/model/parameter_model.h"
-#include "device/parameters/parameter_chains.h"
-#include "device/parameters/parameter_transfer.h"
-#include "platform/services/rs232.h"
-#include "platform/services/timing.h"
+#include "app/lib/sensor_impl.h"
 #include "protocol/commands.h"
 
 namespace kvor {
@@ -38,248 +23,131 @@ int baudIndexOf(int baud) {
                      " (9600, 19200, 38400, 57600 or 115200)");
 }
 
-unsigned short memoryTarget(Memory memory) {
-    return memory == Memory::Ram ? TARGET_RAM : TARGET_EEPROM;
-}
-
-Frame frameOfModel(double seconds) {
-    const SensorModel& model = sensorModel();
-
-    Frame frame;
-    frame.master = model.Aval;
-    frame.slave = model.Bval;
-    frame.value = model.Mvalue;
-    frame.valueMm = model.umValue / 1000.0;
-    frame.max = model.anaMax;
-    frame.min = model.anaMin;
-    frame.time_s = seconds;
-    return frame;
-}
-
-VideoProfiles profilesOfBuffers() {
-    const Acquisition& buffers = acquisition();
-
-    VideoProfiles profiles;
-    profiles.x.assign(std::begin(buffers.xArray128), std::end(buffers.xArray128));
-    profiles.master.assign(buffers.adcbufA, buffers.adcbufA + MAXPOINT);
-    profiles.slave.assign(buffers.adcbufB, buffers.adcbufB + MAXPOINT);
-    return profiles;
-}
-
-ScanBuffers scansOfBuffers(bool raw) {
-    const Acquisition& buffers = acquisition();
-
-    ScanBuffers scans;
-    scans.raw = raw;
-    if (raw) {
-        scans.master.assign(std::begin(buffers.mvalBUFA), std::end(buffers.mvalBUFA));
-        scans.slave.assign(std::begin(buffers.mvalBUFB), std::end(buffers.mvalBUFB));
-    } else {
-        scans.value.assign(std::begin(buffers.mvalBUFAB), std::end(buffers.mvalBUFAB));
-    }
-    return scans;
-}
-
-Identification identificationOfModel(bool served) {
-    const SensorModel& model = sensorModel();
-
-    Identification id;
-    id.firmware = model.szVersion;
-    id.softwareVersion = model.softversion;
-    id.ccdType = model.ccdtype;
-    id.ccdMaxPixel = model.ccdmaxpixel;
-    id.ccdVirtualPixel = model.ccdvirtpixel;
-    id.ccdSubPixel = model.ccdsubpixel;
-    id.hardwareType = model.hwtype;
-    id.adcMax = model.adcmax;
-    id.served = served;
-    return id;
-}
-
 } // namespace
 
-struct Sensor::Impl {
-    // Declared before the session, so that it outlives every call the session could make.
-    LibraryEvents events;
-    DeviceSession session;
-    PortNumber port;
-    bool open = false;
-    Identification identification;
+// --- Sensor::Impl ---------------------------------------------------------------------------
 
-    ~Impl() {
-        close();
-        ReleasePortNumber(port);
-    }
+Sensor::Impl::~Impl() {
+    if (openRun != nullptr)
+        openRun->close();
+    if (!core)
+        return;
+    queue.begin();
+    postJob([this] { core.reset(); });
+    queue.drain();
+}
 
-    void close() {
-        if (!open)
-            return;
-        SessionInUse use(session);
-        InstallReceiveCallback(port.number);
-        FlushOutQ(port.number);
-        FlushInQ(port.number);
-        CloseCom(port.number);
-        open = false;
-    }
+void Sensor::Impl::beginJob() {
+    if (busy.exchange(true))
+        throw UsageError("the sensor is busy: a run is in progress (end it first)");
+    stop = false;
+    queue.begin();
+}
 
-    // The exception for an exchange that failed: a time-out or lost line, or a wrong answer.
-    [[noreturn]] void fail(const std::string& what) const {
-        const std::string status = session.status.szStatus;
-        const std::string message = status.empty() ? what : what + ": " + status;
-        if (events.timeoutSeen && !events.badAnswerSeen)
-            throw NoAnswerError(message, status);
-        throw WrongAnswerError(message, status);
-    }
-
-    void openPort(int baudIndex) {
-        setParameterDefaults();
-        acquisition().stop_flag = 1;
-        sensorLink().rs232port = port.number;
-        sensorLink().rs232baudrate = static_cast<unsigned short>(baudIndex);
-        const int opened = InitRS232(port.number, static_cast<unsigned short>(baudIndex));
-        if (opened >= 0) {
-            open = true;
-            return;
+void Sensor::Impl::postJob(std::function<void()> job) {
+    thread.post([this, job = std::move(job)] {
+        std::exception_ptr error;
+        try {
+            job();
+        } catch (...) {
+            error = std::current_exception();
         }
-        char reason[200] = "";
-        GetComOpenFailureText(port.number, reason, sizeof reason);
-        std::string message = "cannot open " + PortNumberName(port) + ": " + Rs232ErrorText(opened);
-        if (reason[0] != '\0')
-            message += std::string(": ") + reason;
-        if (!events.accessHint.empty())
-            message += " (" + events.accessHint + ")";
-        throw PortError(message, session.status.szStatus);
-    }
+        queue.finish(error);
+    });
+}
 
-    // Identifies the controller as the window does at start. A controller that described
-    // itself but is of a model or version this library does not serve is no failure here; the
-    // calls that need a served one refuse it.
-    Identification identify() {
-        events.forget();
-        sensorModel().szVersion[0] = '\0';
-        InitRS232DataExchange(port.number);
-        if (events.parametersWereRead)
-            return identification = identificationOfModel(true);
-        const std::string firmware = sensorModel().szVersion;
-        const bool otherModel =
-            !events.incompatibleText.empty() || (!firmware.empty() && !events.sensorServed);
-        if (otherModel && events.hardwareWasDescribed)
-            return identification = identificationOfModel(false);
-        if (!events.incompatibleText.empty())
-            throw WrongAnswerError(events.incompatibleText, session.status.szStatus);
-        if (otherModel)
-            throw WrongAnswerError("not a K-VOR-QX-55 controller: " + firmware,
-                                   session.status.szStatus);
-        fail("identification failed on " + PortNumberName(port));
-    }
+std::exception_ptr Sensor::Impl::waitForJob() {
+    const std::exception_ptr error = queue.drain();
+    busy = false;
+    return error;
+}
 
-    void requireServed() const {
-        if (!identification.served)
-            throw WrongAnswerError("not served by this library: " + identification.firmware +
-                                       (events.incompatibleText.empty()
-                                            ? std::string()
-                                            : " (" + events.incompatibleText + ")"),
-                                   session.status.szStatus);
-    }
+std::exception_ptr Sensor::Impl::runJob(const std::function<void(SensorCore&)>& job) {
+    postJob([this, &job] {
+        SessionInUse use(core->session);
+        job(*core);
+    });
+    return waitForJob();
+}
 
-    void run(long count, double seconds, const FrameCallback& callback) {
-        requireServed();
-        events.forget();
-        long frames = 0;
-        const double start = Timer();
-        std::exception_ptr thrown;
-        auto limitReached = [&] {
-            return (count > 0 && frames >= count) || (seconds > 0 && Timer() - start >= seconds);
-        };
-        // An exception must not cross the device layer's loops: it ends the run and is thrown
-        // again once the line is idle.
-        events.onFrame = [&] {
-            ++frames;
-            if (!thrown && callback) {
-                try {
-                    callback(frameOfModel(Timer() - start));
-                } catch (...) {
-                    thrown = std::current_exception();
-                }
-            }
-            if (thrown || limitReached())
-                acquisition().stop_flag = 1;
-        };
-        events.onBetweenExchanges = [&] {
-            if (limitReached())
-                acquisition().stop_flag = 1;
-        };
-        PushRUN();
-        events.onFrame = nullptr;
-        events.onBetweenExchanges = nullptr;
-        if (thrown)
-            std::rethrow_exception(thrown);
-        if (acquisition().stop_flag != 1)
-            fail("RUN ended: the controller stopped answering");
-    }
+void Sensor::Impl::open(PortNumber port, int baudIndex) {
+    beginJob();
+    postJob([this, port, baudIndex] {
+        core = std::make_unique<SensorCore>();
+        core->port = port;
+        core->caller = &queue;
+        core->stop = &stop;
+        SessionInUse use(core->session);
+        core->openAndIdentify(baudIndex);
+    });
+    if (const std::exception_ptr error = waitForJob())
+        std::rethrow_exception(error);
+}
 
-    VideoProfiles video() {
-        requireServed();
-        events.forget();
-        Acquisition& buffers = acquisition();
-        std::fill(std::begin(buffers.adcbufA), std::end(buffers.adcbufA), 0);
-        std::fill(std::begin(buffers.adcbufB), std::end(buffers.adcbufB), 0);
-        bool stored = false;
-        // One pair of profiles is all: the mode ends after the cycle that stored it.
-        events.onProfiles = [&] {
-            stored = true;
-            acquisition().stop_flag = 1;
-        };
-        PushVIDEO();
-        events.onProfiles = nullptr;
-        if (!stored)
-            fail("VIDEO: no profile came");
-        return profilesOfBuffers();
-    }
+void Sensor::Impl::startRun(long count, double seconds) {
+    beginJob();
+    postJob([this, count, seconds] {
+        SessionInUse use(core->session);
+        core->run(count, seconds, [this](const Frame& f) { queue.pushFrame(f); });
+    });
+}
 
-    ScanBuffers data(bool raw) {
-        requireServed();
-        events.forget();
-        bool stored = false;
-        events.onScans = [&] { stored = true; };
-        PushDATA(raw ? 0 : 1);
-        events.onScans = nullptr;
-        if (!stored)
-            fail("DATA: the buffers did not come");
-        return scansOfBuffers(raw);
-    }
+void Sensor::Impl::endRun() {
+    openRun = nullptr;
+    busy = false;
+}
 
-    void teach() {
-        requireServed();
-        // TEACH sends PARA0 as the window's panels hold it: with the display rules applied.
-        ApplyDisplayRules();
-        events.forget();
-        const int taught = PushTEACH();
-        if (taught == 1)
-            return;
-        const std::string status = session.status.szStatus;
-        if (taught < 0)
-            throw NoAnswerError("TEACH failed: " + status, status);
-        fail("TEACH failed");
-    }
+// --- Frames -----------------------------------------------------------------------------------
 
-    void resetMaxMin() {
-        requireServed();
-        events.forget();
-        ResetMaxMin();
-        if (std::strcmp(session.status.szStatus, "Reset Max/Min OK!") != 0)
-            fail("RESET failed");
-    }
-};
+Frames::Frames(Sensor::Impl* impl) : impl_(impl) {
+    impl_->openRun = this;
+}
 
-Sensor::Sensor(const std::string& port, int baud) : impl_(std::make_unique<Impl>()) {
+Frames::Frames(Frames&& other) noexcept : impl_(other.impl_) {
+    other.impl_ = nullptr;
+    if (impl_ != nullptr)
+        impl_->openRun = this;
+}
+
+Frames::~Frames() {
+    close();
+}
+
+bool Frames::next(Frame& frame) {
+    if (impl_ == nullptr)
+        return false;
+    if (impl_->stop) {
+        close();
+        return false;
+    }
+    if (impl_->queue.next(frame))
+        return true;
+    const std::exception_ptr error = impl_->queue.drain();
+    impl_->endRun();
+    impl_ = nullptr;
+    if (error)
+        std::rethrow_exception(error);
+    return false;
+}
+
+void Frames::close() noexcept {
+    if (impl_ == nullptr)
+        return;
+    impl_->stop = true;
+    // What ended the run is of no interest once the caller ended it.
+    (void)impl_->queue.drain();
+    impl_->endRun();
+    impl_ = nullptr;
+}
+
+// --- Sensor -----------------------------------------------------------------------------------
+
+Sensor::Sensor(const std::string& port, int baud) {
     const int baudIndex = baudIndexOf(baud);
+    // The sensor's thread and its port need Qt's application object.
     EnsureCoreApplication();
-    impl_->port = TakePortNumber(port);
-    SessionInUse use(impl_->session);
-    SetDeviceEvents(&impl_->events);
-    impl_->openPort(baudIndex);
-    impl_->identify();
+    impl_ = std::make_unique<Impl>();
+    impl_->open(TakePortNumber(port), baudIndex);
 }
 
 Sensor::~Sensor() = default;
@@ -287,101 +155,90 @@ Sensor::Sensor(Sensor&&) noexcept = default;
 Sensor& Sensor::operator=(Sensor&&) noexcept = default;
 
 Identification Sensor::identify() {
-    SessionInUse use(impl_->session);
-    return impl_->identify();
+    return impl_->call([](SensorCore& core) { return core.identify(); });
 }
 
-void Sensor::run(long count, const FrameCallback& callback) {
+Frames Sensor::frames(long count) {
     if (count < 1)
         throw UsageError("the count of frames must be 1 or more");
-    SessionInUse use(impl_->session);
-    impl_->run(count, 0, callback);
+    impl_->startRun(count, 0);
+    return Frames(impl_.get());
+}
+
+Frames Sensor::framesFor(double seconds) {
+    if (!(seconds > 0))
+        throw UsageError("the seconds to run must be above 0");
+    impl_->startRun(0, seconds);
+    return Frames(impl_.get());
+}
+
+namespace {
+
+// Hands each frame of `frames` to `callback`; an exception from it ends the run (the Frames'
+// end waits until the line is idle) and goes on to the caller.
+void takeFrames(Frames frames, const FrameCallback& callback) {
+    Frame frame;
+    while (frames.next(frame)) {
+        if (callback)
+            callback(frame);
+    }
+}
+
+} // namespace
+
+void Sensor::run(long count, const FrameCallback& callback) {
+    takeFrames(frames(count), callback);
 }
 
 void Sensor::runFor(double seconds, const FrameCallback& callback) {
-    if (!(seconds > 0))
-        throw UsageError("the seconds to run must be above 0");
-    SessionInUse use(impl_->session);
-    impl_->run(0, seconds, callback);
+    takeFrames(framesFor(seconds), callback);
 }
 
 void Sensor::stop() {
-    impl_->session.acquisition.stop_flag = 1;
+    impl_->stop = true;
 }
 
 VideoProfiles Sensor::video() {
-    SessionInUse use(impl_->session);
-    return impl_->video();
+    return impl_->call([](SensorCore& core) { return core.video(); });
 }
 
 ScanBuffers Sensor::data(bool raw) {
-    SessionInUse use(impl_->session);
-    return impl_->data(raw);
+    return impl_->call([raw](SensorCore& core) { return core.data(raw); });
 }
 
 void Sensor::teach() {
-    SessionInUse use(impl_->session);
-    impl_->teach();
+    impl_->call([](SensorCore& core) { core.teach(); });
 }
 
 void Sensor::resetMaxMin() {
-    SessionInUse use(impl_->session);
-    impl_->resetMaxMin();
+    impl_->call([](SensorCore& core) { core.resetMaxMin(); });
 }
 
 Parameters Sensor::readParameters(Memory from) {
-    SessionInUse use(impl_->session);
-    impl_->requireServed();
-    impl_->events.forget();
-    if (ReadParameterBlocks(memoryTarget(from)) != 1)
-        impl_->fail("GET failed");
-    // The words as the window keeps them once it has shown them.
-    ApplyDisplayRules();
-    Parameters parameters;
-    for (int block = 0; block < Parameters::BLOCKS; ++block) {
-        for (int k = 0; k < Parameters::BLOCK_WORDS; ++k)
-            parameters.setWord(block, k, sensorModel().parameter[blockWord(block, k)]);
-    }
-    return parameters;
+    return impl_->call([from](SensorCore& core) { return core.readParameters(from); });
 }
 
 void Sensor::writeParameters(Memory to, const Parameters& parameters) {
-    SessionInUse use(impl_->session);
-    impl_->requireServed();
-    for (int block = 0; block < Parameters::BLOCKS; ++block) {
-        for (int k = 0; k < Parameters::BLOCK_WORDS; ++k) {
-            if (parameters.has(block, k))
-                sensorModel().parameter[blockWord(block, k)] = parameters.word(block, k);
-        }
-    }
-    ApplyDisplayRules();
-    impl_->events.forget();
-    SendParameterBlocks(memoryTarget(to));
-    if (impl_->events.timeoutSeen)
-        impl_->fail("SEND incomplete: a block was not answered");
+    impl_->call([&](SensorCore& core) { core.writeParameters(to, parameters); });
 }
 
 void Sensor::setBaud(int baud) {
     const int index = baudIndexOf(baud);
-    SessionInUse use(impl_->session);
-    impl_->events.forget();
-    const int changed = PushBAUDRATE(static_cast<unsigned short>(index));
-    const std::string status = impl_->session.status.szStatus;
-    switch (changed) {
-    case 1:
-        return;
-    case 0:
-        impl_->open = false;
-        throw PortError("cannot open the port again: " + status, status);
-    case -2:
-        throw UsageError(status, status);
-    default:
-        impl_->fail("the baud rate was not changed");
-    }
+    impl_->call([index](SensorCore& core) { core.setBaud(index); });
+}
+
+int Sensor::record(const RecordPlan& plan, const RecordProgress& progress) {
+    return impl_->call([&](SensorCore& core) { return core.record(plan, progress); });
+}
+
+void Sensor::flashCalibration(const std::string& path, Channel channel,
+                              const FlashProgress& progress) {
+    impl_->call([&](SensorCore& core) { core.flashCalibration(path, channel, progress); });
 }
 
 std::string Sensor::portName() const {
-    return PortNumberName(impl_->port);
+    // Set once the port was opened, and not changed after.
+    return PortNumberName(impl_->core->port);
 }
 
 } // namespace kvor

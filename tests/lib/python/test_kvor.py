@@ -75,9 +75,9 @@ def test_teach_takes_the_line_positions_as_teach_values(controller):
 
 def test_reset_max_min_starts_the_extremes_again(controller):
     with kvor.Sensor(controller, baud=19200) as s:
-        before = s.run(count=20)[-1]
+        before = list(s.run(count=20))[-1]
         s.reset_max_min()
-        after = s.run(count=1)[0]
+        after = next(s.run(count=1))
     assert before.min < before.max
     assert after.max == after.min == after.value
 

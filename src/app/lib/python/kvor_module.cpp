@@ -34,6 +34,14 @@ kvor::Memory memoryNamed(const std::string& name) {
     throw kvor::UsageError("memory must be \"ram\" or \"eeprom\", not \"" + name + "\"");
 }
 
+kvor::Channel channelNamed(const std::string& name) {
+    if (name == "master")
+        return kvor::Channel::Master;
+    if (name == "slave")
+        return kvor::Channel::Slave;
+    throw kvor::UsageError("channel must be \"master\" or \"slave\", not \"" + name + "\"");
+}
+
 // The (block, word) keys a parameter set holds, block by block.
 std::vector<Key> keysOf(const kvor::Parameters& p) {
     std::vector<Key> keys;
@@ -65,6 +73,38 @@ void setWordAt(kvor::Parameters& p, const Key& key, long value) {
     p.setWord(key.first, key.second, static_cast<std::uint16_t>(value));
 }
 
+// One RUN as a Python iterator: each __next__ waits for the next frame with the GIL released,
+// so the frames come as the line delivers them. Leaving a loop over it early (break, an
+// exception, close(), or the object collected) ends the run at its next safe point and waits
+// until the line is idle.
+class PyRun {
+  public:
+    // `sensor`: the Python object of the run's sensor, kept alive while the run may run.
+    PyRun(kvor::Frames frames, py::object sensor)
+        : frames_(std::move(frames)), sensor_(std::move(sensor)) {}
+    ~PyRun() { close(); }
+
+    kvor::Frame next() {
+        kvor::Frame frame;
+        bool got = false;
+        {
+            py::gil_scoped_release released;
+            got = frames_.next(frame);
+        }
+        if (!got)
+            throw py::stop_iteration();
+        return frame;
+    }
+    void close() {
+        py::gil_scoped_release released;
+        frames_.close();
+    }
+
+  private:
+    kvor::Frames frames_;
+    py::object sensor_;
+};
+
 // A Sensor that `with` or close() can close before Python collects the object.
 class PySensor {
   public:
@@ -78,22 +118,34 @@ class PySensor {
     }
     void close() { sensor_.reset(); }
 
-    // The frames of one run, handed back when it ended (the run cannot pause for a generator).
-    std::vector<kvor::Frame> run(std::optional<long> count, std::optional<double> seconds,
-                                 const std::optional<py::function>& callback) {
-        if (count.has_value() == seconds.has_value())
-            throw kvor::UsageError("run needs count=N or seconds=S");
+    // With a callback: the run to its end, each frame to the callback, and the frames handed
+    // back as a list (the form before runs became generators).
+    std::vector<kvor::Frame> runWithCallback(std::optional<long> count,
+                                             std::optional<double> seconds,
+                                             const py::function& callback) {
         std::vector<kvor::Frame> frames;
         auto take = [&](const kvor::Frame& f) {
             frames.push_back(f);
-            if (callback)
-                (*callback)(f);
+            callback(f);
         };
         if (count)
             sensor().run(*count, take);
         else
             sensor().runFor(*seconds, take);
         return frames;
+    }
+
+    // run(count=N) or run(seconds=S): the frames as they come; with callback=, the list.
+    // `self` is this object on the Python side.
+    py::object run(const py::object& self, std::optional<long> count, std::optional<double> seconds,
+                   const std::optional<py::function>& callback) {
+        if (count.has_value() == seconds.has_value())
+            throw kvor::UsageError("run needs count=N or seconds=S");
+        if (callback)
+            return py::cast(runWithCallback(count, seconds, *callback));
+        kvor::Sensor& s = sensor();
+        return py::cast(
+            std::make_unique<PyRun>(count ? s.frames(*count) : s.framesFor(*seconds), self));
     }
 
     py::object video(bool withX) {
@@ -104,6 +156,22 @@ class PySensor {
             return py::make_tuple(master, slave);
         py::array_t<double> x(static_cast<py::ssize_t>(profiles.x.size()), profiles.x.data());
         return py::make_tuple(x, master, slave);
+    }
+
+    // A recording into the recorder's file at `path`: `samples` of them, or as many as
+    // `seconds` holds, one every `intervalMs`; the rows written.
+    int record(const std::string& path, long intervalMs, std::optional<long> samples,
+               std::optional<double> seconds, const kvor::RecordProgress& progress) {
+        if (samples.has_value() == seconds.has_value())
+            throw kvor::UsageError("record needs samples=N or seconds=S");
+        kvor::RecordPlan plan;
+        plan.path = path;
+        plan.intervalMs = intervalMs;
+        plan.samples = samples.value_or(0);
+        plan.seconds = seconds.value_or(0);
+        if (samples && *samples == 0)
+            throw kvor::UsageError("a recording takes 1 to 32000 samples, not 0");
+        return sensor().record(plan, progress);
     }
 
     py::object data(bool raw) {
@@ -143,6 +211,16 @@ void bindValues(py::module_& m) {
             return "Frame(time_s=" + std::to_string(f.time_s) +
                    ", value=" + std::to_string(f.value) + ")";
         });
+}
+
+void bindRun(py::module_& m) {
+    py::class_<PyRun>(m, "Run")
+        .def("__iter__", [](PyRun& r) -> PyRun& { return r; })
+        .def("__next__", &PyRun::next)
+        .def("close", &PyRun::close)
+        .def(
+            "__enter__", [](PyRun& r) -> PyRun& { return r; }, py::return_value_policy::reference)
+        .def("__exit__", [](PyRun& r, const py::args&) { r.close(); });
 }
 
 void bindParameters(py::module_& m) {
@@ -202,6 +280,7 @@ PYBIND11_MODULE(kvor, m) {
     m.doc() = "The K-VOR-QX-DU laser line-sensor pair (libkvor)";
     bindValues(m);
     bindParameters(m);
+    bindRun(m);
     bindErrors(m);
     py::class_<PySensor>(m, "Sensor")
         .def(py::init<const std::string&, int>(), py::arg("port"), py::arg("baud") = 115200)
@@ -211,8 +290,15 @@ PYBIND11_MODULE(kvor, m) {
         .def("__exit__", [](PySensor& s, const py::args&) { s.close(); })
         .def("close", &PySensor::close)
         .def("identify", [](PySensor& s) { return s.sensor().identify(); })
-        .def("run", &PySensor::run, py::kw_only(), py::arg("count") = py::none(),
-             py::arg("seconds") = py::none(), py::arg("callback") = py::none())
+        .def(
+            "run",
+            [](const py::object& self, std::optional<long> count, std::optional<double> seconds,
+               const std::optional<py::function>& callback) {
+                return self.cast<PySensor&>().run(self, count, seconds, callback);
+            },
+            py::kw_only(), py::arg("count") = py::none(), py::arg("seconds") = py::none(),
+            py::arg("callback") = py::none())
+        .def("stop", [](PySensor& s) { s.sensor().stop(); })
         .def("video", &PySensor::video, py::kw_only(), py::arg("x") = false)
         .def("data", &PySensor::data, py::kw_only(), py::arg("raw") = false)
         .def("teach", [](PySensor& s) { s.sensor().teach(); })
@@ -229,6 +315,16 @@ PYBIND11_MODULE(kvor, m) {
                 s.sensor().writeParameters(memoryNamed(memory), parameters);
             },
             py::arg("memory"), py::arg("parameters"))
+        .def("record", &PySensor::record, py::arg("path"), py::kw_only(),
+             py::arg("interval_ms") = 100, py::arg("samples") = py::none(),
+             py::arg("seconds") = py::none(), py::arg("progress") = py::none())
+        .def(
+            "flash_calibration",
+            [](PySensor& s, const std::string& path, const std::string& channel,
+               const kvor::FlashProgress& progress) {
+                s.sensor().flashCalibration(path, channelNamed(channel), progress);
+            },
+            py::arg("path"), py::arg("channel"), py::arg("progress") = py::none())
         .def("set_baud", [](PySensor& s, int baud) { s.sensor().setBaud(baud); })
         .def_property_readonly("port_name", [](PySensor& s) { return s.sensor().portName(); });
 }
