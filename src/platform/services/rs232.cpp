@@ -491,15 +491,17 @@ int ComWaitForInput(int port, int count, double maxSeconds) {
             if (!isOpen(p))
                 return RS232_PORT_NOT_OPEN;
             const qint64 queued = p.line->queuedBytes();
-            if (called || queued >= count)
-                return static_cast<int>(queued);
-            // Bytes the line has not taken in yet are looked at once more, even at the end.
+            // Bytes the line has not taken in yet: the callback sees them only once they are.
             const bool pending = queued > p.line->bytesAvailable();
+            const bool forCallback = p.callback != nullptr && (p.eventMask & LWRS_RECEIVE) != 0;
+            if (called || (queued >= count && !(forCallback && pending)))
+                return static_cast<int>(queued);
+            // Pending bytes are looked at once more, even at the end.
             if (deadline.hasExpired() && !pending)
                 return RS232_TIMEOUT;
             if (!p.line->waitForReadyRead(static_cast<int>(deadline.remainingTime())) &&
                 deadline.hasExpired() && isOpen(p) && p.line->queuedBytes() == queued)
-                return RS232_TIMEOUT;
+                return queued >= count ? static_cast<int>(queued) : RS232_TIMEOUT;
         }
     });
 }

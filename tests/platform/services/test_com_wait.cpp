@@ -59,15 +59,21 @@ TEST(ComWaitForInput, RunsTheCallbackInsideTheWait_OneFramePerCall) {
         const char* what;
         std::vector<std::string> chunks; // sent by the far end one after the other
         int pauseMs;                     // between the chunks
+        bool beforeWait;                 // the first chunk is queued before the first wait
         std::vector<std::string> frames; // what the callback must get, in order
     };
     const std::string a = frameOf('A');
     const std::string b = frameOf('a');
     const Case cases[] = {
-        {"one frame", {a}, 0, {a}},
-        {"two frames at once", {a + b}, 0, {a, b}},
-        {"a frame in two pieces", {a.substr(0, 20), a.substr(20)}, 60, {a}},
-        {"a frame and a half, then the rest", {a + b.substr(0, 10), b.substr(10)}, 60, {a, b}},
+        {"one frame", {a}, 0, false, {a}},
+        {"two frames at once", {a + b}, 0, false, {a, b}},
+        {"a frame in two pieces", {a.substr(0, 20), a.substr(20)}, 60, false, {a}},
+        {"a frame and a half, then the rest",
+         {a + b.substr(0, 10), b.substr(10)},
+         60,
+         false,
+         {a, b}},
+        {"a frame queued before the wait", {a, b}, 60, true, {a, b}},
     };
     int port = 40;
     for (const Case& c : cases) {
@@ -79,10 +85,16 @@ TEST(ComWaitForInput, RunsTheCallbackInsideTheWait_OneFramePerCall) {
         onPlainThread(++port, pty, [&] {
             waiter = std::this_thread::get_id();
             ASSERT_EQ(InstallComCallback(port, LWRS_RECEIVE, FRAME, 0, takeFrame, &seen), 0);
+            // Queued with the driver, not yet taken in by the line.
+            if (c.beforeWait) {
+                pty.send(c.chunks.front());
+                while (GetInQLen(port) < static_cast<int>(c.chunks.front().size()))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
             std::thread farEnd([&] {
-                for (const std::string& chunk : c.chunks) {
-                    pty.send(chunk);
+                for (std::size_t i = c.beforeWait ? 1 : 0; i < c.chunks.size(); ++i) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
+                    pty.send(c.chunks[i]);
                 }
             });
             const double giveUp = Timer() + 5;
