@@ -8,12 +8,12 @@
 #include "app/ctl/ctl_commands.h"
 #include "app/ctl/exit_status.h"
 #include "app/ctl/sensor_session.h"
+#include "device/device_session.h"
 #include "device/files/calibration_file.h"
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
 #include "device/xflash/roles_and_header.h"
 #include "device/xflash/xflash_programming.h"
-#include "platform/services/event_loop.h"
 #include "platform/services/interrupt_request.h"
 
 namespace {
@@ -23,9 +23,10 @@ constexpr int MASTER_FIRST_PAGE = 2;
 constexpr int SLAVE_FIRST_PAGE = 6;
 constexpr int TABLE_PAGES = 4;
 
-// Ctrl-C ends the programming as closing the window does: no further page is started.
+// Ctrl-C ends the programming as closing the window does: the session's waits are cancelled,
+// so no further page is started. Called from inside a wait of the session, on its thread.
 void stopProgramming() {
-    QuitUserInterface(EXIT_INTERRUPTED);
+    deviceSession().blockingWaiter.cancel();
 }
 
 std::string pageList(const std::set<int>& pages) {

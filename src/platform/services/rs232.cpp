@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Serial-port services on one line object per COM number (a local serial device or a
 // connection to a device server, com_line.h): blocking reads and writes with the port's
-// time-out, and the receive callback delivered from the event loop.
+// time-out, and the receive callback delivered from the event loop or inside a blocking wait
+// (ComWaitForInput).
 //
 // Behaviour worth knowing:
 // - Opening a port that is already open closes it first and opens it again with the new
