@@ -3,6 +3,7 @@
 // port, the receive callback runs inside them, and the identification, RUN, GET and VIDEO go
 // over the wire exactly as they do on the window's thread. The thread's waits also serve
 // Ctrl-C and end when the session's owner cancels them.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -30,6 +31,7 @@
 #include "protocol/frame_codec.h"
 #include "pty_simulator.h"
 #include "recording_events.h"
+#include "tcp_simulator.h"
 #include "wire_frame.h"
 
 namespace {
@@ -39,6 +41,16 @@ namespace {
 constexpr unsigned short RUN_PORT = 3;
 constexpr unsigned short INTERRUPT_PORT = 4;
 constexpr unsigned short CANCEL_PORT = 5;
+constexpr unsigned short TCP_PORT = 6;
+constexpr unsigned short RFC2217_PORT = 7;
+
+// The command codes the controller received, in order.
+std::vector<int> commandsOf(const kvorsim::LineSimulator& sim) {
+    std::vector<int> codes;
+    for (const auto& f : sim.receivedFrames())
+        codes.push_back(f[2] << 8 | f[3]);
+    return codes;
+}
 
 class SessionThread : public ::testing::Test {
   protected:
@@ -58,7 +70,12 @@ class SessionThread : public ::testing::Test {
     // Runs `body` on a std::thread with a session of its own in use there, its port open and
     // the controller identified; the session is gone (and its port closed) when this returns.
     void onPlainThread(unsigned short port, const std::function<void()>& body) {
-        ASSERT_EQ(SetComPortDevice(port, sim_->devicePath().c_str()), 0);
+        onPlainThread(port, sim_->devicePath(), body);
+    }
+    // The same on `device`, a device path or a network address.
+    void onPlainThread(unsigned short port, const std::string& device,
+                       const std::function<void()>& body) {
+        ASSERT_EQ(SetComPortDevice(port, device.c_str()), 0);
         std::thread thread([&] {
             dispatcherOnThread_ = QThread::currentThread()->eventDispatcher() != nullptr;
             DeviceSession session(port);
@@ -81,12 +98,7 @@ class SessionThread : public ::testing::Test {
         EXPECT_TRUE(identified_) << events_.all();
     }
 
-    std::vector<int> commands() const {
-        std::vector<int> codes;
-        for (const auto& f : wireFrames(*sim_))
-            codes.push_back(f.command());
-        return codes;
-    }
+    std::vector<int> commands() const { return commandsOf(*sim_); }
 
     QTemporaryDir dir_;
     std::unique_ptr<kvorsim::PtySimulator> sim_;
@@ -149,6 +161,44 @@ TEST_F(SessionThread, IdentifiesRunsGetsAndTakesAVideo_WithoutAnEventLoop) {
     const auto ram = sim_->engine([](kvorsim::Engine& e) { return e.ramBlock(2); });
     for (int k = 0; k < BLOCK_WORDS; ++k)
         EXPECT_EQ(block2[k], ram[k]) << "block 2 word " << k;
+}
+
+// The same blocking waits on a network line: the controller behind a device server, raw and
+// with the telnet COM-port option.
+TEST_F(SessionThread, OnANetworkLine_IdentifiesAndRuns_WithoutAnEventLoop) {
+    struct Case {
+        const char* what;
+        unsigned short port;
+        bool rfc2217;
+    };
+    for (const Case& c :
+         {Case{"tcp://", TCP_PORT, false}, Case{"rfc2217://", RFC2217_PORT, true}}) {
+        SCOPED_TRACE(c.what);
+        kvorsim::Options options;
+        options.pace = false;
+        kvorsim::NetworkOptions network;
+        network.rfc2217 = c.rfc2217;
+        kvorsim::TcpSimulator server(options, network);
+        ASSERT_TRUE(server.start()) << server.errorText();
+        events_.lines.clear();
+        identified_ = false;
+        onPlainThread(c.port, server.url(), [&] {
+            events_.onEvent = [&](const std::string& line) {
+                if (line == "frame" && events_.count("frame") >= 10)
+                    acquisition().stop_flag = 1;
+            };
+            PushRUN();
+            events_.onEvent = nullptr;
+        });
+        server.stop();
+        const std::vector<int> wire = commandsOf(server);
+        ASSERT_GE(wire.size(), kIdentification.size());
+        EXPECT_EQ(std::vector<int>(wire.begin(), wire.begin() + kIdentification.size()),
+                  kIdentification);
+        EXPECT_GE(std::count(wire.begin(), wire.end(), kvor::CMD_MEASURE), 10);
+        EXPECT_EQ(events_.count("frame"), 10u) << events_.all();
+        EXPECT_EQ(events_.lines.back(), "status Data-Transfer Stopped!") << events_.all();
+    }
 }
 
 std::atomic<int> interruptsSeen{0};
