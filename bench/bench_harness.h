@@ -11,11 +11,19 @@
 #include "device/device_session.h"
 #include "line_floor.h"
 #include "pty_simulator.h"
+#include "ui/shell/window_line_waiter.h"
 
 namespace bench {
 
 // The baud-rate indices every per-baud figure is taken at: 9600, 19200 and 115200.
 inline constexpr int BAUD_INDICES[] = {0, 1, 4};
+
+// A session for the window's program, waiting for the line as the window does.
+inline std::unique_ptr<DeviceSession> windowSession() {
+    auto session = std::make_unique<DeviceSession>();
+    UseWindowWaits(*session);
+    return session;
+}
 
 // The Qt application on the offscreen platform with a temporary project directory and scripted
 // pop-ups; `quick` is true when --quick was given.
@@ -40,7 +48,7 @@ class Session {
     QApplication app_;
     QTemporaryDir projectDir_;
     // The program's sensor session, in use while the bench runs.
-    std::unique_ptr<DeviceSession> device_ = std::make_unique<DeviceSession>();
+    std::unique_ptr<DeviceSession> device_ = windowSession();
     SessionInUse deviceInUse_{*device_};
     bool quick_ = false;
 };

@@ -17,6 +17,7 @@
 #include "platform/services/files.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_decls.h"
+#include "ui/shell/window_line_waiter.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ void startProgramForFuzzing(int* argc, char*** argv) {
     RegisterPanels();
     // Never destroyed either, for the same reason; in use on this thread for every input.
     static DeviceSession* session = new DeviceSession;
+    UseWindowWaits(*session);
     static SessionInUse sessionInUse(*session);
     fuzzCheck(StartProgram() == 0, "the program did not start");
 }

@@ -11,6 +11,7 @@
 #include "device/device_session.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_decls.h"
+#include "ui/shell/window_line_waiter.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     RegisterPanels();
     // The window's one controller: its session is in use for the whole life of the window.
     const auto session = std::make_unique<DeviceSession>();
+    UseWindowWaits(*session);
     SessionInUse use(*session);
     return WinMain(options);
 }

@@ -14,6 +14,7 @@
 
 #include "device/link/answer_match.h"
 #include "device/link/com232.h"
+#include "device/link/line_waiter.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/sensor_model.h"
 #include "device/recorder/recorder_file.h"
@@ -32,6 +33,10 @@ class DeviceSession {
     DeviceSession& operator=(const DeviceSession&) = delete;
 
     SensorLink link;
+    // How the session's routines wait for the line: blocking on the port unless the front-end
+    // installs another waiter (which it keeps alive for as long as the session uses it).
+    BlockingLineWaiter blockingWaiter;
+    LineWaiter* waiter = &blockingWaiter;
     SensorModel model;
     Acquisition acquisition;
     StatusLine status;

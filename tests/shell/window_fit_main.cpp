@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "fresh_session.h"
+#include "ui/shell/window_line_waiter.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
         ::testing::InitGoogleTest(&argc, argv);
-        GiveEachTestAFreshSession();
+        GiveEachTestAFreshSession(UseWindowWaits);
         result = RUN_ALL_TESTS();
     }
     std::remove(screenFile.c_str());

@@ -13,8 +13,12 @@ namespace {
 
 class FreshSessionPerTest : public ::testing::EmptyTestEventListener {
   public:
+    explicit FreshSessionPerTest(void (*prepare)(DeviceSession&)) : prepare_(prepare) {}
+
     void OnTestStart(const ::testing::TestInfo&) override {
         session_ = std::make_unique<DeviceSession>();
+        if (prepare_ != nullptr)
+            prepare_(*session_);
         inUse_.emplace(*session_);
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
@@ -23,13 +27,14 @@ class FreshSessionPerTest : public ::testing::EmptyTestEventListener {
     }
 
   private:
+    void (*prepare_)(DeviceSession&);
     std::unique_ptr<DeviceSession> session_;
     std::optional<SessionInUse> inUse_;
 };
 
 } // namespace
 
-void GiveEachTestAFreshSession() {
+void GiveEachTestAFreshSession(void (*prepare)(DeviceSession&)) {
     // GoogleTest owns the listener from here on.
-    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshSessionPerTest);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshSessionPerTest(prepare));
 }

@@ -5,5 +5,8 @@
 
 // Installs a GoogleTest listener that creates a fresh session before each test (before its
 // fixture is set up) and puts it in use, and destroys it after the fixture is torn down, which
-// closes any port the test left open on it. Call once, after InitGoogleTest.
-void GiveEachTestAFreshSession();
+// closes any port the test left open on it. Call once, after InitGoogleTest. `prepare`, when
+// given, is applied to each session before it is put in use (the window's programs make it wait
+// as the window does).
+class DeviceSession;
+void GiveEachTestAFreshSession(void (*prepare)(DeviceSession&) = nullptr);

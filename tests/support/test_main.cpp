@@ -10,6 +10,7 @@
 
 #ifdef KVOR_FRESH_SESSION_PER_TEST
 #include "fresh_session.h"
+#include "ui/shell/window_line_waiter.h"
 #endif
 
 namespace {
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
 #ifdef KVOR_FRESH_SESSION_PER_TEST
-    GiveEachTestAFreshSession();
+    // The window's programs wait for the line as the window does.
+    GiveEachTestAFreshSession(UseWindowWaits);
 #endif
     return RUN_ALL_TESTS();
 }

@@ -9,16 +9,17 @@
 #include "app/ctl/exit_status.h"
 #include "app/ctl/sensor_session.h"
 #include "app/steps/xflash_table.h"
+#include "device/device_session.h"
 #include "device/status_line.h"
 #include "device/xflash/xflash_programming.h"
-#include "platform/services/event_loop.h"
 #include "platform/services/interrupt_request.h"
 
 namespace {
 
-// Ctrl-C ends the programming as closing the window does: no further page is started.
+// Ctrl-C ends the programming as closing the window does: the session's waits are cancelled,
+// so no further page is started. Called from inside a wait of the session, on its thread.
 void stopProgramming() {
-    QuitUserInterface(EXIT_INTERRUPTED);
+    deviceSession().blockingWaiter.cancel();
 }
 
 int programmingStatus(const ConsoleEvents& events, bool headerToFollow) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One thread per port. A QThread, since the device layer's waits process the events of the
-// calling thread and need its event dispatcher; the port's line object, its receive callback
-// and its timers then live on that thread.
+// One thread per port. The device layer's waits block on the port and process no events, so
+// any thread would do; a QThread tells when it ends, which deletes the port's line object made
+// on it. The port's line object and its receive callback live on that thread.
 #include "app/ctl/port_threads.h"
 
 #include <algorithm>

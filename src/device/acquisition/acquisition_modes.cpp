@@ -11,12 +11,12 @@
 #include "device/link/com232.h"
 #include "device/link/exchange.h"
 #include "device/link/line_loss.h"
+#include "device/link/line_waiter.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/evaluation_limits.h"
 #include "device/model/identification.h"
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
-#include "platform/services/event_loop.h"
 #include "platform/services/rs232.h"
 #include "platform/services/timing.h"
 #include "protocol/commands.h"
@@ -146,9 +146,9 @@ void fetchScanBuffers(bool normalised) {
 void awaitOwedAnswer(double requested) {
     const SensorLink& line = sensorLink();
 
-    while (line.rx_flag == 0 && !comLineLost() && !UserInterfaceQuitPending() &&
+    while (line.rx_flag == 0 && !comLineLost() && !waitsCancelled() &&
            Timer() - requested <= TIMEOUT)
-        ProcessSystemEventsFor(TIMEOUT - (Timer() - requested));
+        waitForLine(line.rs232port, kvor::FRAME_SIZE, TIMEOUT - (Timer() - requested));
 }
 
 // Restores the idle line: receive callback in place, nothing left in either queue.
@@ -189,8 +189,9 @@ void PushRUN() {
             buffers.stop_flag = -1;
             break;
         }
-        // The answer and STOP come as events; between them the loop sleeps up to the time-out.
-        ProcessSystemEventsFor(2.0 * TIMEOUT - (Timer() - requested));
+        // The answer comes inside the wait, and STOP with it or between two waits; the loop
+        // waits for them up to the time-out.
+        waitForLine(line.rs232port, kvor::FRAME_SIZE, 2.0 * TIMEOUT - (Timer() - requested));
     } while (buffers.stop_flag == 0);
     if (answered && buffers.stop_flag == 1 && line.rx_flag == 0)
         awaitOwedAnswer(requested);
@@ -210,8 +211,8 @@ void PushVIDEO() {
             buffers.stop_flag = -1;
         else
             fetchVideoProfiles();
-        // What is pending (a STOP, a repaint) is dispatched; the next request follows at once.
-        ProcessSystemEventsFor(0);
+        // What is due now is served (a STOP); the next request follows at once.
+        waitForLine(sensorLink().rs232port, kvor::FRAME_SIZE, 0);
         // Commands pressed during the cycle run between two cycles, never inside a block read.
         if (buffers.stop_flag == 0)
             deviceEvents().betweenExchanges();

@@ -9,10 +9,10 @@
 #include "device/link/com232.h"
 #include "device/link/exchange.h"
 #include "device/link/line_loss.h"
+#include "device/link/line_waiter.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
-#include "platform/services/event_loop.h"
 #include "platform/services/rs232.h"
 #include "platform/services/timing.h"
 #include "protocol/commands.h"
@@ -93,13 +93,13 @@ bool waitForBlock() {
     const double begin = Timer();
     while (GetInQLen(port) < kvor::DATA_BLOCK_BYTES) {
         const bool late = Timer() - begin > TIMEOUT;
-        if (comLineLost() || UserInterfaceQuitPending() || late) {
+        if (comLineLost() || waitsCancelled() || late) {
             if (late && !comLineLost())
                 ReportAnswerTimeout();
             SetStatus(lineFailureText("Timeout-RS-232 while reading 64 data-words!"));
             return false;
         }
-        ProcessSystemEventsFor(TIMEOUT - (Timer() - begin));
+        waitForLine(port, kvor::DATA_BLOCK_BYTES, TIMEOUT - (Timer() - begin));
     }
     return true;
 }

@@ -9,10 +9,10 @@
 #include "device/link/com232.h"
 #include "device/link/exchange.h"
 #include "device/link/line_loss.h"
+#include "device/link/line_waiter.h"
 #include "device/model/identification.h"
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
-#include "platform/services/event_loop.h"
 #include "platform/services/rs232.h"
 #include "platform/services/timing.h"
 #include "protocol/commands.h"
@@ -58,7 +58,7 @@ int waitForBytes(unsigned short port, int count, double start) {
             ReportAnswerTimeout();
             return waiting;
         }
-        ProcessSystemEventsFor(TIMEOUT - (Timer() - start));
+        waitForLine(port, count, TIMEOUT - (Timer() - start));
     }
 }
 

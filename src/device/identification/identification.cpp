@@ -11,7 +11,6 @@
 #include "device/link/com232.h"
 #include "device/parameters/parameter_transfer.h"
 #include "device/status_line.h"
-#include "platform/services/event_loop.h"
 #include "platform/services/timing.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "device/device_events.h"
 #include "device/link/answer_match.h"
 #include "device/link/line_loss.h"
+#include "device/link/line_waiter.h"
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
-#include "platform/services/event_loop.h"
 #include "platform/services/rs232.h"
 #include "platform/services/timing.h"
 #include "protocol/commands.h"
@@ -71,14 +71,15 @@ int writeBuiltFrame(unsigned short port) {
 }
 
 int waitForAnswer(int awaitedFlag, double timeout) {
+    const unsigned short port = sensorLink().rs232port;
     const double start = Timer();
     for (;;) {
-        // The answer, a lost line and a closing window each come as an event; between them
-        // the wait sleeps up to its time-out.
-        ProcessSystemEventsFor(timeout - (Timer() - start));
+        // The receive callback takes the answer inside the wait; the wait also ends when the
+        // line is lost or the waits are cancelled.
+        waitForLine(port, kvor::FRAME_SIZE, timeout - (Timer() - start));
         if (answerCame(awaitedFlag))
             return 1;
-        if (comLineLost() || UserInterfaceQuitPending())
+        if (comLineLost() || waitsCancelled())
             return -1;
         if (Timer() - start > timeout) {
             ReportAnswerTimeout();
@@ -125,7 +126,7 @@ int WriteDummyFrame(unsigned short port) {
     std::memset(model.pp, 0, sizeof model.pp);
     // No answer is awaited, so rx_flag is left alone.
     const int written = writeCommandFrame(port, kvor::CMD_DUMMY, 0);
-    ProcessSystemEvents();
+    waitForLine(port, kvor::FRAME_SIZE, BRIEF_LOOK_SECONDS);
     const int ok = written == kvor::FRAME_SIZE ? 1 : 0;
     SetStatus(ok ? "Writing RS-232 dummy frame ok!" : "Error transmit dummy frame!");
     ShowStatus();

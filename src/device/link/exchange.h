@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The two halves of every request/answer exchange with the controller, shared by all
-// command routines so the flush-write and the polling loop exist once:
+// command routines so the flush-write and the wait exist once:
 //     parameter[PW_COMMAND] = code; parameter[PW_ARGUMENT] = argument; CopyVarsToPP(block);
 //     writeCommandFrame(rs232port, code, argument);
 //     rx_flag = 0;
@@ -28,16 +28,17 @@ int writeCommandFrameAfterQueuedOutput(unsigned short port, unsigned short comma
 // and writes the 36 bytes as they stand.
 int writeBuiltFrame(unsigned short port);
 
-// Processes events (sleeping between them, never past the time-out) and reads Timer until rx_flag
-// equals awaitedFlag (with ANY_ANSWER: until it is not 0) or more than `timeout` seconds have
-// passed since the call. Returns 1 when the answer came, -1 on time-out, and -1 at once when the
-// line is lost or the window closes. Touches neither rx_flag nor the status line; the caller
-// reports a time-out in its own words.
+// Waits for the line through the session's waiter (line_waiter.h), never past the time-out,
+// until rx_flag equals awaitedFlag (with ANY_ANSWER: until it is not 0) or more than `timeout`
+// seconds have passed since the call. Returns 1 when the answer came, -1 on time-out, and -1 at
+// once when the line is lost or the waits are cancelled (the window closes). Touches neither
+// rx_flag nor the status line; the caller reports a time-out in its own words.
 int waitForAnswer(int awaitedFlag, double timeout = TIMEOUT);
 
 // For the waits that watch the input queue themselves (an answer longer than a frame, or one
 // without a frame around it): while it lives, the port wakes event processing only once
-// `count` bytes are queued, so the wait costs one wake-up instead of one per byte.
+// `count` bytes are queued, so the wait costs one wake-up instead of one per byte (a blocking
+// wait sets the count it waits for itself).
 class QueuedBytesWake {
   public:
     QueuedBytesWake(unsigned short port, int count);

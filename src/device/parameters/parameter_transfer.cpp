@@ -15,7 +15,6 @@
 #include "device/model/identification.h"
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
-#include "platform/services/event_loop.h"
 #include "platform/services/timing.h"
 #include "protocol/commands.h"
 #include "protocol/frame_codec.h"

@@ -13,11 +13,11 @@
 #include "device/link/com232.h"
 #include "device/link/exchange.h"
 #include "device/link/line_loss.h"
+#include "device/link/line_waiter.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/parameter_model.h"
 #include "device/recorder/recorder_file.h"
 #include "device/status_line.h"
-#include "platform/services/event_loop.h"
 #include "platform/services/rs232.h"
 #include "platform/services/timing.h"
 #include "protocol/commands.h"
@@ -54,7 +54,7 @@ void requestSample() {
     sensorLink().rx_flag = 0;
     if (waitForAnswer(ANY_ANSWER, TIMEOUT) > 0)
         return;
-    if (UserInterfaceQuitPending()) {
+    if (waitsCancelled()) {
         acquisition().stop_flag = REC_STOPPED;
         return;
     }
@@ -123,11 +123,12 @@ void runLoop(Run& run) {
         // The sensor-driven modes send no request that could time out.
         else if (comLineLost())
             buffers.stop_flag = REC_TIMEOUT;
-        else if (UserInterfaceQuitPending())
+        else if (waitsCancelled())
             buffers.stop_flag = REC_STOPPED;
-        // Sleeps until the next step or the next second shown, unless an event comes first.
-        ProcessSystemEventsFor(
-            std::min(run.lastStep + run.increment, run.started + run.shownSeconds + 1) - Timer());
+        // Waits for the line until the next step or the next second shown.
+        waitForLine(sensorLink().rs232port, kvor::FRAME_SIZE,
+                    std::min(run.lastStep + run.increment, run.started + run.shownSeconds + 1) -
+                        Timer());
     }
 }
 
@@ -164,7 +165,7 @@ void endRun(const Run& run) {
     FlushInput(line.rs232port);
     FlushOutQ(line.rs232port);
     InstallReceiveCallback(line.rs232port);
-    ProcessSystemEvents();
+    waitForLine(line.rs232port, kvor::FRAME_SIZE, BRIEF_LOOK_SECONDS);
     showEndState();
 }
 

@@ -11,9 +11,9 @@
 #include "device/link/com232.h"
 #include "device/link/exchange.h"
 #include "device/link/line_loss.h"
+#include "device/link/line_waiter.h"
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
-#include "platform/services/event_loop.h"
 #include "platform/services/timing.h"
 #include "protocol/commands.h"
 #include "protocol/frame_codec.h"
@@ -117,14 +117,14 @@ void showProgress(const TablePages& t) {
 // False once no later page can be written (the line is lost) or the window is closing, which
 // ends the run as promptly as it ends RUN.
 bool programmingGoesOn() {
-    return !comLineLost() && !UserInterfaceQuitPending();
+    return !comLineLost() && !waitsCancelled();
 }
 
-// A wait that keeps the window alive, unlike Delay.
-void pauseProcessingEvents(double seconds) {
+// A pause that still serves the line (and, in the window, its events), unlike Delay.
+void pauseWaitingForLine(double seconds) {
     const double start = Timer();
     while (Timer() - start < seconds && programmingGoesOn())
-        ProcessSystemEventsFor(seconds - (Timer() - start));
+        waitForLine(sensorLink().rs232port, kvor::FRAME_SIZE, seconds - (Timer() - start));
 }
 
 // Clears the four pages, then writes them. A failed step does not stop the run, since the
@@ -137,11 +137,11 @@ void programTable(const TablePages& t) {
     bool complete = true;
     for (int k = 0; k < TABLE_PAGES && programmingGoesOn(); ++k) {
         complete = ClearXFLASH(pageAddress(t, k)) == 1 && complete;
-        pauseProcessingEvents(CLEAR_PAUSE);
+        pauseWaitingForLine(CLEAR_PAUSE);
     }
     for (int k = 0; k < TABLE_PAGES && programmingGoesOn(); ++k)
         complete = WritePageToXFLASH(pageAddress(t, k), table + k * PAGE_WORDS) == 1 && complete;
-    if (UserInterfaceQuitPending())
+    if (waitsCancelled())
         showStatus(STOPPED_TEXT);
     else if (!complete || comLineLost())
         showStatus(lineFailureText(INCOMPLETE_TEXT));

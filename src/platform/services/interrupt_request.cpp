@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The signal handler only raises a flag; a timer on each event-processing thread that installed
 // a handler looks at it and calls that thread's front-end, since nothing else may be done inside
-// a signal handler.
+// a signal handler. A thread that waits without processing events looks at it itself
+// (ServeInterruptRequest).
 #include "platform/services/interrupt_request.h"
 
 #include <atomic>
@@ -42,23 +43,26 @@ extern "C" void onSignal(int) {
     std::signal(SIGINT, SIG_DFL);
 }
 
-void lookAtFlag() {
+bool lookAtFlag() {
     InterruptWatch& w = watch();
     if (interrupted.load() == 0 || w.reported || w.callback == nullptr)
-        return;
+        return false;
     w.reported = true;
     w.callback();
+    return true;
 }
 
 // The application thread's timer lives as long as the application object; another thread's
 // goes with its thread.
 QTimer* newWatchTimer() {
     QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr)
+    // A thread without an event dispatcher (a plain std::thread) has no use for a timer: its
+    // waits look at the flag themselves.
+    if (app == nullptr || QThread::currentThread()->eventDispatcher() == nullptr)
         return nullptr;
     const bool applicationThread = app->thread() == QThread::currentThread();
     auto* timer = new QTimer(applicationThread ? app : nullptr);
-    QObject::connect(timer, &QTimer::timeout, lookAtFlag);
+    QObject::connect(timer, &QTimer::timeout, [] { lookAtFlag(); });
     if (!applicationThread)
         QObject::connect(QThread::currentThread(), &QThread::finished, timer,
                          &QObject::deleteLater);
@@ -97,6 +101,10 @@ void InstallInterruptHandler(void (*onInterrupt)()) {
         w.timer = newWatchTimer();
     if (w.timer != nullptr)
         w.timer->start(POLL_MS);
+}
+
+int ServeInterruptRequest() {
+    return lookAtFlag() ? 1 : 0;
 }
 
 int InterruptRequested() {

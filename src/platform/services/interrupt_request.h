@@ -10,5 +10,9 @@
 // removes the calling thread's handler; the system's default comes back with the last one
 // removed, and InterruptRequested keeps what it says.
 void InstallInterruptHandler(void (*onInterrupt)());
+// For a thread that waits without processing events (ComWaitForInput): calls this thread's
+// handler now when an interrupt arrived that it was not told of yet; 1 when it did. The waits
+// call it between slices of some tens of milliseconds.
+int ServeInterruptRequest();
 // 1 once an interrupt arrived since a handler was installed while none was.
 int InterruptRequested();

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Serial-port services on one line object per COM number (a local serial device or a
 // connection to a device server, com_line.h): blocking reads and writes with the port's
-// time-out, and the receive callback delivered from the event loop.
+// time-out, and the receive callback delivered from the event loop or inside a blocking wait
+// (ComWaitForInput).
 //
 // Behaviour worth knowing:
 // - Opening a port that is already open closes it first and opens it again with the new
@@ -70,6 +71,9 @@ struct ComPort {
     // Set by SetComWakeCount; 0 when no wait asked for one.
     int waitWakeCount = 0;
     bool inCallback = false;
+    // True while ComWaitForInput waits on the port: it runs the receive callback itself, so
+    // readyRead inside it only counts.
+    bool waitServing = false;
     // Counts every change of the input queue that this file sees (bytes read, a flush, a
     // readyRead), so that a callback's return tells whether the queue moved while it ran.
     unsigned queueChanges = 0;
@@ -145,6 +149,23 @@ class BlockingCall {
     ComPort& port_;
 };
 
+// The receive callback is installed for received bytes and the notify count is queued.
+bool callbackDue(ComPort& p) {
+    return p.callback != nullptr && (p.eventMask & LWRS_RECEIVE) != 0 && isOpen(p) &&
+           p.line->bytesAvailable() >= p.notifyCount;
+}
+
+// Calls the receive callback once; true when the queue moved while it ran.
+bool callCallback(int port) {
+    ComPort& p = ports[port];
+    const qint64 queued = p.line->bytesAvailable();
+    const unsigned changesBefore = p.queueChanges;
+    p.inCallback = true;
+    p.callback(port, LWRS_RECEIVE, p.callbackData);
+    p.inCallback = false;
+    return p.queueChanges != changesBefore || !isOpen(p) || p.line->bytesAvailable() != queued;
+}
+
 void onReadyRead(int port);
 
 // Looks at the queue again from the event loop of the port's thread, where the callback may
@@ -168,30 +189,60 @@ void postRecheck(int port) {
 void onReadyRead(int port) {
     ComPort& p = ports[port];
     ++p.queueChanges;
-    // Never re-entered for the same port; the queue is looked at again when it returns.
-    if (p.inCallback)
+    // Never re-entered for the same port; the queue is looked at again when it returns. A
+    // blocking wait looks at it again itself.
+    if (p.inCallback || p.waitServing)
         return;
     if (p.blockingCalls > 0) {
         postRecheck(port);
         return;
     }
-    if (p.callback == nullptr || (p.eventMask & LWRS_RECEIVE) == 0 || !isOpen(p))
+    if (!callbackDue(p))
         return;
-    const qint64 queued = p.line->bytesAvailable();
-    if (queued < p.notifyCount)
-        return;
-    const unsigned changesBefore = p.queueChanges;
-    p.inCallback = true;
-    p.callback(port, LWRS_RECEIVE, p.callbackData);
-    p.inCallback = false;
     // Another block may be due: bytes that came while the callback ran (QSerialPort does not
     // signal them while its readyRead is still being handled), or a second block left after
     // it took the first. A callback that leaves the queue as it was is not called again until
     // more bytes come, so a full queue never keeps the loop busy.
-    if (p.callback != nullptr && isOpen(p) && p.line->bytesAvailable() >= p.notifyCount &&
-        (p.queueChanges != changesBefore || p.line->bytesAvailable() != queued))
+    if (callCallback(port) && callbackDue(p))
         postRecheck(port);
 }
+
+// The receive callback for ComWaitForInput: called once per notify count queued, again while
+// more is due, on the calling thread. Stops when a call leaves the queue as it was, so that a
+// callback that takes nothing never keeps the wait busy. True when it was called.
+bool serveCallback(int port) {
+    ComPort& p = ports[port];
+    bool called = false;
+    while (!p.inCallback && callbackDue(p)) {
+        called = true;
+        if (!callCallback(port))
+            break;
+    }
+    return called;
+}
+
+// While ComWaitForInput waits: the line wakes once the wait's count (or the callback's notify
+// count, when smaller) is queued, and readyRead leaves the callback to the wait.
+class WaitServing {
+  public:
+    WaitServing(ComPort& p, int count) : port_(p), wasServing_(p.waitServing) {
+        port_.waitServing = true;
+        const int kept = port_.waitWakeCount;
+        port_.waitWakeCount = count;
+        applyWakeCount(port_);
+        port_.waitWakeCount = kept;
+    }
+    ~WaitServing() {
+        port_.waitServing = wasServing_;
+        applyWakeCount(port_);
+    }
+    WaitServing(const WaitServing&) = delete;
+    WaitServing& operator=(const WaitServing&) = delete;
+
+  private:
+    ComPort& port_;
+    bool wasServing_;
+};
 
 // A line reports a failure only while it is open, and only once.
 void onLineFailed(int port) {
@@ -427,6 +478,32 @@ int ComRd(int port, char* buffer, int count) {
         if (ComTap* t = tap(); t != nullptr && received > 0)
             t->comRead(port, buffer, static_cast<int>(received));
         return static_cast<int>(received);
+    });
+}
+
+int ComWaitForInput(int port, int count, double maxSeconds) {
+    return onOpenPort(port, [&](ComPort& p) -> int {
+        if (count < 1 || !(maxSeconds >= 0) || maxSeconds > 3600)
+            return RS232_INVALID_PARAMETER;
+        const WaitServing serving(p, count);
+        const QDeadlineTimer deadline(milliseconds(maxSeconds));
+        for (;;) {
+            const bool called = serveCallback(port);
+            if (!isOpen(p))
+                return RS232_PORT_NOT_OPEN;
+            const qint64 queued = p.line->queuedBytes();
+            // Bytes the line has not taken in yet: the callback sees them only once they are.
+            const bool pending = queued > p.line->bytesAvailable();
+            const bool forCallback = p.callback != nullptr && (p.eventMask & LWRS_RECEIVE) != 0;
+            if (called || (queued >= count && !(forCallback && pending)))
+                return static_cast<int>(queued);
+            // Pending bytes are looked at once more, even at the end.
+            if (deadline.hasExpired() && !pending)
+                return RS232_TIMEOUT;
+            if (!p.line->waitForReadyRead(static_cast<int>(deadline.remainingTime())) &&
+                deadline.hasExpired() && isOpen(p) && p.line->queuedBytes() == queued)
+                return queued >= count ? static_cast<int>(queued) : RS232_TIMEOUT;
+        }
     });
 }
 

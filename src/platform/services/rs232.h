@@ -2,9 +2,9 @@
 // Serial-port services on COM port numbers 1..255, with negative error codes for every failure.
 // All calls for a port come from one thread, the one that opened it: the user-interface thread,
 // or a QThread of its own (kvor-ctl runs one per port). The receive callback runs on that
-// thread, inside RunUserInterface or ProcessSystemEvents. Threads that use different port
-// numbers may call at the same time; two threads never use the same port. A line object made
-// on a thread other than the application's is deleted when that thread ends.
+// thread, inside RunUserInterface or ProcessSystemEvents, or inside ComWaitForInput. Threads that
+// use different port numbers may call at the same time; two threads never use the same port. A line
+// object made on a thread other than the application's is deleted when that thread ends.
 //
 // A port is a local serial device, or a serial port on a device server that the port map
 // names as "tcp://HOST:PORT" or "rfc2217://HOST:PORT" (com_port_map.h). Both kinds take the
@@ -46,6 +46,16 @@ int ComWrt(int port, const char* buffer, int count);
 // read or an error.
 int ComRd(int port, char* buffer, int count);
 int GetInQLen(int port);
+// Blocks the calling thread, without processing any event, until `count` bytes are queued, the
+// receive callback has run, the line fails or is closed, or `maxSeconds` have passed. The
+// port's receive callback (installed with LWRS_RECEIVE) runs inside it, on this thread, as it
+// does from the event loop: once per notify count queued, again while more is due. For a thread
+// that waits for its line without an event loop (a plain std::thread has none). Returns the
+// bytes queued when it ends, RS232_TIMEOUT when the time passed with neither the count nor a
+// callback, RS232_PORT_NOT_OPEN once the line was lost (or the port is not open), or
+// RS232_INVALID_PARAMETER (count below 1, maxSeconds not within 0..3600; 0 only serves what is
+// due).
+int ComWaitForInput(int port, int count, double maxSeconds);
 // Asks the port to wake event processing only once `count` bytes are queued (0: no count of
 // its own; the receive callback's notify count still applies, and the smaller of the two when
 // both are set), so that a wait for a whole answer costs one wake-up, not one per byte. Fewer
