@@ -33,7 +33,7 @@ class Journal {
     std::vector<std::string> entries_;
 };
 
-TEST(SessionThread, Jobs_RunOnTheSessionsThreadInOrder_WithItsSessionInUse) {
+TEST(SessionJobs, Jobs_RunOnTheSessionsThreadInOrder_WithItsSessionInUse) {
     SessionThread first(3), second(4);
     Journal journal;
     std::thread::id ranOn;
@@ -61,7 +61,7 @@ TEST(SessionThread, Jobs_RunOnTheSessionsThreadInOrder_WithItsSessionInUse) {
 }
 
 // A long job (RUN) lets what was posted meanwhile run at its safe point, then goes on.
-TEST(SessionThread, JobsPostedDuringALongJob_RunAtItsSafePoint) {
+TEST(SessionJobs, JobsPostedDuringALongJob_RunAtItsSafePoint) {
     SessionThread session(3);
     Journal journal;
     std::promise<void> longJobBegan;
@@ -83,7 +83,7 @@ TEST(SessionThread, JobsPostedDuringALongJob_RunAtItsSafePoint) {
               (std::vector<std::string>{"long begins", "pressed during it", "long ends"}));
 }
 
-TEST(SessionThread, SafePoint_OnAnotherThread_RunsNothing) {
+TEST(SessionJobs, SafePoint_OnAnotherThread_RunsNothing) {
     SessionThread session(3);
     std::promise<void> release;
     std::atomic<bool> ran{false};
@@ -96,7 +96,7 @@ TEST(SessionThread, SafePoint_OnAnotherThread_RunsNothing) {
     EXPECT_TRUE(ran.load());
 }
 
-TEST(SessionThread, End_LetsTheRunningJobFinish_AndDropsTheJobsNotBegun) {
+TEST(SessionJobs, End_LetsTheRunningJobFinish_AndDropsTheJobsNotBegun) {
     Journal journal;
     {
         SessionThread session(3);
