@@ -83,7 +83,8 @@ void Session::endProgram(std::unique_ptr<kvorsim::PtySimulator>& sim) {
 }
 
 double runModeFor(void (*mode)(), double seconds) {
-    QTimer::singleShot(static_cast<int>(seconds * 1000), [] { acquisition().stop_flag = 1; });
+    QTimer::singleShot(static_cast<int>(seconds * 1000),
+                       [] { acquisition().runState = RUN_STOPPED; });
     const double begin = Timer();
     mode();
     return Timer() - begin;

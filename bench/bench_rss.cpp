@@ -37,10 +37,10 @@ int main(int argc, char** argv) {
             baseline = bench::residentMb();
             frames = 0;
         } else if (baseline >= 0 && frames >= measuredFrames) {
-            acquisition().stop_flag = 1;
+            acquisition().runState = RUN_STOPPED;
         }
         if (Timer() - begin > GIVE_UP_SECONDS)
-            acquisition().stop_flag = 1;
+            acquisition().runState = RUN_STOPPED;
     });
     tick.start(20);
     PushRUN();

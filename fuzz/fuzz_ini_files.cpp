@@ -104,25 +104,24 @@ void checkSettingsFile(const std::string& path) {
 
     // As at start-up: the port, the baud rate and the panel showing them come from the last
     // input otherwise, and a file without a connection item leaves them as they are.
-    line.rs232port = 1;
-    line.rs232baudrate = 1;
+    line.port = 1;
+    line.baudIndex = 1;
     SetCtrlVal(panels.pConn, CONN_NUM_COMPORT, 1);
     SetCtrlVal(panels.pConn, CONN_RING_BAUDRATE, 1);
     ReadAppVarFromIniFile(model.parameter, path.c_str());
-    fuzzCheck(line.rs232port >= 1 && line.rs232port <= 255,
-              "the COM port is one the program can use");
-    fuzzCheck(line.rs232baudrate <= 4, "the baud-rate index is in the table");
-    fuzzCheck(controlValue(panels.pConn, CONN_NUM_COMPORT) == line.rs232port,
+    fuzzCheck(line.port >= 1 && line.port <= 255, "the COM port is one the program can use");
+    fuzzCheck(line.baudIndex <= 4, "the baud-rate index is in the table");
+    fuzzCheck(controlValue(panels.pConn, CONN_NUM_COMPORT) == line.port,
               "the connection panel shows the COM port taken");
 
     unsigned short words[PARAMETER_WORDS];
     std::memcpy(words, model.parameter, sizeof words);
-    const unsigned short port = line.rs232port;
+    const unsigned short port = line.port;
     const std::string out = fuzzPath("written.ini");
     fuzzCheck(WriteAppVarToIniFile(words, out.c_str()) == 1, "the settings write to a file");
-    line.rs232port = 1;
+    line.port = 1;
     ReadAppVarFromIniFile(model.parameter, out.c_str());
-    fuzzCheck(line.rs232port == port, "the COM port reads back the same");
+    fuzzCheck(line.port == port, "the COM port reads back the same");
     for (const ParameterKey& k : kParameterKeys)
         fuzzCheck(model.parameter[k.word] == words[k.word], "a settings word reads back the same");
 }

@@ -3,8 +3,8 @@
 // of the portions the far end sends the rest in, its second the request whose answer is awaited
 // (bits 0-6, an entry of kRequests) and whether the line has carried bytes nobody asked for
 // (bit 7). Every frame the receive callback takes must be 36 consecutive bytes of what was
-// sent, each past the one before, decoded into pp and rx_flag by its answer code; a frame with
-// the sync word that nobody awaits is never taken, and the bytes behind it are kept: the
+// sent, each past the one before, decoded into frameWords and answerKind by its answer code; a
+// frame with the sync word that nobody awaits is never taken, and the bytes behind it are kept: the
 // awaited answer behind whole frames of other codes is the first frame taken. On a line that
 // has carried nothing but answers, the first 36 bytes are taken as they stand unless they are
 // such a frame.
@@ -60,16 +60,16 @@ void watchedReceive(int port, int eventBits, void* callbackData) {
     SensorLink& line = sensorLink();
 
     Taken t{};
-    std::memcpy(t.ppBefore.data(), model.pp, sizeof model.pp);
-    line.graph_flag = 0;
-    line.rx_flag = 0;
+    std::memcpy(t.ppBefore.data(), model.frameWords, sizeof model.frameWords);
+    line.frameUndrawn = 0;
+    line.answerKind = ANSWER_NONE;
     RX_Receive_Function(port, eventBits, callbackData);
-    if (line.graph_flag == 0)
+    if (line.frameUndrawn == 0)
         return; // nothing taken
-    std::memcpy(t.frame.data(), line.szReadBuf, t.frame.size());
-    std::memcpy(t.ppAfter.data(), model.pp, sizeof model.pp);
-    t.flag = line.rx_flag;
-    t.graphFlag = line.graph_flag;
+    std::memcpy(t.frame.data(), line.answerFrame, t.frame.size());
+    std::memcpy(t.ppAfter.data(), model.frameWords, sizeof model.frameWords);
+    t.flag = line.answerKind;
+    t.graphFlag = line.frameUndrawn;
     taken.push_back(t);
 }
 
@@ -123,18 +123,19 @@ std::size_t answerBehindStrayFrames(const std::string& sent, unsigned short requ
 }
 
 void checkDecoded(const Taken& t) {
-    fuzzCheck(t.graphFlag == 1, "a frame taken raises graph_flag");
+    fuzzCheck(t.graphFlag == 1, "a frame taken raises frameUndrawn");
     const short code = static_cast<short>(wordAt(t.frame, 2));
     const bool wide = code == 16 || code == 18 || code == 19 || code == 8;
     const int expectedFlag = code == 8 ? 8 : wide ? 18 : 1;
-    fuzzCheck(t.flag == expectedFlag, "rx_flag follows the answer code");
+    fuzzCheck(t.flag == expectedFlag, "answerKind follows the answer code");
     const int first = wide ? 4 : 6;
     const int count = wide ? PP_WORDS : PP_WORDS - 1;
     for (int i = 0; i < count; ++i)
-        fuzzCheck(t.ppAfter[i] == wordAt(t.frame, first + 2 * i), "pp holds the frame's words");
+        fuzzCheck(t.ppAfter[i] == wordAt(t.frame, first + 2 * i),
+                  "frameWords holds the frame's words");
     if (!wide)
         fuzzCheck(t.ppAfter[PP_WORDS - 1] == t.ppBefore[PP_WORDS - 1],
-                  "an ordinary answer keeps pp word 15");
+                  "an ordinary answer keeps frameWords word 15");
 }
 
 // No full frame waits, neither in the pty nor in the port's queue: fewer bytes bring no

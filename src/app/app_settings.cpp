@@ -76,11 +76,11 @@ void readConnectionItems(IniText ini) {
     IniTextItems items(ini);
     const SettingsConnection found = GetConnectionItems(items);
     if (found.hasPort) {
-        sensorLink().rs232port = found.port;
+        sensorLink().port = found.port;
         SetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, static_cast<int>(found.port));
     }
     if (found.hasBaudIndex) {
-        sensorLink().rs232baudrate = found.baudIndex;
+        sensorLink().baudIndex = found.baudIndex;
         SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, static_cast<int>(found.baudIndex));
     }
 }

@@ -34,18 +34,18 @@ void applyWindowOptions(const WindowOptions& options) {
     o.fileBaudIndex = shownValue(CONN_RING_BAUDRATE);
     if (options.port > 0) {
         o.port = options.port;
-        line.rs232port = line.rs232portOld = static_cast<unsigned short>(options.port);
+        line.port = line.portBefore = static_cast<unsigned short>(options.port);
         SetCtrlVal(panelHandles().pConn, CONN_NUM_COMPORT, options.port);
     }
     if (options.baudIndex >= 0) {
         o.baudIndex = options.baudIndex;
-        line.rs232baudrate = line.rs232baudrateOld = static_cast<unsigned short>(options.baudIndex);
+        line.baudIndex = line.baudIndexBefore = static_cast<unsigned short>(options.baudIndex);
         SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, options.baudIndex);
     }
     // Without a device the port map's entry holds again (a device of an earlier start is
     // forgotten; a port outside 1..255 has none to forget).
     const char* device = options.portDevice.empty() ? nullptr : options.portDevice.c_str();
-    if (SetProcessComPortDevice(line.rs232port, device) < 0 && device != nullptr) {
+    if (SetProcessComPortDevice(line.port, device) < 0 && device != nullptr) {
         SetStatus("--port: this device name cannot be used!");
         ShowStatus();
     }
@@ -77,8 +77,8 @@ int StartProgram(const WindowOptions& options) {
     // Only now: a close before the settings were read would write the defaults over them.
     InstallTerminationHandler(closeMainWindow);
     // Only an open port is worth identifying; neither result is looked at further.
-    if (InitRS232(line.rs232port, line.rs232baudrate) == 0)
-        InitRS232DataExchange(line.rs232port);
+    if (InitRS232(line.port, line.baudIndex) == 0)
+        InitRS232DataExchange(line.port);
     InitGUI();
     ShowStartPanels();
     StartReconnectWatch();
@@ -89,7 +89,7 @@ void EndProgram() {
     InstallTerminationHandler(nullptr);
     StopReconnectWatch();
     // The port was closed by the close event already; this second close is for the other ends.
-    CloseCom(sensorLink().rs232port);
+    CloseCom(sensorLink().port);
     DiscardProgramPanels();
 }
 

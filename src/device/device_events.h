@@ -51,7 +51,7 @@ class DeviceEvents {
     // The µm values came: the mm targets and range are in the model.
     virtual void millimetreScaleRead() = 0;
     // A recording begins, takes a step (the text says what it waits for), takes a sample into
-    // the model, has written its n-th row, has run for whole seconds, and ends (stop_flag's
+    // the model, has written its n-th row, has run for whole seconds, and ends (runState's
     // RecordingEnd).
     virtual void recordingStarted() = 0;
     virtual void recordingStep(const char* text) = 0;

@@ -17,7 +17,7 @@ thread_local DeviceSession* current = nullptr;
 } // namespace
 
 DeviceSession::DeviceSession(unsigned short port) {
-    link.rs232port = port;
+    link.port = port;
 }
 
 DeviceSession::~DeviceSession() {

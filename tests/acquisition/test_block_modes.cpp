@@ -126,7 +126,7 @@ TEST_F(BlockModes, Video_LostThirdBlock_SkipsTheFourth_KeepsTheProfile_NextCycle
     EXPECT_EQ(plotY(MAIN_GRAPH_VIDEO_B, 0), asDoubles(buffers.adcbufB, 128));
     EXPECT_EQ(std::count(buffers.adcbufB, buffers.adcbufB + 128, SENTINEL), 0);
     // The receive callback is back: a measurement exchange works right away.
-    EXPECT_EQ(PushGETRAW(), 8);
+    EXPECT_EQ(RequestMeasurementFrame(), 8);
 }
 
 TEST_F(BlockModes, Video_SensorNeverAnswers_EndsWithTheTimeoutText) {
@@ -135,7 +135,7 @@ TEST_F(BlockModes, Video_SensorNeverAnswers_EndsWithTheTimeoutText) {
     sim_->setFault(fault);
     click(MAIN_BTN_VIDEO);
     EXPECT_EQ(lastStatus(), "Timeout RS232 Line!");
-    EXPECT_EQ(acquisition().stop_flag, -1);
+    EXPECT_EQ(acquisition().runState, -1);
     EXPECT_EQ(dimmed(panelHandles().pHandle, MAIN_BTN_DATA), 0);
 }
 
@@ -261,7 +261,7 @@ TEST_F(BlockModes, EveryMode_RestoresButtons_VideoAndDataResetTargetToRam) {
         EXPECT_EQ(ram, m.targetAfter == TARGET_RAM);
         EXPECT_EQ(eeprom, m.targetAfter == TARGET_EEPROM);
         EXPECT_EQ(hold, m.button == MAIN_BTN_VIDEO ? 0 : 1);
-        EXPECT_EQ(PushGETRAW(), 8) << "receive callback installed";
+        EXPECT_EQ(RequestMeasurementFrame(), 8) << "receive callback installed";
     }
 }
 
@@ -290,7 +290,7 @@ TEST_F(BlockModes, ReadData64_StoresEachBlockByTheSelectorTable_NeverOutsideABuf
     unsigned short* const buffers[] = {acquisition().adcbufA, acquisition().adcbufB,
                                        acquisition().mvalBUFA, acquisition().mvalBUFB,
                                        acquisition().mvalBUFAB};
-    InstallComCallback(sensorLink().rs232port, 0, 0, 0, nullptr, nullptr);
+    InstallComCallback(sensorLink().port, 0, 0, 0, nullptr, nullptr);
     for (const BlockCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "start " << c.start << " selector " << c.selector);
         for (unsigned short* b : buffers)
@@ -325,13 +325,13 @@ TEST_F(BlockModes, ReadData64_ShortBlock_TimesOutStoresNothing) {
     fault.command = kvor::CMD_DATA64;
     fault.shortBytes = 100;
     sim_->setFault(fault);
-    InstallComCallback(sensorLink().rs232port, 0, 0, 0, nullptr, nullptr);
+    InstallComCallback(sensorLink().port, 0, 0, 0, nullptr, nullptr);
     std::fill(buffers.mvalBUFAB, buffers.mvalBUFAB + SCANS, SENTINEL);
     EXPECT_EQ(ReadData64(0, 4), 0);
     EXPECT_EQ(std::count(buffers.mvalBUFAB, buffers.mvalBUFAB + SCANS, SENTINEL), SCANS);
     EXPECT_STREQ(statusLine().szStatus, "Timeout-RS-232 while reading 64 data-words!");
     EXPECT_EQ(lastStatus(), "Timeout-RS-232 while reading 64 data-words!");
-    EXPECT_EQ(GetInQLen(sensorLink().rs232port), 0) << "the short block was read and dropped";
+    EXPECT_EQ(GetInQLen(sensorLink().port), 0) << "the short block was read and dropped";
 }
 
 } // namespace

@@ -49,7 +49,7 @@ void ModeKeys::escapeAfterFrames(std::size_t frames) {
     whenInsideLoop([this, frames] { return sim_->receivedFrames().size() >= frames; },
                    [this] {
                        pressKey(Qt::Key_Escape);
-                       if (acquisition().stop_flag == 0) {
+                       if (acquisition().runState == RUN_GOING) {
                            escapeIgnored_ = true;
                            click(MAIN_BTN_STOP);
                        }
@@ -95,7 +95,7 @@ TEST_F(ModeKeys, Escape_EndsRun_NoRequestAfterTheStop) {
     pressMnemonic(Qt::Key_R);
     ASSERT_FALSE(gaveUp()) << "RUN did not start\n" << wire();
     ASSERT_FALSE(escapeIgnored_) << "Escape did not end RUN\n" << wire();
-    EXPECT_EQ(acquisition().stop_flag, 1);
+    EXPECT_EQ(acquisition().runState, 1);
     EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
     const std::size_t sent = frames().size();
     processFor(0.5);

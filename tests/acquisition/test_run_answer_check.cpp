@@ -143,7 +143,7 @@ TEST_F(RunAnswerCheck, AnswerThatIsNoMeasurementFrame_LeavesPositionsValueAndTea
         ASSERT_FALSE(gaveUp()) << hexBytes(heard_);
         EXPECT_GE(requests(), 2) << hexBytes(heard_);
         expectSame(seen, FIRST);
-        EXPECT_EQ(acquisition().stop_flag, 1);
+        EXPECT_EQ(acquisition().runState, 1);
     }
 }
 

@@ -30,9 +30,9 @@ TEST_F(RunMode, Run_DummyOnMouseDown_FirstRequestCarriesPp_LaterRequestsCarryPar
     sim_->clearReceived();
     stopAfterFrames(6);
     mouseDown(MAIN_BTN_RUN);
-    // Whatever pp holds when RUN starts goes out with the first request.
+    // Whatever frameWords holds when RUN starts goes out with the first request.
     for (int i = 0; i < 16; ++i)
-        sensorModel().pp[i] = static_cast<unsigned short>(0x1100 + i);
+        sensorModel().frameWords[i] = static_cast<unsigned short>(0x1100 + i);
     mouseUp(MAIN_BTN_RUN);
     ASSERT_FALSE(gaveUp());
 
@@ -54,7 +54,7 @@ TEST_F(RunMode, Run_DummyOnMouseDown_FirstRequestCarriesPp_LaterRequestsCarryPar
                 << wire();
     }
     EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
-    EXPECT_EQ(acquisition().stop_flag, 1);
+    EXPECT_EQ(acquisition().runState, 1);
 }
 
 // Drawing a frame raises zero tolerances to 1 in Eval-Mode 2; the request that the frame
@@ -81,7 +81,7 @@ TEST_F(RunMode, Run_LoopRequestsCarryBlock0AsTheDrawnFrameLeftIt) {
         ASSERT_FALSE(gaveUp());
         const auto f = frames();
         ASSERT_GE(f.size(), 4u) << wire();
-        // The dummy frame and the first request (pp as it stood) come before the loop's.
+        // The dummy frame and the first request (frameWords as it stood) come before the loop's.
         for (std::size_t n = 2; n < f.size(); ++n) {
             EXPECT_EQ(f[n].data(PW_UPPER_TOLERANCE - PW_EVAL_MODE), c.upperSent)
                 << "frame " << n << "\n"
@@ -131,7 +131,7 @@ TEST_F(RunMode, Run_SensorNeverAnswers_EndsAfterOneTimeoutAsStopped) {
     const auto history = statusHistory();
     EXPECT_TRUE(contains(history, "Timeout RS232-Line!"));
     EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
-    EXPECT_EQ(acquisition().stop_flag, 1);
+    EXPECT_EQ(acquisition().runState, 1);
     EXPECT_EQ(dimmed(panelHandles().pHandle, MAIN_BTN_RUN), 0);
 }
 
@@ -157,7 +157,7 @@ TEST_F(RunMode, Run_SensorStopsAnswering_EndsAfterTwiceTheTimeout) {
     ASSERT_GE(history.size(), 2u);
     EXPECT_EQ(history[history.size() - 2], "Timeout RS232-Line!");
     EXPECT_EQ(history.back(), "Timeout RS232 Line!");
-    EXPECT_EQ(acquisition().stop_flag, -1);
+    EXPECT_EQ(acquisition().runState, -1);
 }
 
 // A head whose line length the program does not know: the program draws it on a 2048-pixel
@@ -237,7 +237,7 @@ TEST_F(RunOnAPacedLine, RunAgainRightAfterStop_TakesItsOwnAnswers) {
         click(MAIN_BTN_RUN);
         ASSERT_FALSE(gaveUp());
         EXPECT_LT(Timer() - begin, 1.0) << "run " << run << "\n" << wire();
-        EXPECT_EQ(acquisition().stop_flag, 1) << "run " << run;
+        EXPECT_EQ(acquisition().runState, 1) << "run " << run;
         EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!") << "run " << run;
     }
 }
@@ -268,7 +268,7 @@ TEST_F(RunMode, Stop_OnMouseDownInsideTheLoop_EndsItBeforeTheRelease) {
     Inspect_ClearTextHistory(panelHandles().pHandle, MAIN_STATUS);
     mouseUp(MAIN_BTN_STOP);
     EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!") << "the commit ends the mode once more";
-    EXPECT_EQ(acquisition().stop_flag, 1);
+    EXPECT_EQ(acquisition().runState, 1);
 }
 
 } // namespace

@@ -110,7 +110,7 @@ class Ctl : public ::testing::Test {
         // Named for this process only: the port map file is shared with other test programs.
         EXPECT_EQ(SetProcessComPortDevice(PORT, sim_->devicePath().c_str()), 0);
         EXPECT_EQ(InitRS232(PORT, 1), 0);
-        sensorLink().rs232port = PORT;
+        sensorLink().port = PORT;
         EXPECT_EQ(InitRS232DataExchange(PORT), 1);
     }
     // What the window's routines write for a GET: identification, the GET chain, display

@@ -41,9 +41,9 @@ class HeadlessSession : public ::testing::Test {
         ASSERT_TRUE(sim_->start()) << sim_->errorText();
         ASSERT_EQ(SetComPortDevice(PORT, sim_->devicePath().c_str()), 0);
         SetDeviceEvents(&events_);
-        sensorLink().rs232port = PORT;
-        sensorLink().rs232baudrate = 1;
-        acquisition().stop_flag = 1;
+        sensorLink().port = PORT;
+        sensorLink().baudIndex = 1;
+        acquisition().runState = RUN_STOPPED;
         ASSERT_EQ(InitRS232(PORT, 1), 0) << statusLine().szStatus;
         EXPECT_EQ(events_.lines, (std::vector<std::string>{"port opening 1", "access hint ",
                                                            "status both RS232-Init successful!"}));
@@ -74,7 +74,7 @@ class HeadlessSession : public ::testing::Test {
     void stopAfter(const std::string& line, std::size_t times) {
         events_.onEvent = [this, line, times](const std::string& l) {
             if (l == line && events_.count(line) >= times)
-                acquisition().stop_flag = 1;
+                acquisition().runState = RUN_STOPPED;
         };
     }
 
@@ -128,7 +128,7 @@ TEST_F(HeadlessSession, Run_ReportsEveryFrame_AndItsEnd) {
     EXPECT_TRUE(events_.has("stopped"));
     EXPECT_EQ(events_.lines.back(), "status Data-Transfer Stopped!") << events_.all();
     EXPECT_GE(countCommand(kvor::CMD_MEASURE), 5u);
-    EXPECT_EQ(acquisition().stop_flag, 1);
+    EXPECT_EQ(acquisition().runState, 1);
 }
 
 // STOP taken at RUN's safe point (a command run there ended RUN): the frame just taken is the
@@ -140,7 +140,7 @@ TEST_F(HeadlessSession, Run_StoppedAtItsSafePoint_SendsNoFurtherRequest) {
     PushRUN();
     EXPECT_EQ(events_.count("frame"), 3u) << events_.all();
     EXPECT_EQ(countCommand(kvor::CMD_MEASURE) - before, 3u);
-    EXPECT_EQ(acquisition().stop_flag, 1);
+    EXPECT_EQ(acquisition().runState, 1);
 }
 
 TEST_F(HeadlessSession, VideoAndData_StoreTheirBuffers_AndSayWhen) {
@@ -182,7 +182,7 @@ TEST_F(HeadlessSession, Recording_WritesTheFile_AndReportsEachRow) {
     std::snprintf(recorderFile().rec_fname, sizeof recorderFile().rec_fname, "%s",
                   path.constData());
     RunRecording({3, 0, 0.05});
-    EXPECT_EQ(acquisition().stop_flag, REC_COMPLETED);
+    EXPECT_EQ(acquisition().runState, REC_COMPLETED);
     EXPECT_EQ(events_.lines.front(), "recording started");
     for (const char* row : {"row 1", "row 2", "row 3"})
         EXPECT_TRUE(events_.has(row)) << events_.all();

@@ -39,10 +39,10 @@ TEST(SessionJobs, Jobs_RunOnTheSessionsThreadInOrder_WithItsSessionInUse) {
     std::thread::id ranOn;
     for (int i = 0; i < 20; ++i) {
         first.post([&journal, i] {
-            journal.add(std::to_string(i) + ":" + std::to_string(sensorLink().rs232port));
+            journal.add(std::to_string(i) + ":" + std::to_string(sensorLink().port));
         });
     }
-    second.post([&] { journal.add("second:" + std::to_string(sensorLink().rs232port)); });
+    second.post([&] { journal.add("second:" + std::to_string(sensorLink().port)); });
     first.post([&] { ranOn = std::this_thread::get_id(); });
     first.waitUntilIdle();
     second.waitUntilIdle();

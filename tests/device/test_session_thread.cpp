@@ -82,8 +82,8 @@ class SessionThread : public ::testing::Test {
             SessionInUse use(session);
             session_ = &session;
             SetDeviceEvents(&events_);
-            sensorLink().rs232baudrate = 1;
-            acquisition().stop_flag = 1;
+            sensorLink().baudIndex = 1;
+            acquisition().runState = RUN_STOPPED;
             opened_ = InitRS232(port, 1);
             if (opened_ == 0 && InitRS232DataExchange(port) == 1) {
                 identified_ = true;
@@ -124,9 +124,9 @@ TEST_F(SessionThread, IdentifiesRunsGetsAndTakesAVideo_WithoutAnEventLoop) {
         afterIdentification = commands();
         events_.onEvent = [&](const std::string& line) {
             if (line == "frame" && events_.count("frame") >= FRAMES)
-                acquisition().stop_flag = 1;
+                acquisition().runState = RUN_STOPPED;
             if (line == "profiles")
-                acquisition().stop_flag = 1;
+                acquisition().runState = RUN_STOPPED;
         };
         PushRUN();
         got = PushGET(TARGET_RAM, 2);
@@ -185,7 +185,7 @@ TEST_F(SessionThread, OnANetworkLine_IdentifiesAndRuns_WithoutAnEventLoop) {
         onPlainThread(c.port, server.url(), [&] {
             events_.onEvent = [&](const std::string& line) {
                 if (line == "frame" && events_.count("frame") >= 10)
-                    acquisition().stop_flag = 1;
+                    acquisition().runState = RUN_STOPPED;
             };
             PushRUN();
             events_.onEvent = nullptr;
@@ -204,7 +204,7 @@ TEST_F(SessionThread, OnANetworkLine_IdentifiesAndRuns_WithoutAnEventLoop) {
 std::atomic<int> interruptsSeen{0};
 void stopOnInterrupt() {
     ++interruptsSeen;
-    acquisition().stop_flag = 1;
+    acquisition().runState = RUN_STOPPED;
 }
 
 // Ctrl-C reaches a thread that never processes events through its waits: RUN ends as STOP
@@ -252,7 +252,7 @@ TEST_F(SessionThread, CancelledWaits_EndWithoutATimeout) {
     onPlainThread(CANCEL_PORT, [&] {
         events_.lines.clear();
         writeCommandFrame(CANCEL_PORT, kvor::CMD_MEASURE, 0);
-        sensorLink().rx_flag = 0;
+        sensorLink().answerKind = ANSWER_NONE;
         waiting = true;
         // Far beyond the test's own time-out, were it not cancelled.
         waited = waitForAnswer(kvor::MEASUREMENT_ANSWER, 1000.0);

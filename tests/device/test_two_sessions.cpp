@@ -31,7 +31,7 @@
 
 namespace {
 
-// Where the wide words of a measurement frame land in pp.
+// Where the wide words of a measurement frame land in frameWords.
 constexpr int PP_AVAL = 0;
 constexpr int PP_TEACH_MASTER = 12;
 constexpr int PP_FRAME_COUNTER = 14;
@@ -85,7 +85,7 @@ class TwoSessions : public ::testing::Test {
         s.session = std::make_unique<DeviceSession>(port);
         SessionInUse use(*s.session);
         SetDeviceEvents(&s.events);
-        s.session->link.rs232baudrate = 1;
+        s.session->link.baudIndex = 1;
         ASSERT_EQ(InitRS232(port, 1), 0) << s.session->status.szStatus;
         ASSERT_EQ(InitRS232DataExchange(port), 1) << s.events.all();
     }
@@ -97,24 +97,25 @@ class TwoSessions : public ::testing::Test {
         s.session->model.parameter[PW_ARGUMENT] = 0;
         CopyVarsToPP(0);
         ASSERT_EQ(writeCommandFrame(s.port, kvor::CMD_MEASURE, 0), kvor::FRAME_SIZE);
-        s.session->link.rx_flag = 0;
+        s.session->link.answerKind = ANSWER_NONE;
     }
 
     // A whole measurement exchange of `s`, waiting for its answer.
     static int measure(Sensor& s) {
         SessionInUse use(*s.session);
-        return PushGETRAW();
+        return RequestMeasurementFrame();
     }
 
     // The last measurement frame in `s`'s model is the last one its own controller sent.
     static void expectOwnFrame(const Sensor& s, const std::string& where) {
         const auto [aval, scan] = s.sim->engine(
             [](kvorsim::Engine& e) { return std::pair(e.currentMeasurement().aval, e.scan()); });
-        const unsigned short* pp = s.session->model.pp;
-        EXPECT_EQ(s.session->link.rx_flag, kvor::MEASUREMENT_ANSWER) << where;
-        EXPECT_EQ(pp[PP_TEACH_MASTER], s.teachValue) << where;
-        EXPECT_EQ(pp[PP_AVAL], aval) << where;
-        EXPECT_EQ(pp[PP_FRAME_COUNTER], static_cast<unsigned short>(scan & 0xFFFF)) << where;
+        const unsigned short* frameWords = s.session->model.frameWords;
+        EXPECT_EQ(s.session->link.answerKind, kvor::MEASUREMENT_ANSWER) << where;
+        EXPECT_EQ(frameWords[PP_TEACH_MASTER], s.teachValue) << where;
+        EXPECT_EQ(frameWords[PP_AVAL], aval) << where;
+        EXPECT_EQ(frameWords[PP_FRAME_COUNTER], static_cast<unsigned short>(scan & 0xFFFF))
+            << where;
     }
 
     Sensor& sensor(char name) { return name == 'A' ? a_ : b_; }
@@ -166,8 +167,8 @@ TEST_F(TwoSessions, OverlappingMeasurements_EachModelGetsOnlyItsOwnFrames) {
             // the second session still in use.
             {
                 SessionInUse use(*second.session);
-                EXPECT_TRUE(
-                    pumpEventsUntil([&first] { return first.session->link.rx_flag != 0; }, 2.0))
+                EXPECT_TRUE(pumpEventsUntil(
+                    [&first] { return first.session->link.answerKind != ANSWER_NONE; }, 2.0))
                     << "the first session never got its answer";
             }
             expectOwnFrame(first, "first");
@@ -186,7 +187,8 @@ TEST_F(TwoSessions, LineLostOnOne_LeavesTheOtherWorking) {
         SessionInUse use(*a_.session);
         EXPECT_EQ(comLineLost(), 1);
         EXPECT_EQ(a_.events.lines.back().rfind(LOST_TEXT, 0), 0u) << a_.events.all();
-        EXPECT_TRUE(pumpEventsUntil([this] { return b_.session->link.rx_flag != 0; }, 2.0))
+        EXPECT_TRUE(
+            pumpEventsUntil([this] { return b_.session->link.answerKind != ANSWER_NONE; }, 2.0))
             << "B's answer never reached B";
     }
     expectOwnFrame(b_, "the answer on its way");
@@ -211,7 +213,8 @@ TEST_F(TwoSessions, DestroyingOne_ClosesItsPort_AndLeavesTheOtherWorking) {
     EXPECT_EQ(ComWrt(a_.port, request, sizeof request), RS232_PORT_NOT_OPEN);
     {
         SessionInUse use(*b_.session);
-        EXPECT_TRUE(pumpEventsUntil([this] { return b_.session->link.rx_flag != 0; }, 2.0));
+        EXPECT_TRUE(
+            pumpEventsUntil([this] { return b_.session->link.answerKind != ANSWER_NONE; }, 2.0));
     }
     expectOwnFrame(b_, "the answer on its way");
     ASSERT_EQ(measure(b_), kvor::MEASUREMENT_ANSWER) << b_.events.all();

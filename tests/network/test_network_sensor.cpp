@@ -43,7 +43,7 @@ std::vector<int> commandCodes(const std::vector<WireFrame>& frames) {
 
 TEST_P(NetworkSensor, Identification_RunsItsWholeSequenceAndNamesTheController) {
     sim_->clearReceived();
-    EXPECT_EQ(InitRS232DataExchange(sensorLink().rs232port), 1);
+    EXPECT_EQ(InitRS232DataExchange(sensorLink().port), 1);
     const std::vector<int> expected = {
         kvor::CMD_DUMMY,      kvor::CMD_ECHO,      kvor::CMD_FIRMWARE, kvor::CMD_HARDWARE,
         kvor::CMD_UM_TEACH,   kvor::CMD_READ_RAM,  kvor::CMD_READ_RAM, kvor::CMD_READ_RAM,
@@ -97,7 +97,7 @@ TEST_P(NetworkSensor, Run_TakesMeasurementFramesUntilStop) {
     const std::size_t points = Inspect_StripTrace(panels.pHandle, MAIN_STRIPCHART, 1).size();
     EXPECT_GE(points - pointsBefore, f.size() - 2) << wire();
     EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
-    EXPECT_EQ(acquisition().stop_flag, 1);
+    EXPECT_EQ(acquisition().runState, 1);
 }
 
 TEST_P(NetworkSensor, XFlash_ProgramsTheMasterTableWordForWord) {
@@ -155,7 +155,7 @@ TEST_P(ServerClosesMidRun, RunEnds_ReportedLikeARemovedDevice) {
     stopAfterFrames(1000);
     click(panelHandles().pHandle, MAIN_BTN_RUN);
     ASSERT_FALSE(gaveUp()) << "RUN went on after the connection closed";
-    EXPECT_LT(GetComLineError(sensorLink().rs232port), 0);
+    EXPECT_LT(GetComLineError(sensorLink().port), 0);
     EXPECT_EQ(lastStatus(), "Serial port closed: device removed (" + sim_->url() + ")");
     EXPECT_FALSE(sim_->lineOpen());
 }
@@ -178,7 +178,7 @@ TEST_P(NetworkSensor, DroppedConnection_IsReopenedByItself_AndTheControllerIdent
         kvor::CMD_UM_TEACH,   kvor::CMD_READ_RAM,  kvor::CMD_READ_RAM, kvor::CMD_READ_RAM,
         kvor::CMD_READ_CALIB, kvor::CMD_READ_CALIB};
     EXPECT_EQ(commandCodes(frames()), expected) << wire();
-    EXPECT_EQ(GetComLineError(sensorLink().rs232port), 0);
+    EXPECT_EQ(GetComLineError(sensorLink().port), 0);
 }
 
 // A port that cannot be opened says why, naming the address, as a local device says which
@@ -206,7 +206,7 @@ class Rfc2217Sensor : public NetworkSensorTest {
 // On a plain TCP connection the remote port's speed cannot follow the sensor, so the change is
 // refused before anything is sent and the line stays usable at its speed.
 TEST_P(NetworkSensor, BaudRateChange_OnRawTcpIsRefused_OnRfc2217ItGoesOut) {
-    const bool raw = ComCanSetBaudRate(sensorLink().rs232port) == 0;
+    const bool raw = ComCanSetBaudRate(sensorLink().port) == 0;
     sim_->clearReceived();
     const int result = PushBAUDRATE(4);
     const auto codes = commandCodes(frames());
@@ -219,7 +219,7 @@ TEST_P(NetworkSensor, BaudRateChange_OnRawTcpIsRefused_OnRfc2217ItGoesOut) {
         EXPECT_EQ(result, 1) << lastStatus();
         EXPECT_EQ(codes, std::vector<int>{kvor::CMD_BAUDRATE}) << wire();
     }
-    EXPECT_EQ(CheckComLine(sensorLink().rs232port), 1);
+    EXPECT_EQ(CheckComLine(sensorLink().port), 1);
 }
 
 TEST_F(Rfc2217Sensor, BaudRateChange_SetsTheRemotePortToTheNewSpeed) {
@@ -237,8 +237,8 @@ TEST_F(Rfc2217Sensor, BaudRateChange_SetsTheRemotePortToTheNewSpeed) {
 
     EXPECT_EQ(sim_->engine([](kvorsim::Engine& e) { return e.baudIndex(); }), 4);
     EXPECT_EQ(sim_->remoteLine().baudRate, 115200u);
-    EXPECT_EQ(sensorLink().rs232baudrate, 4);
-    EXPECT_EQ(CheckComLine(sensorLink().rs232port), 1);
+    EXPECT_EQ(sensorLink().baudIndex, 4);
+    EXPECT_EQ(CheckComLine(sensorLink().port), 1);
 }
 
 } // namespace

@@ -79,8 +79,8 @@ TEST_F(AppSettings, WrittenAtCloseAndReadAtTheNextStart) {
     }
 
     restart();
-    EXPECT_EQ(sensorLink().rs232port, 7);
-    EXPECT_EQ(sensorLink().rs232baudrate, 3);
+    EXPECT_EQ(sensorLink().port, 7);
+    EXPECT_EQ(sensorLink().baudIndex, 3);
     for (int w = 3; w < PARAMETER_WORDS; ++w)
         EXPECT_EQ(model.parameter[w], saved[w]) << "parameter word " << w;
 }
@@ -100,8 +100,8 @@ TEST_F(AppSettings, ConnectionItemsAreCheckedAndMatchedWithoutRegardToCase) {
     for (const Case& c : cases) {
         writeFile(projectPath("QX-DU-Zirir.ini"), c.file);
         restart();
-        EXPECT_EQ(sensorLink().rs232port, c.port) << c.file;
-        EXPECT_EQ(sensorLink().rs232baudrate, c.baud) << c.file;
+        EXPECT_EQ(sensorLink().port, c.port) << c.file;
+        EXPECT_EQ(sensorLink().baudIndex, c.baud) << c.file;
     }
 }
 
@@ -111,7 +111,7 @@ TEST_F(AppSettings, RingShowsTheBlocksBaudRateWhileThePortTakesTheConnectionItem
     const QString path = projectPath("QX-DU-Zirir.ini");
     writeFile(path, "[CONNECTION]\r\nBaudrate = 3\r\n[PARA0]\r\nRS-232-Baudrate = 2\r\n");
     ReadAppVarFromIniFile(sensorModel().parameter, path.toLatin1().constData());
-    EXPECT_EQ(sensorLink().rs232baudrate, 3);
+    EXPECT_EQ(sensorLink().baudIndex, 3);
     EXPECT_EQ(sensorModel().parameter[PW_RS232_BAUDRATE], 2);
     int ring = -1;
     GetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, &ring);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Packing between the parameter model and pp: widths, signedness, word order and the block
+// Packing between the parameter model and frameWords: widths, signedness, word order and the block
 // and channel numbers that do nothing.
 #include <algorithm>
 #include <cstring>
@@ -16,7 +16,7 @@ namespace {
 
 void fillPacket(unsigned short first) {
     for (int i = 0; i < PP_WORDS; ++i)
-        sensorModel().pp[i] = static_cast<unsigned short>(first + i);
+        sensorModel().frameWords[i] = static_cast<unsigned short>(first + i);
 }
 
 void fillModel() {
@@ -33,7 +33,7 @@ TEST_F(PackingWithDefaults, CopyVarsToPP_Block1_GivesTheMasterDefaultsThenZeros)
     CopyVarsToPP(1);
     const unsigned short expected[PP_WORDS] = {500, 1, 50, 512, 1, 2048};
     for (int i = 0; i < PP_WORDS; ++i)
-        EXPECT_EQ(sensorModel().pp[i], expected[i]) << "pp word " << i;
+        EXPECT_EQ(sensorModel().frameWords[i], expected[i]) << "frameWords word " << i;
 }
 
 TEST(Packing, CopyVarsToPP_CopiesEachBlockAndClearsWord15) {
@@ -42,9 +42,9 @@ TEST(Packing, CopyVarsToPP_CopiesEachBlockAndClearsWord15) {
         fillPacket(0x7000);
         CopyVarsToPP(block);
         for (int k = 0; k < BLOCK_WORDS; ++k)
-            EXPECT_EQ(sensorModel().pp[k], 0x4000 + 3 + 15 * block + k)
+            EXPECT_EQ(sensorModel().frameWords[k], 0x4000 + 3 + 15 * block + k)
                 << "block " << block << " word " << k;
-        EXPECT_EQ(sensorModel().pp[15], 0) << "block " << block;
+        EXPECT_EQ(sensorModel().frameWords[15], 0) << "block " << block;
     }
 }
 
@@ -67,7 +67,7 @@ TEST(Packing, BlockOrChannelOutOfRange_ChangesNothing) {
         CopyPPtoCalibData(outside);
         CopyCalibDataToPP(outside);
         for (int i = 0; i < PP_WORDS; ++i)
-            EXPECT_EQ(model.pp[i], 0x7000 + i) << "pp word " << i;
+            EXPECT_EQ(model.frameWords[i], 0x7000 + i) << "frameWords word " << i;
         EXPECT_TRUE(std::equal(model.parameter, model.parameter + PARAMETER_WORDS, modelBefore));
         EXPECT_EQ(std::memcmp(&model.calibration, &calibrationBefore, sizeof model.calibration), 0);
     }
@@ -96,18 +96,18 @@ TEST(Packing, CalibrationHeader_RangeAbove16Bits_RoundTripsAndSetsHeaderWord11) 
     CopyCalibDataToPP(1);
 
     for (int i = 0; i <= 10; ++i)
-        EXPECT_EQ(model.pp[i], 0x0100 + i) << "pp word " << i;
-    EXPECT_EQ(model.pp[11], 0x3456) << "low half of Range, not header word 11";
-    EXPECT_EQ(model.pp[12], 0x0012);
-    EXPECT_EQ(model.pp[13], 0x8765);
-    EXPECT_EQ(model.pp[14], 0xFEDC);
-    EXPECT_EQ(model.pp[15], 0);
+        EXPECT_EQ(model.frameWords[i], 0x0100 + i) << "frameWords word " << i;
+    EXPECT_EQ(model.frameWords[11], 0x3456) << "low half of Range, not header word 11";
+    EXPECT_EQ(model.frameWords[12], 0x0012);
+    EXPECT_EQ(model.frameWords[13], 0x8765);
+    EXPECT_EQ(model.frameWords[14], 0xFEDC);
+    EXPECT_EQ(model.frameWords[15], 0);
 
     // In the frame: Range in bytes 28-31, Offset in 32-35, low half first, each high byte first.
-    FillTxBuf(103, 1, model.pp);
+    FillTxBuf(103, 1, model.frameWords);
     const unsigned char tail[] = {0x34, 0x56, 0x00, 0x12, 0x87, 0x65, 0xFE, 0xDC};
     for (int b = 0; b < 8; ++b)
-        EXPECT_EQ(sensorLink().szWriteBuf[28 + b], tail[b]) << "frame byte " << 28 + b;
+        EXPECT_EQ(sensorLink().requestFrame[28 + b], tail[b]) << "frame byte " << 28 + b;
 
     CalibrationChannel& slave = model.calibration.slave;
     slave = CalibrationChannel{};
@@ -133,24 +133,24 @@ TEST(Packing, SignedThirtyTwoBitValues_FromLowThenHighWord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "low 0x" << c.low << " high 0x" << c.high);
-        std::fill(model.pp, model.pp + PP_WORDS, 0);
-        model.pp[3] = c.low;
-        model.pp[4] = c.high;
+        std::fill(model.frameWords, model.frameWords + PP_WORDS, 0);
+        model.frameWords[3] = c.low;
+        model.frameWords[4] = c.high;
         CopyPPtoRAWVars();
         EXPECT_EQ(model.umValue, c.expected);
 
-        std::fill(model.pp, model.pp + PP_WORDS, 0);
-        model.pp[5] = c.low;
-        model.pp[6] = c.high;
-        model.pp[7] = c.low;
-        model.pp[8] = c.high;
+        std::fill(model.frameWords, model.frameWords + PP_WORDS, 0);
+        model.frameWords[5] = c.low;
+        model.frameWords[6] = c.high;
+        model.frameWords[7] = c.low;
+        model.frameWords[8] = c.high;
         CopyPPtoRAW18();
         EXPECT_EQ(model.umValueA, c.expected);
         EXPECT_EQ(model.umValueB, c.expected);
 
         for (int i = 0; i < 8; i += 2) {
-            model.pp[i] = c.low;
-            model.pp[i + 1] = c.high;
+            model.frameWords[i] = c.low;
+            model.frameWords[i + 1] = c.high;
         }
         CopyPPtoRAW16();
         EXPECT_EQ(model.umTeachA, c.expected);
@@ -210,11 +210,11 @@ TEST(Packing, MeasurementFrame_SetsTheTeachValuesOfTheModel) {
 
     model.parameter[PW_TEACH_VALUE_A] = 512;
     model.parameter[PW_TEACH_VALUE_B] = 512;
-    std::memset(line.szReadBuf, 0, kvor::FRAME_SIZE);
-    PutFrameWord(line.szReadBuf, 0, 0x00AA);
-    PutFrameWord(line.szReadBuf, 2, 8);
-    PutFrameWord(line.szReadBuf, 4 + 2 * 12, 700);
-    PutFrameWord(line.szReadBuf, 4 + 2 * 13, 900);
+    std::memset(line.answerFrame, 0, kvor::FRAME_SIZE);
+    PutFrameWord(line.answerFrame, 0, 0x00AA);
+    PutFrameWord(line.answerFrame, 2, 8);
+    PutFrameWord(line.answerFrame, 4 + 2 * 12, 700);
+    PutFrameWord(line.answerFrame, 4 + 2 * 13, 900);
     ASSERT_EQ(GetRxBuf(), 8);
     CopyPPtoRAWVars();
     EXPECT_EQ(model.parameter[PW_TEACH_VALUE_A], 700);

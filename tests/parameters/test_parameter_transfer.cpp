@@ -206,7 +206,7 @@ TEST_F(Transfer, PushGETCALIB_TakesTheSlopeOnlyFromARangeAboveOne) {
     }
     silence(kvor::CMD_READ_CALIB);
     EXPECT_EQ(PushGETCALIB(0), -1);
-    EXPECT_EQ(sensorLink().rx_flag, 0);
+    EXPECT_EQ(sensorLink().answerKind, 0);
     EXPECT_EQ(lastStatus(), "Timeout-RS-232...");
 }
 
@@ -285,7 +285,7 @@ TEST_F(Transfer, Teach_ReadsTheBlocksBackFromRamAndPlacesTheSetpointCursors) {
     EXPECT_EQ(x, b);
     EXPECT_EQ(y, 0.75);
     EXPECT_TRUE(contains(statusHistory(), "Teaching new setpoint value ..."));
-    EXPECT_EQ(acquisition().stop_flag, 1);
+    EXPECT_EQ(acquisition().runState, 1);
 }
 
 // The panels show the blocks TEACH read back, as after GET, so the SEND that follows writes the
@@ -317,11 +317,11 @@ TEST_F(Transfer, Teach_NoAnswer_TimesOutStopsAndMakesNoGet) {
     silence(kvor::CMD_TEACH);
     sensorModel().parameter[PW_TEACH_VALUE_A] = 700;
     SetPanelValues();
-    acquisition().stop_flag = 0; // as if a mode ran; the time-out ends it
+    acquisition().runState = RUN_GOING; // as if a mode ran; the time-out ends it
     click(MAIN_BTN_TEACH);
     EXPECT_EQ(commands(), (std::vector<int>{6})) << wire();
     EXPECT_EQ(lastStatus(), "Timeout RS232-Line!");
-    EXPECT_EQ(acquisition().stop_flag, 1);
+    EXPECT_EQ(acquisition().runState, 1);
     double x = -1, y = -1;
     GetGraphCursor(panelHandles().pHandle, MAIN_GRAPH_BAR_A, 1, &x, &y);
     EXPECT_EQ(x, 700);
@@ -383,7 +383,7 @@ TEST_F(Transfer, SendWhileRunning_HandsTheLineBackToRun) {
     const auto codes = commands();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), kvor::CMD_WRITE_RAM), 3) << wire();
     EXPECT_EQ(codes.back(), kvor::CMD_MEASURE) << wire();
-    EXPECT_EQ(acquisition().stop_flag, 1);
+    EXPECT_EQ(acquisition().runState, 1);
 }
 
 } // namespace

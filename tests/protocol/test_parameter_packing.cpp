@@ -38,14 +38,14 @@ TEST(ParameterPacking, ThirtyTwoBitValues_LowWordFirst_SignedAsTwosComplement) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "value 0x" << c.value);
-        Packet pp{};
-        Put32At(pp.data(), 5, c.value);
-        EXPECT_EQ(pp[5], c.low);
-        EXPECT_EQ(pp[6], c.high);
-        EXPECT_EQ(pp[4], 0);
-        EXPECT_EQ(pp[7], 0);
-        EXPECT_EQ(Unsigned32At(pp.data(), 5), c.value);
-        EXPECT_EQ(Signed32At(pp.data(), 5), c.asSigned);
+        Packet frameWords{};
+        Put32At(frameWords.data(), 5, c.value);
+        EXPECT_EQ(frameWords[5], c.low);
+        EXPECT_EQ(frameWords[6], c.high);
+        EXPECT_EQ(frameWords[4], 0);
+        EXPECT_EQ(frameWords[7], 0);
+        EXPECT_EQ(Unsigned32At(frameWords.data(), 5), c.value);
+        EXPECT_EQ(Signed32At(frameWords.data(), 5), c.asSigned);
     }
 }
 
@@ -53,15 +53,15 @@ TEST(ParameterPacking, EachBlock_PacksItsFifteenWordsIntoAClearedPacket_AndBack)
     const Model model = markedModel();
     for (unsigned short block = 0; block < 3; ++block) {
         SCOPED_TRACE(testing::Message() << "block " << block);
-        Packet pp;
-        pp.fill(0xEEEE);
-        ASSERT_EQ(PackParameterBlock(model.data(), block, pp.data()), 1);
+        Packet frameWords;
+        frameWords.fill(0xEEEE);
+        ASSERT_EQ(PackParameterBlock(model.data(), block, frameWords.data()), 1);
         for (int k = 0; k < BLOCK_WORDS; ++k)
-            EXPECT_EQ(pp[k], model[blockWord(block, k)]) << "packet word " << k;
-        EXPECT_EQ(pp[15], 0) << "word 15 is cleared";
+            EXPECT_EQ(frameWords[k], model[blockWord(block, k)]) << "packet word " << k;
+        EXPECT_EQ(frameWords[15], 0) << "word 15 is cleared";
 
         Model back{};
-        ASSERT_EQ(UnpackParameterBlock(pp.data(), block, back.data()), 1);
+        ASSERT_EQ(UnpackParameterBlock(frameWords.data(), block, back.data()), 1);
         for (int i = 0; i < PARAMETER_WORDS; ++i) {
             const bool inBlock = i >= blockWord(block, 0) && i < blockWord(block, BLOCK_WORDS);
             EXPECT_EQ(back[i], inBlock ? model[i] : 0) << "parameter word " << i;
@@ -71,11 +71,11 @@ TEST(ParameterPacking, EachBlock_PacksItsFifteenWordsIntoAClearedPacket_AndBack)
 
 TEST(ParameterPacking, BlockOutsideZeroToTwo_ChangesNothing) {
     Model model = markedModel();
-    Packet pp;
-    pp.fill(0xEEEE);
-    EXPECT_EQ(PackParameterBlock(model.data(), 3, pp.data()), 0);
-    EXPECT_EQ(pp[0], 0xEEEE);
-    EXPECT_EQ(UnpackParameterBlock(pp.data(), 3, model.data()), 0);
+    Packet frameWords;
+    frameWords.fill(0xEEEE);
+    EXPECT_EQ(PackParameterBlock(model.data(), 3, frameWords.data()), 0);
+    EXPECT_EQ(frameWords[0], 0xEEEE);
+    EXPECT_EQ(UnpackParameterBlock(frameWords.data(), 3, model.data()), 0);
     EXPECT_EQ(model, markedModel());
 }
 
@@ -85,18 +85,18 @@ TEST(ParameterPacking, CalibrationChannel_ElevenHeaderWordsThenRangeAndOffset) {
         channel.header[i] = static_cast<unsigned short>(0x0C00 + i);
     channel.range = 0x0003A980;  // 240000 um: above 16 bits
     channel.offset = 0x000186A0; // 100000 um
-    Packet pp;
-    pp.fill(0xEEEE);
-    PackCalibrationChannel(channel, pp.data());
+    Packet frameWords;
+    frameWords.fill(0xEEEE);
+    PackCalibrationChannel(channel, frameWords.data());
     for (int i = 0; i < 11; ++i)
-        EXPECT_EQ(pp[i], 0x0C00 + i) << "header word " << i;
-    EXPECT_EQ(Unsigned32At(pp.data(), PP_RANGE), channel.range);
-    EXPECT_EQ(Unsigned32At(pp.data(), PP_OFFSET), channel.offset);
-    EXPECT_EQ(pp[15], 0);
+        EXPECT_EQ(frameWords[i], 0x0C00 + i) << "header word " << i;
+    EXPECT_EQ(Unsigned32At(frameWords.data(), PP_RANGE), channel.range);
+    EXPECT_EQ(Unsigned32At(frameWords.data(), PP_OFFSET), channel.offset);
+    EXPECT_EQ(frameWords[15], 0);
 
     // Header word 11 is never sent; unpacked it takes the low half of Range, as it arrives.
     CalibrationChannel back{};
-    UnpackCalibrationChannel(pp.data(), back);
+    UnpackCalibrationChannel(frameWords.data(), back);
     for (int i = 0; i < 11; ++i)
         EXPECT_EQ(back.header[i], channel.header[i]) << "header word " << i;
     EXPECT_EQ(back.header[11], 0xA980);

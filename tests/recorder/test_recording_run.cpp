@@ -121,7 +121,7 @@ TEST_F(RecordingRun, Polled_ThreeSamplesAtOneSecond_RequestsAt1_2_3s_AndWritesTh
     EXPECT_TRUE(contains(mainStatusHistory(), "Data-Recorder active!   Sample: 3"));
     EXPECT_EQ(countOf(statusBoxHistory(), "DATA-RECORDER: RS-232-BUSY ..."), 3);
     EXPECT_EQ(countOf(statusBoxHistory(), "APPEND TO DATA-FILE..."), 3);
-    EXPECT_EQ(acquisition().stop_flag, 2);
+    EXPECT_EQ(acquisition().runState, 2);
     expectEndView(COMPLETED);
 }
 
@@ -134,7 +134,7 @@ TEST_F(RecordingRun, NoSamples_WritesTheHeaderOnly_AndCompletes) {
     const std::string bytes = fileBytes(recorderFile().rec_fname);
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 9) << bytes;
     EXPECT_TRUE(bytes.ends_with("MASTER\tSLAVE\tMVAL\tMVAL[um]\tMA[\xB5m]\tSL[\xB5m]\r\n"));
-    EXPECT_EQ(acquisition().stop_flag, 2);
+    EXPECT_EQ(acquisition().runState, 2);
     expectEndView(COMPLETED);
 }
 
@@ -155,7 +155,7 @@ TEST_F(RecordingRun, Polled_SensorFallsSilent_EndsOnTimeOut_AndKeepsTheRowsSoFar
     EXPECT_EQ(rows[0], recordRows(fileBytes(FIXTURE)).at(0));
     EXPECT_TRUE(contains(mainStatusHistory(), "Timeout RS232-Line!"));
     EXPECT_EQ(shown(panelHandles().pRec, REC_NUM_SAMPLE_COUNT), 1);
-    EXPECT_EQ(acquisition().stop_flag, 3);
+    EXPECT_EQ(acquisition().runState, 3);
     expectEndView(TIMED_OUT);
 }
 
@@ -205,7 +205,7 @@ TEST_P(StopDuringTheWait, EndsAfterTheAnswerOrTheTimeOut_AndStartCannotBeginASec
     EXPECT_EQ(bytes.find("Date:", 1), std::string::npos) << "one header only\n" << bytes;
     for (const PopupRecord& popup : PopupSeam_Records())
         EXPECT_NE(popup.kind, PopupRecord::Confirm) << popup.text;
-    EXPECT_EQ(acquisition().stop_flag, c.stopFlag);
+    EXPECT_EQ(acquisition().runState, c.stopFlag);
     expectEndView(*c.end);
 }
 
@@ -329,7 +329,7 @@ TEST_P(EndedEarly, HeaderStatesTheRowsWritten_AndKeepsEveryOtherByte) {
     ASSERT_FALSE(gaveUp());
     ASSERT_NE(writtenSoFar.find(planned), std::string::npos) << writtenSoFar;
 
-    EXPECT_EQ(acquisition().stop_flag, c.endFlag);
+    EXPECT_EQ(acquisition().runState, c.endFlag);
     std::string bytes = fileBytes(recorderFile().rec_fname);
     const std::size_t rows = recordRows(bytes).size();
     EXPECT_GE(rows, 2u) << bytes;
@@ -365,7 +365,7 @@ TEST_F(RecordingRun, ExistingFile_AnswerNo_LeavesFileAndPanelsAsTheyWere) {
     const std::string old = "old rows\r\n";
     ASSERT_EQ(AppendToFile(recorderFile().rec_fname, old.data(), old.size()), 0);
     setPlan(0, 1.0, 0);
-    const int flagBefore = acquisition().stop_flag;
+    const int flagBefore = acquisition().runState;
     sim_->clearReceived();
     PopupSeam_AnswerConfirm(0);
     click(REC_BTN_START);
@@ -377,7 +377,7 @@ TEST_F(RecordingRun, ExistingFile_AnswerNo_LeavesFileAndPanelsAsTheyWere) {
     EXPECT_TRUE(statusBoxHistory().empty());
     EXPECT_TRUE(mainStatusHistory().empty());
     EXPECT_TRUE(sim_->receivedFrames().empty()) << wire();
-    EXPECT_EQ(acquisition().stop_flag, flagBefore);
+    EXPECT_EQ(acquisition().runState, flagBefore);
     EXPECT_EQ(attribute(panels.pRec, REC_BTN_START, ATTR_DIMMED), 0);
     EXPECT_EQ(attribute(panels.pHandle, MAIN_BTN_RUN, ATTR_DIMMED), 0);
     EXPECT_EQ(attribute(panels.pRec, REC_STATUS, ATTR_TEXT_BOLD), 0);
@@ -481,7 +481,7 @@ TEST_F(RecordingRun, HeaderCannotBeWritten_NoRequest_EndsInTheFileErrorState) {
     EXPECT_TRUE(recorderRequests().empty()) << wire();
     EXPECT_EQ(shown(panelHandles().pRec, REC_NUM_SAMPLE_COUNT), 0);
     EXPECT_FALSE(contains(mainStatusHistory(), "Data-Recorder completed successfully!"));
-    EXPECT_EQ(acquisition().stop_flag, 4);
+    EXPECT_EQ(acquisition().runState, 4);
     expectEndView(FILE_ERROR);
 }
 
@@ -501,7 +501,7 @@ TEST_F(RecordingRun, RowCannotBeWritten_IsNotCounted_AndEndsInTheFileErrorState)
     EXPECT_EQ(shown(panelHandles().pRec, REC_NUM_SAMPLE_COUNT), 1);
     EXPECT_TRUE(contains(mainStatusHistory(), "Data-Recorder active!   Sample: 1"));
     EXPECT_FALSE(contains(mainStatusHistory(), "Data-Recorder active!   Sample: 2"));
-    EXPECT_EQ(acquisition().stop_flag, 4);
+    EXPECT_EQ(acquisition().runState, 4);
     expectEndView(FILE_ERROR);
 }
 

@@ -105,8 +105,8 @@ bool FaultTest::replug() {
         return false;
     if (SetComPortDevice(1, replugged_->devicePath().c_str()) != 0)
         return false;
-    CloseCom(line.rs232port);
-    return InitRS232(line.rs232port, line.rs232baudrate) == 0;
+    CloseCom(line.port);
+    return InitRS232(line.port, line.baudIndex) == 0;
 }
 
 bool wellFormedRecorderRows(const std::string& bytes, std::size_t& rows, std::string& bad) {

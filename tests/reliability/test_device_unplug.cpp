@@ -37,7 +37,7 @@ TEST_F(DeviceUnplug, SensorDrivenRecording_EndsAtOnce_WithTheDeviceNamed_AndKeep
     SetCtrlVal(panels.pRec, REC_NUM_SAMPLES, 1000);
     SetCtrlVal(panels.pRec, REC_RS232_MODE, 1);
     char device[MAX_PATHNAME_LEN] = "";
-    ComPortDevice(sensorLink().rs232port, device, sizeof device);
+    ComPortDevice(sensorLink().port, device, sizeof device);
     double unpluggedAt = 0;
     whenInsideLoop(
         [] {
@@ -58,7 +58,7 @@ TEST_F(DeviceUnplug, SensorDrivenRecording_EndsAtOnce_WithTheDeviceNamed_AndKeep
     ASSERT_GT(unpluggedAt, 0) << "no rows came before the unplug";
     EXPECT_LT(endedAt - unpluggedAt, 1.0);
     EXPECT_EQ(lastStatus(), std::string("Serial port closed: device removed (") + device + ")");
-    EXPECT_EQ(acquisition().stop_flag, 3);
+    EXPECT_EQ(acquisition().runState, 3);
     EXPECT_EQ(dimmedButtons(), "");
     std::size_t rows = 0;
     std::string bad;
@@ -71,9 +71,9 @@ TEST_F(DeviceUnplug, SensorDrivenRecording_EndsAtOnce_WithTheDeviceNamed_AndKeep
 // would name the default device of COM1 instead.
 TEST_F(DeviceUnplug, DeviceRemovedText_NamesTheDeviceThatWasOpen_AfterItsMapEntryWent) {
     char device[MAX_PATHNAME_LEN] = "";
-    ASSERT_EQ(ComPortDevice(sensorLink().rs232port, device, sizeof device), 0);
+    ASSERT_EQ(ComPortDevice(sensorLink().port, device, sizeof device), 0);
     sim_->unplug();
-    ASSERT_EQ(SetComPortDevice(sensorLink().rs232port, nullptr), 0);
+    ASSERT_EQ(SetComPortDevice(sensorLink().port, nullptr), 0);
     clearStatusHistory();
 
     click(panelHandles().pHandle, MAIN_BTN_TEACH);

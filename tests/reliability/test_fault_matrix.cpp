@@ -142,7 +142,7 @@ void planThreeSamples(FaultMatrix&) {
 
 const Exchange EXCHANGES[] = {
     {"Identification", kvor::CMD_FIRMWARE, 1, 1, nothingToPrepare,
-     [](FaultMatrix&) { InitRS232DataExchange(sensorLink().rs232port); },
+     [](FaultMatrix&) { InitRS232DataExchange(sensorLink().port); },
      "K-VOR-QX-55-DU  V3.11  virtual controller", "Error reading firmware-info!", "fofogfofu",
      TeachWords::Kept},
     {"Get", kvor::CMD_READ_RAM, 1, 0, markSensorBlock0,
@@ -189,7 +189,7 @@ const Exchange EXCHANGES[] = {
      [](FaultMatrix&) {
          DisplayPanel(panelHandles().pConn);
          SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE,
-                    static_cast<int>(sensorLink().rs232baudrate));
+                    static_cast<int>(sensorLink().baudIndex));
      },
      [](FaultMatrix&) { FaultTest::click(panelHandles().pConn, CONN_BTN_CHANGE_BAUD); },
      "Baudrate-change OK!", "Timeout: changing RS-232-baudrate...", "foffofofu", TeachWords::Kept},
@@ -244,7 +244,7 @@ kvorsim::FaultSettings faultSettings(const Exchange& x, LineFault f) {
 
 std::string removedDeviceText() {
     char device[MAX_PATHNAME_LEN] = "";
-    ComPortDevice(sensorLink().rs232port, device, sizeof device);
+    ComPortDevice(sensorLink().port, device, sizeof device);
     return std::string("Serial port closed: device removed (") + device + ")";
 }
 
@@ -314,7 +314,7 @@ TEST_P(FaultMatrix, EndsWithItsStatus_LoopsEnded_ButtonsBack_ModelKept_NextComma
         }() << "wire:\n" << wireSeen;
 
     // Loops ended and buttons usable.
-    EXPECT_NE(acquisition().stop_flag, 0);
+    EXPECT_NE(acquisition().runState, 0);
     EXPECT_EQ(dimmedButtons(), outcome == 'g' ? "RUN VIDEO GET SEND TEACH RESET" : "");
 
     // An answer with the wrong code is dropped whole by the receive path, not taken and then
@@ -357,13 +357,13 @@ TEST_P(FaultMatrix, EndsWithItsStatus_LoopsEnded_ButtonsBack_ModelKept_NextComma
     sim_->setFault(kvorsim::FaultSettings{});
     if (fault == LineFault::Unplug) {
         const double begin = Timer();
-        EXPECT_EQ(CheckComLine(sensorLink().rs232port), -1);
+        EXPECT_EQ(CheckComLine(sensorLink().port), -1);
         EXPECT_LT(Timer() - begin, 0.5) << "waited for an answer on a closed port";
         EXPECT_EQ(std::string(statusLine().szStatus), removedText);
         ASSERT_TRUE(replug());
     }
     sensor().clearReceived();
-    EXPECT_EQ(CheckComLine(sensorLink().rs232port), 1) << statusLine().szStatus;
+    EXPECT_EQ(CheckComLine(sensorLink().port), 1) << statusLine().szStatus;
     const auto next = wireFrames(sensor());
     ASSERT_EQ(next.size(), 1u) << wireText(next);
     EXPECT_EQ(next[0].command(), kvor::CMD_ECHO) << wireText(next);

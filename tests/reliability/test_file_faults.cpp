@@ -161,7 +161,7 @@ TEST_P(FolderFaults, RecordingRun_RecordsNothing_AndSaysTheFileFailed) {
         EXPECT_EQ(text.find("Sample:"), std::string::npos) << text;
     ASSERT_FALSE(history.empty());
     EXPECT_EQ(history.back().rfind("Data-Recorder error - file not", 0), 0u) << history.back();
-    EXPECT_NE(acquisition().stop_flag, 0);
+    EXPECT_NE(acquisition().runState, 0);
     EXPECT_EQ(dimmedButtons(), "");
     expectLeftAlone(path);
 }

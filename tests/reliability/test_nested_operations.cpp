@@ -130,8 +130,8 @@ TEST_F(PacedNestedOperations, GetDuringRun_TakesTheBlocks_KeepsTheTeachValues_Ru
     click(panelHandles().pHandle, MAIN_BTN_RUN);
     ASSERT_FALSE(loop_.gaveUp()) << joined(statusHistory()) << wire();
 
-    EXPECT_EQ(acquisition().stop_flag, 1) << "RUN ended by STOP, not by a time-out\n"
-                                          << joined(statusHistory());
+    EXPECT_EQ(acquisition().runState, 1) << "RUN ended by STOP, not by a time-out\n"
+                                         << joined(statusHistory());
     EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_A], teachA);
     EXPECT_EQ(sensorModel().parameter[PW_TEACH_VALUE_B], teachB);
     EXPECT_EQ(countOf(statusHistory(), "Parameter-frame received! - Line Ok!"), 3)
@@ -182,7 +182,7 @@ TEST_F(PacedNestedOperations, CommandsDuringRun_EachGetsItsOwnAnswer) {
 
     EXPECT_EQ(next, std::size(steps)) << "stuck at step " << next << "\n"
                                       << joined(statusHistory()) << wire();
-    EXPECT_EQ(acquisition().stop_flag, 1) << joined(statusHistory());
+    EXPECT_EQ(acquisition().runState, 1) << joined(statusHistory());
     int millimetres = -1;
     GetCtrlVal(panelHandles().pHandle, MAIN_BINSW_PIXEL, &millimetres);
     EXPECT_EQ(millimetres, 1);
@@ -315,7 +315,7 @@ TEST_F(NestedOperations, DataDuringRecording_IsRefused_ButtonsStayDimmed_Recordi
 
     EXPECT_EQ(dimmedAfterData, "RUN VIDEO TEACH RESET REC-START");
     EXPECT_EQ(countCommand(kvor::CMD_DATA64), 0u) << wire();
-    EXPECT_EQ(acquisition().stop_flag, REC_COMPLETED) << joined(statusHistory());
+    EXPECT_EQ(acquisition().runState, REC_COMPLETED) << joined(statusHistory());
     std::size_t rows = 0;
     std::string bad;
     EXPECT_TRUE(wellFormedRecorderRows(fileBytes(recorderFile().rec_fname), rows, bad)) << bad;
@@ -350,7 +350,7 @@ TEST_F(NestedOperations, CloseDuringPolledRecording_EndsAsStopped_RowsWhole) {
                    [] { Inspect_Panel(panelHandles().pHandle)->close(); }, 10, {});
     click(panelHandles().pRec, REC_BTN_START);
     ASSERT_FALSE(loop_.gaveUp()) << wire();
-    EXPECT_EQ(acquisition().stop_flag, REC_STOPPED);
+    EXPECT_EQ(acquisition().runState, REC_STOPPED);
     EXPECT_EQ(lastStatus(), "Data-Recorder stopped!");
     std::size_t rows = 0;
     std::string bad;

@@ -128,7 +128,7 @@ TEST_F(Reconnect, RunEndedByTheLoss_IsNotStartedAgain) {
                    [this] { sim_->unplug(); }, 10,
                    [] { click(panelHandles().pHandle, MAIN_BTN_STOP); });
     click(panelHandles().pHandle, MAIN_BTN_RUN);
-    ASSERT_NE(acquisition().stop_flag, 0);
+    ASSERT_NE(acquisition().runState, 0);
     ASSERT_TRUE(processUntil([] { return ValuesAreStale(); }, 3)) << lastStatus();
 
     replugAndWaitForTheReconnect();

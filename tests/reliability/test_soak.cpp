@@ -111,7 +111,7 @@ TEST_F(Soak, Run_100000Frames_AllAnswered_NoMemoryOrDescriptorGrowth) {
     for (const auto& text : history)
         ASSERT_EQ(text.find("Timeout"), std::string::npos) << text;
     EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
-    EXPECT_EQ(acquisition().stop_flag, 1);
+    EXPECT_EQ(acquisition().runState, 1);
     const auto trace = Inspect_StripTrace(panelHandles().pHandle, MAIN_STRIPCHART, 7);
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace.back(), sensorModel().Aval);

@@ -103,8 +103,8 @@ TEST_F(ConnectionPanel, DiscardAtOnceChangesNothingAndClosesThePanel) {
     click(panels.pConn, CONN_BTN_DISCARD);
     EXPECT_FALSE(panelShown(panels.pConn));
     EXPECT_EQ(value(panels.pHandle, MAIN_TOGGLE_CONNECT), 0);
-    EXPECT_EQ(sensorLink().rs232port, 1);
-    EXPECT_EQ(sensorLink().rs232baudrate, 1);
+    EXPECT_EQ(sensorLink().port, 1);
+    EXPECT_EQ(sensorLink().baudIndex, 1);
     EXPECT_GE(GetInQLen(1), 0) << "the port in use stays open";
 }
 
@@ -119,15 +119,15 @@ TEST_F(ConnectionPanel, TryWithMissingDeviceClosesThePortAndDiscardRestoresTheNu
     SetCtrlVal(panels.pConn, CONN_RING_BAUDRATE, 4);
     SetCtrlVal(panels.pConn, CONN_RING_COMTYPE, typeBefore == 0 ? 1 : 0);
     click(panels.pConn, CONN_BTN_TRY);
-    EXPECT_EQ(line.rs232baudrate, 4) << "the try takes the ring's baud rate";
+    EXPECT_EQ(line.baudIndex, 4) << "the try takes the ring's baud rate";
     EXPECT_EQ(lastText(panels.pHandle, MAIN_STATUS), "No serial port found");
     EXPECT_EQ(lastText(panels.pConn, CONN_STATUS), "No serial port found");
     EXPECT_EQ(dimmed(panels.pConn, CONN_BTN_ACCEPT), 1);
     EXPECT_EQ(GetInQLen(1), RS232_PORT_NOT_OPEN) << "the previous port was closed";
 
     click(panels.pConn, CONN_BTN_DISCARD);
-    EXPECT_EQ(line.rs232port, 1);
-    EXPECT_EQ(line.rs232baudrate, 1);
+    EXPECT_EQ(line.port, 1);
+    EXPECT_EQ(line.baudIndex, 1);
     EXPECT_EQ(connectionChoice().comtype, typeBefore);
     EXPECT_EQ(value(panels.pConn, CONN_NUM_COMPORT), 1);
     EXPECT_EQ(value(panels.pConn, CONN_RING_BAUDRATE), 1);
@@ -144,7 +144,7 @@ TEST_F(ConnectionPanel, AcceptKeepsThePanelValues) {
     ASSERT_EQ(dimmed(panels.pConn, CONN_BTN_ACCEPT), 0) << lastText(panels.pHandle, MAIN_STATUS);
     click(panels.pConn, CONN_BTN_ACCEPT);
     EXPECT_EQ(connectionChoice().comtype, 1);
-    EXPECT_EQ(sensorLink().rs232port, 1);
+    EXPECT_EQ(sensorLink().port, 1);
     EXPECT_FALSE(panelShown(panels.pConn));
     EXPECT_EQ(value(panels.pHandle, MAIN_TOGGLE_CONNECT), 0);
 }
@@ -168,14 +168,14 @@ TEST_F(ConnectionPanel, BaudRateChangeTellsTheSensorAndReopensAtTheNewSpeed) {
         EXPECT_EQ(lastText(panels.pHandle, MAIN_STATUS), "Baudrate-change OK!");
         EXPECT_EQ(lastText(panels.pConn, CONN_STATUS), "Baudrate-change OK!");
         EXPECT_EQ(sim_->engine([](kvorsim::Engine& e) { return e.baudIndex(); }), c.index);
-        EXPECT_EQ(sensorLink().rs232baudrate, c.index);
+        EXPECT_EQ(sensorLink().baudIndex, c.index);
         // The reopened port has its receive callback: an echo check passes.
-        EXPECT_EQ(CheckComLine(sensorLink().rs232port), 1);
+        EXPECT_EQ(CheckComLine(sensorLink().port), 1);
     }
 }
 
 // Once the sensor has switched, the new speed is the one in effect: Discard keeps it on the
-// panel and in rs232baudrate, and the settings file saved at close holds it for the next start.
+// panel and in baudIndex, and the settings file saved at close holds it for the next start.
 TEST_F(ConnectionPanel, DiscardAfterABaudRateChange_KeepsTheNewSpeedAndTheSettingsFileSavesIt) {
     SensorLink& line = sensorLink();
     PanelHandles& panels = panelHandles();
@@ -189,9 +189,9 @@ TEST_F(ConnectionPanel, DiscardAfterABaudRateChange_KeepsTheNewSpeedAndTheSettin
     click(panels.pConn, CONN_BTN_DISCARD);
     EXPECT_FALSE(panelShown(panels.pConn));
     EXPECT_EQ(value(panels.pConn, CONN_RING_BAUDRATE), 4);
-    EXPECT_EQ(line.rs232baudrate, 4);
-    EXPECT_EQ(line.rs232port, 1);
-    EXPECT_EQ(CheckComLine(line.rs232port), 1) << "the port stays open at the new speed";
+    EXPECT_EQ(line.baudIndex, 4);
+    EXPECT_EQ(line.port, 1);
+    EXPECT_EQ(CheckComLine(line.port), 1) << "the port stays open at the new speed";
 
     Inspect_Panel(panels.pHandle)->close();
     QFile file(projectPath("QX-DU-Zirir.ini"));
@@ -210,10 +210,9 @@ TEST_F(ConnectionPanel, BaudRateChangeWithoutAnswerKeepsThePortAtTheOldSpeed) {
     SetCtrlVal(panels.pConn, CONN_RING_BAUDRATE, 3);
     click(panels.pConn, CONN_BTN_CHANGE_BAUD);
     EXPECT_EQ(lastText(panels.pHandle, MAIN_STATUS), "Timeout: changing RS-232-baudrate...");
-    EXPECT_EQ(sensorLink().rs232baudrate, 3)
-        << "the index is taken although the sensor did not answer";
+    EXPECT_EQ(sensorLink().baudIndex, 3) << "the index is taken although the sensor did not answer";
     sim_->setFault(kvorsim::FaultSettings{});
-    EXPECT_EQ(CheckComLine(sensorLink().rs232port), 1) << "the port stays open";
+    EXPECT_EQ(CheckComLine(sensorLink().port), 1) << "the port stays open";
 }
 
 TEST_F(ConnectionPanel, LeftClickOnItsButtonsStopsARunningLoop) {
@@ -221,14 +220,14 @@ TEST_F(ConnectionPanel, LeftClickOnItsButtonsStopsARunningLoop) {
     PanelHandles& panels = panelHandles();
 
     for (int control : {CONN_BTN_TRY, CONN_BTN_ACCEPT, CONN_BTN_DISCARD, CONN_BTN_CHANGE_BAUD}) {
-        buffers.stop_flag = 0;
+        buffers.runState = RUN_GOING;
         QTest::mousePress(Inspect_Control(panels.pConn, control), Qt::LeftButton);
-        EXPECT_EQ(buffers.stop_flag, 1) << "control " << control;
+        EXPECT_EQ(buffers.runState, 1) << "control " << control;
         QTest::mouseRelease(Inspect_Control(panels.pConn, control), Qt::LeftButton);
     }
-    buffers.stop_flag = 0;
+    buffers.runState = RUN_GOING;
     QTest::mousePress(Inspect_Control(panels.pHandle, MAIN_TOGGLE_CONNECT), Qt::LeftButton);
-    EXPECT_EQ(buffers.stop_flag, 1);
+    EXPECT_EQ(buffers.runState, 1);
 }
 
 // The program started against a sensor that answers nothing: the echo check fails and the

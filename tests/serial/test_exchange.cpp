@@ -52,7 +52,7 @@ TEST_F(Exchange, DummyFrame_Is0x00_0x55AndThirtyFourZeros) {
     SensorModel& model = sensorModel();
 
     sim_->clearReceived();
-    model.pp[3] = 0x1234;
+    model.frameWords[3] = 0x1234;
     model.parameter[PW_COMMAND] = 7;
     clearStatusHistories();
     EXPECT_EQ(WriteDummyFrame(1), 1);
@@ -64,7 +64,7 @@ TEST_F(Exchange, DummyFrame_Is0x00_0x55AndThirtyFourZeros) {
         << "wire:     " << hexBytes(sim_->receivedBytes()) << "\nexpected: " << hexBytes(expected);
     EXPECT_EQ(model.parameter[PW_COMMAND], 0);
     EXPECT_EQ(model.parameter[PW_ARGUMENT], 0);
-    EXPECT_EQ(model.pp[3], 0);
+    EXPECT_EQ(model.frameWords[3], 0);
     EXPECT_EQ(mainStatus(), "Writing RS-232 dummy frame ok!");
 }
 
@@ -87,8 +87,8 @@ TEST_F(Exchange, EchoCheck_SendsThePara0BlockAndPassesOnTheControllersAnswer) {
     EXPECT_EQ(receivedFrameBytes(), expected)
         << "wire:     " << hexBytes(receivedFrameBytes()) << "\nexpected: " << hexBytes(expected);
     EXPECT_EQ(model.parameter[PW_COMMAND], kvor::CMD_ECHO);
-    EXPECT_EQ(sensorLink().rx_flag, 1);
-    EXPECT_EQ(model.pp[0], 0x00AA);
+    EXPECT_EQ(sensorLink().answerKind, 1);
+    EXPECT_EQ(model.frameWords[0], 0x00AA);
     EXPECT_EQ(mainStatus(), "Echo Check - Line Ok!");
     EXPECT_EQ(connectionStatus(), "Echo Check - Line Ok!");
 }
@@ -97,14 +97,14 @@ TEST_F(Exchange, CommandFrame_NeverSendsPpWord15) {
     SensorModel& model = sensorModel();
 
     for (int i = 0; i < PP_WORDS; ++i)
-        model.pp[i] = static_cast<unsigned short>(0x1111 * (i % 15) + i);
-    model.pp[15] = 0xBEEF;
+        model.frameWords[i] = static_cast<unsigned short>(0x1111 * (i % 15) + i);
+    model.frameWords[15] = 0xBEEF;
     sim_->clearReceived();
-    sensorLink().rx_flag = 0;
+    sensorLink().answerKind = ANSWER_NONE;
     ASSERT_EQ(writeCommandFrame(1, kvor::CMD_ECHO, 0), 36);
     ASSERT_EQ(waitForAnswer(1), 1);
 
-    const auto expected = frameBytes(kvor::CMD_ECHO, 0, model.pp);
+    const auto expected = frameBytes(kvor::CMD_ECHO, 0, model.frameWords);
     EXPECT_EQ(sim_->receivedBytes(), expected)
         << "wire:     " << hexBytes(sim_->receivedBytes()) << "\nexpected: " << hexBytes(expected);
 }
@@ -117,7 +117,7 @@ TEST_F(Exchange, EchoCheck_NoAnswer_TimesOutAfterOneAndAHalfSecondsInBothStatusL
     const double elapsed = Timer() - start;
     EXPECT_GE(elapsed, TIMEOUT);
     EXPECT_LT(elapsed, TIMEOUT + 0.5);
-    EXPECT_EQ(sensorLink().rx_flag, 0) << "the echo check leaves rx_flag alone on a time-out";
+    EXPECT_EQ(sensorLink().answerKind, 0) << "the echo check leaves answerKind alone on a time-out";
     EXPECT_EQ(mainStatus(), "Timeout-RS-232...");
     EXPECT_EQ(connectionStatus(), "Timeout-RS-232...");
 }
@@ -128,7 +128,7 @@ TEST_F(Exchange, EchoCheck_MeasurementCodeAnswer_FailsAndLeavesTheStatusLine) {
     sim_->setFault(fault);
     SetStatus("before the check");
     EXPECT_EQ(CheckComLine(1), 0);
-    EXPECT_EQ(sensorLink().rx_flag, 8);
+    EXPECT_EQ(sensorLink().answerKind, 8);
     EXPECT_STREQ(statusLine().szStatus, "before the check");
     EXPECT_EQ(connectionStatus(), "before the check");
 }
@@ -136,24 +136,24 @@ TEST_F(Exchange, EchoCheck_MeasurementCodeAnswer_FailsAndLeavesTheStatusLine) {
 TEST_F(Exchange, WaitRxFull_NoAnswer_SetsMinusOneAndTheTimeoutText) {
     sim_->setFault(echoFault(Fault::Silence));
     writeCommandFrame(1, kvor::CMD_ECHO, 0);
-    sensorLink().rx_flag = 0;
+    sensorLink().answerKind = ANSWER_NONE;
     EXPECT_EQ(WaitRxFull(), -1);
-    EXPECT_EQ(sensorLink().rx_flag, -1);
+    EXPECT_EQ(sensorLink().answerKind, -1);
     EXPECT_STREQ(statusLine().szStatus, "Timeout-RS-232...");
 }
 
 TEST_F(Exchange, WaitRxFull_ReturnsTheFlagOfTheAnswer) {
     writeCommandFrame(1, kvor::CMD_MEASURE, 0);
-    sensorLink().rx_flag = 0;
+    sensorLink().answerKind = ANSWER_NONE;
     EXPECT_EQ(WaitRxFull(), 8);
 }
 
 TEST_F(Exchange, WaitForAnswer_IgnoresOtherFlagsUntilTheAwaitedOne) {
     // A measurement answer (8) does not end a wait for an ordinary answer (1).
     writeCommandFrame(1, kvor::CMD_MEASURE, 0);
-    sensorLink().rx_flag = 0;
+    sensorLink().answerKind = ANSWER_NONE;
     EXPECT_EQ(waitForAnswer(1, 0.3), -1);
-    EXPECT_EQ(sensorLink().rx_flag, 8);
+    EXPECT_EQ(sensorLink().answerKind, 8);
 }
 
 // Two frames that arrive together raise the flags once; the second is dropped by the flush.
@@ -162,11 +162,11 @@ TEST_F(Exchange, TwoFramesArrivingTogether_RaiseTheFlagsOnce) {
 
     sim_->setFault(echoFault(Fault::Double));
     EXPECT_EQ(CheckComLine(1), 1);
-    line.rx_flag = 0;
-    line.graph_flag = 0;
+    line.answerKind = ANSWER_NONE;
+    line.frameUndrawn = 0;
     pumpEventsFor(0.3);
-    EXPECT_EQ(line.rx_flag, 0);
-    EXPECT_EQ(line.graph_flag, 0);
+    EXPECT_EQ(line.answerKind, 0);
+    EXPECT_EQ(line.frameUndrawn, 0);
     EXPECT_EQ(GetInQLen(1), 0);
 }
 
@@ -205,15 +205,15 @@ TEST_F(Exchange, LateAnswer_ArrivesAfterTheTimeoutAndIsFlushedByTheNextCommand) 
     sim_->setFault(fault);
     EXPECT_EQ(CheckComLine(1), -1);
     // With no command outstanding the late frame still raises the flags.
-    EXPECT_TRUE(pumpEventsUntil([] { return sensorLink().rx_flag != 0; }, 1.0));
+    EXPECT_TRUE(pumpEventsUntil([] { return sensorLink().answerKind != ANSWER_NONE; }, 1.0));
     EXPECT_EQ(CheckComLine(1), 1);
 }
 
 TEST_F(ExchangeWithPeer, EchoCheck_SecondWord0xAAWithAnyFirstWord_Passes) {
     answerSoon(answerFrame(0x1234, 0x00AA));
     EXPECT_EQ(CheckComLine(PEER_PORT), 1);
-    EXPECT_EQ(sensorModel().pp[0], 0x1234);
-    EXPECT_EQ(sensorModel().pp[1], 0x00AA);
+    EXPECT_EQ(sensorModel().frameWords[0], 0x1234);
+    EXPECT_EQ(sensorModel().frameWords[1], 0x00AA);
     EXPECT_EQ(mainStatus(), "Echo Check - Line Ok!");
     EXPECT_EQ(connectionStatus(), "Echo Check - Line Ok!");
     const std::string request = peer_.receive(36, 1000);

@@ -23,15 +23,15 @@ using ReceivePath = PeerTest;
 TEST_F(ReceivePath, EventsOtherThanReceive_AreIgnored) {
     SensorLink& line = sensorLink();
 
-    line.rx_flag = 0;
-    line.graph_flag = 0;
-    std::memset(line.szReadBuf, 0x77, kvor::FRAME_SIZE);
+    line.answerKind = ANSWER_NONE;
+    line.frameUndrawn = 0;
+    std::memset(line.answerFrame, 0x77, kvor::FRAME_SIZE);
     const double start = Timer();
     RX_Receive_Function(PEER_PORT, LWRS_ERR | LWRS_TXEMPTY, nullptr);
     EXPECT_LT(Timer() - start, 0.5) << "no read may wait for bytes";
-    EXPECT_EQ(line.rx_flag, 0);
-    EXPECT_EQ(line.graph_flag, 0);
-    EXPECT_EQ(line.szReadBuf[0], 0x77);
+    EXPECT_EQ(line.answerKind, 0);
+    EXPECT_EQ(line.frameUndrawn, 0);
+    EXPECT_EQ(line.answerFrame[0], 0x77);
 }
 
 TEST_F(ReceivePath, FrameFromTheLine_RaisesBothFlags) {
@@ -41,25 +41,25 @@ TEST_F(ReceivePath, FrameFromTheLine_RaisesBothFlags) {
     std::string frame = answerFrame(0x00AA, kvor::CMD_MEASURE);
     frame[4] = 0x02; // Aval = 0x0203
     frame[5] = 0x03;
-    line.rx_flag = 0;
-    line.graph_flag = 0;
+    line.answerKind = ANSWER_NONE;
+    line.frameUndrawn = 0;
     ASSERT_TRUE(peer_.send(frame));
-    ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().rx_flag != 0; }, 1.0));
-    EXPECT_EQ(line.rx_flag, 8);
-    EXPECT_EQ(line.graph_flag, 1);
-    EXPECT_EQ(sensorModel().pp[0], 0x0203);
+    ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().answerKind != ANSWER_NONE; }, 1.0));
+    EXPECT_EQ(line.answerKind, 8);
+    EXPECT_EQ(line.frameUndrawn, 1);
+    EXPECT_EQ(sensorModel().frameWords[0], 0x0203);
 }
 
 TEST_F(ReceivePath, FewerBytesThanAFrame_StayQueuedUntilTheNextCommandFlushes) {
     SensorLink& line = sensorLink();
 
-    line.rx_flag = 0;
-    line.graph_flag = 0;
+    line.answerKind = ANSWER_NONE;
+    line.frameUndrawn = 0;
     ASSERT_TRUE(peer_.send(std::string(10, '\x5A')));
     EXPECT_TRUE(pumpEventsUntil([] { return GetInQLen(PEER_PORT) == 10; }, 1.0));
     pumpEventsFor(0.2);
-    EXPECT_EQ(line.rx_flag, 0);
-    EXPECT_EQ(line.graph_flag, 0);
+    EXPECT_EQ(line.answerKind, 0);
+    EXPECT_EQ(line.frameUndrawn, 0);
 
     ASSERT_EQ(writeCommandFrame(PEER_PORT, kvor::CMD_ECHO, 0), kvor::FRAME_SIZE);
     EXPECT_EQ(GetInQLen(PEER_PORT), 0);
@@ -71,10 +71,10 @@ TEST_F(ReceivePath, FloodOfJunk_IsReadAFrameAtATimeAndFlushed) {
     for (char& byte : junk)
         byte = static_cast<char>(random() & 0xFF);
     AwaitAnswerTo(kvor::CMD_MEASURE);
-    sensorLink().rx_flag = 0;
+    sensorLink().answerKind = ANSWER_NONE;
     ASSERT_TRUE(peer_.send(junk));
     pumpEventsFor(0.5);
-    EXPECT_NE(sensorLink().rx_flag, 0);
+    EXPECT_NE(sensorLink().answerKind, 0);
     EXPECT_LT(GetInQLen(PEER_PORT), kvor::FRAME_SIZE);
 
     // The line is usable again at once.
@@ -88,17 +88,17 @@ TEST_F(ReceivePath, StrayFrameBeforeTheAnswer_IsDroppedWhole_AndTheAnswerIsTaken
     SensorLink& line = sensorLink();
 
     AwaitAnswerTo(kvor::CMD_TEACH);
-    line.rx_flag = 0;
-    line.graph_flag = 0;
+    line.answerKind = ANSWER_NONE;
+    line.frameUndrawn = 0;
     const unsigned long strayBefore = StrayFramesDropped();
     std::string teachAnswer = answerFrame(0x00AA, kvor::CMD_TEACH);
     teachAnswer[6] = 0x12; // data word 0 = 0x1234
     teachAnswer[7] = 0x34;
     ASSERT_TRUE(peer_.send(answerFrame(0x00AA, kvor::CMD_MEASURE) + teachAnswer));
-    ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().rx_flag != 0; }, 1.0));
-    EXPECT_EQ(line.rx_flag, 1);
-    EXPECT_EQ(line.graph_flag, 1);
-    EXPECT_EQ(sensorModel().pp[0], 0x1234);
+    ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().answerKind != ANSWER_NONE; }, 1.0));
+    EXPECT_EQ(line.answerKind, 1);
+    EXPECT_EQ(line.frameUndrawn, 1);
+    EXPECT_EQ(sensorModel().frameWords[0], 0x1234);
     EXPECT_EQ(StrayFramesDropped(), strayBefore + 1);
 }
 
@@ -136,13 +136,13 @@ TEST_F(ReceivePath, AfterUnaskedFrames_BytesThatStartNoFrame_AreSkippedUpToTheAn
     for (const ResyncCase& c : cases) {
         SCOPED_TRACE(c.name);
         AwaitAnswerTo(kvor::CMD_READ_RAM);
-        sensorLink().rx_flag = 0;
+        sensorLink().answerKind = ANSWER_NONE;
         ASSERT_TRUE(peer_.send(c.bytes));
-        ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().rx_flag != 0; }, 1.0));
-        EXPECT_EQ(sensorLink().rx_flag, 1);
-        EXPECT_EQ(FrameWordAt(sensorLink().szReadBuf, 0), c.firstWordTaken);
+        ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().answerKind != ANSWER_NONE; }, 1.0));
+        EXPECT_EQ(sensorLink().answerKind, 1);
+        EXPECT_EQ(FrameWordAt(sensorLink().answerFrame, 0), c.firstWordTaken);
         if (c.firstWordTaken == kvor::SYNC_IN) {
-            EXPECT_EQ(sensorModel().pp[0], 0x1234);
+            EXPECT_EQ(sensorModel().frameWords[0], 0x1234);
         }
         EXPECT_EQ(GetInQLen(PEER_PORT), 0);
     }
@@ -153,10 +153,10 @@ TEST_F(ReceivePath, AfterUnaskedFrames_BytesThatStartNoFrame_AreSkippedUpToTheAn
 TEST_F(ReceivePath, OnAFreshLine_BytesThatStartNoFrame_AreJudgedAsTheyStand) {
     EXPECT_FALSE(UnaskedBytesSeen());
     AwaitAnswerTo(kvor::CMD_READ_RAM);
-    sensorLink().rx_flag = 0;
+    sensorLink().answerKind = ANSWER_NONE;
     ASSERT_TRUE(peer_.send(answerFrame(0x00AA, kvor::CMD_RECORD).substr(12) + getAnswer()));
-    ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().rx_flag != 0; }, 1.0));
-    EXPECT_EQ(FrameWordAt(sensorLink().szReadBuf, 0), 0x0000);
+    ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().answerKind != ANSWER_NONE; }, 1.0));
+    EXPECT_EQ(FrameWordAt(sensorLink().answerFrame, 0), 0x0000);
 }
 
 struct MatchCase {
@@ -189,10 +189,10 @@ TEST_F(ReceivePath, OnlyTheAwaitedAnswerIsTaken) {
     };
     for (const MatchCase& c : cases) {
         AwaitAnswerTo(c.request);
-        sensorLink().rx_flag = 0;
+        sensorLink().answerKind = ANSWER_NONE;
         ASSERT_TRUE(peer_.send(answerFrame(c.firstWord, c.answerCode)));
-        pumpEventsUntil([] { return sensorLink().rx_flag != 0; }, c.taken ? 1.0 : 0.2);
-        EXPECT_EQ(sensorLink().rx_flag != 0, c.taken)
+        pumpEventsUntil([] { return sensorLink().answerKind != ANSWER_NONE; }, c.taken ? 1.0 : 0.2);
+        EXPECT_EQ(sensorLink().answerKind != ANSWER_NONE, c.taken)
             << "request " << c.request << ", answer code " << c.answerCode;
         FlushInQ(PEER_PORT);
     }
@@ -203,8 +203,8 @@ TEST_F(ReceivePath, OnlyTheAwaitedAnswerIsTaken) {
 TEST_F(ReceivePath, DummyFrame_KeepsTheAwaitedAnswer) {
     AwaitAnswerTo(kvor::CMD_RECORD);
     ASSERT_EQ(WriteDummyFrame(PEER_PORT), 1);
-    sensorLink().rx_flag = 0;
+    sensorLink().answerKind = ANSWER_NONE;
     ASSERT_TRUE(peer_.send(answerFrame(0x00AA, kvor::CMD_RECORD)));
-    ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().rx_flag != 0; }, 1.0));
-    EXPECT_EQ(sensorLink().rx_flag, 18);
+    ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().answerKind != ANSWER_NONE; }, 1.0));
+    EXPECT_EQ(sensorLink().answerKind, 18);
 }

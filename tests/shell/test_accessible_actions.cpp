@@ -108,7 +108,7 @@ class AccessibleMainPanel : public SensorTest {
         };
         const auto act = [this, click] {
             activate(panelHandles().pHandle, MAIN_BTN_STOP);
-            if (acquisition().stop_flag == 0) {
+            if (acquisition().runState == RUN_GOING) {
                 stopActionIgnored_ = true;
                 click();
             }

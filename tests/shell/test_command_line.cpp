@@ -96,8 +96,8 @@ TEST_F(PortFromTheCommandLine, DeviceAndBaud_AreUsedForThisRun_AndNotWrittenToTh
     options.baudIndex = 4;
     ASSERT_EQ(StartProgram(options), 0);
     programStarted_ = true;
-    EXPECT_EQ(sensorLink().rs232port, 1);
-    EXPECT_EQ(sensorLink().rs232baudrate, 4);
+    EXPECT_EQ(sensorLink().port, 1);
+    EXPECT_EQ(sensorLink().baudIndex, 4);
     EXPECT_FALSE(sim_->receivedFrames().empty()) << "the identification went to the device";
     int dimmed = -1;
     GetCtrlAttribute(panelHandles().pHandle, MAIN_BTN_RUN, ATTR_DIMMED, &dimmed);

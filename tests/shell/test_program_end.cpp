@@ -65,7 +65,7 @@ TEST_P(SystemEndsTheSession, DuringRun_EndsAsClosingTheWindow) {
     loop_.whenInsideLoop([this] { return measureRequests() >= 3; },
                          [signal] { std::raise(signal); }, 10,
                          [] {
-                             acquisition().stop_flag = 1;
+                             acquisition().runState = RUN_STOPPED;
                              QuitUserInterface(0);
                          });
     QTimer::singleShot(0, [] {
@@ -74,11 +74,11 @@ TEST_P(SystemEndsTheSession, DuringRun_EndsAsClosingTheWindow) {
     EXPECT_EQ(RunUserInterface(), 0);
     ASSERT_FALSE(loop_.gaveUp()) << "RUN never ran";
 
-    EXPECT_EQ(acquisition().stop_flag, 1) << "RUN was ended";
+    EXPECT_EQ(acquisition().runState, 1) << "RUN was ended";
     QFile file(settings);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the settings were not written";
     EXPECT_TRUE(file.readAll().startsWith("[CONNECTION]\r\nCOM Port = 1\r\n"));
-    EXPECT_LT(GetInQLen(sensorLink().rs232port), 0) << "the port is still open";
+    EXPECT_LT(GetInQLen(sensorLink().port), 0) << "the port is still open";
     EXPECT_TRUE(defaultDisposition(SIGTERM) && defaultDisposition(SIGHUP))
         << "a second request must end the program at once";
 

@@ -45,10 +45,10 @@ TEST_F(StartUp, WithoutSettingsFile_RunsOnTheDefaults) {
 
     for (int w = 0; w < 48; ++w)
         EXPECT_EQ(model.parameter[w], kDefaultWords[w]) << "parameter word " << w;
-    EXPECT_EQ(sensorLink().rs232port, 1);
-    EXPECT_EQ(sensorLink().rs232baudrate, 1);
+    EXPECT_EQ(sensorLink().port, 1);
+    EXPECT_EQ(sensorLink().baudIndex, 1);
     EXPECT_EQ(parameterTarget().target, TARGET_RAM);
-    EXPECT_EQ(acquisition().stop_flag, 1);
+    EXPECT_EQ(acquisition().runState, 1);
     EXPECT_EQ(model.ccdvirtpixel, 4096);
     EXPECT_EQ(model.YAXISMAX, 2048);
     EXPECT_EQ(model.ADCMAX, 256);
@@ -240,15 +240,15 @@ TEST_F(WinMainTest, ClosingBeforeTheLoopRunsEndsTheLoopAtOnce) {
 TEST_F(WinMainTest, ClosingWhileALongLoopRunsEndsTheLoopAndTheProgram) {
     bool loopEnded = false;
     QTimer::singleShot(0, [&] {
-        acquisition().stop_flag = 0;
+        acquisition().runState = RUN_GOING;
         closeMainWindowSoon(100);
-        while (acquisition().stop_flag == 0)
+        while (acquisition().runState == RUN_GOING)
             ProcessSystemEvents();
         loopEnded = true;
     });
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
     EXPECT_TRUE(loopEnded);
-    EXPECT_EQ(acquisition().stop_flag, 1);
+    EXPECT_EQ(acquisition().runState, 1);
     // The settings are saved on the way out as after any other close.
     QFile settings(dir_.filePath("QX-DU-Zirir.ini"));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));

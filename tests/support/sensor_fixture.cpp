@@ -59,12 +59,12 @@ void SensorTest::usePeerAsSensor(const PtyPair& peer, unsigned short port) {
     ASSERT_TRUE(peer.ok());
     ASSERT_EQ(SetComPortDevice(port, peer.slavePath().c_str()), 0);
     ASSERT_EQ(InitRS232(port, 1), 0);
-    sensorLink().rs232port = port;
+    sensorLink().port = port;
 }
 
 void SensorTest::useSensorAgain(unsigned short peerPort) {
     CloseCom(peerPort);
-    sensorLink().rs232port = 1;
+    sensorLink().port = 1;
 }
 
 QString SensorTest::projectPath(const char* fileName) const {

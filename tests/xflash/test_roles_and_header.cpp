@@ -80,8 +80,8 @@ TEST_P(RoleButtons, SendsTheRoleWithWhateverPpHolds_TheControllerTakesIt) {
     sim_->clearReceived();
     std::vector<unsigned short> held;
     for (int k = 0; k < PP_WORDS; ++k) {
-        model.pp[k] = static_cast<unsigned short>(0x1100 + k);
-        held.push_back(model.pp[k]);
+        model.frameWords[k] = static_cast<unsigned short>(0x1100 + k);
+        held.push_back(model.frameWords[k]);
     }
     held.pop_back(); // word 15 is never sent
 
@@ -97,7 +97,7 @@ TEST_P(RoleButtons, SendsTheRoleWithWhateverPpHolds_TheControllerTakesIt) {
     EXPECT_EQ(model.parameter[PW_COMMAND], b.command);
     EXPECT_EQ(model.parameter[PW_ARGUMENT], b.argument);
     // No acquisition runs, so the answer's flag stays.
-    EXPECT_EQ(sensorLink().rx_flag, 1);
+    EXPECT_EQ(sensorLink().answerKind, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, RoleButtons, ::testing::Values(kSetMaster, kSetSlave),
@@ -176,15 +176,15 @@ TEST_F(RolesAndHeader, NoAnswer_ShowsTheTimeout_AndChangesNothingElse) {
 
     EXPECT_EQ(frames().size(), 1u) << wire();
     EXPECT_EQ(statusHistory(), (std::vector<std::string>{kSetSlave.waiting, "Timeout-RS-232..."}));
-    EXPECT_EQ(sensorLink().rx_flag, 0);
+    EXPECT_EQ(sensorLink().answerKind, 0);
     EXPECT_EQ(std::memcmp(&sensorModel().calibration, &before, sizeof before), 0);
 }
 
 TEST_F(RolesAndHeader, DuringAnAcquisition_HandsTheLoopItsTurnWithFlagEight) {
-    acquisition().stop_flag = 0;
+    acquisition().runState = RUN_GOING;
     click(CALIB_BTN_SET_MASTER);
-    const int flag = sensorLink().rx_flag;
-    acquisition().stop_flag = 1;
+    const int flag = sensorLink().answerKind;
+    acquisition().runState = RUN_STOPPED;
     EXPECT_EQ(flag, 8);
     EXPECT_EQ(lastStatus(), kSetMaster.success);
 }

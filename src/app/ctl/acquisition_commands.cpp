@@ -25,7 +25,7 @@ constexpr long MAX_SECONDS = 31L * 24 * 3600;
 
 // Ctrl-C ends a mode as STOP does: the loop finishes its exchange and leaves the line idle.
 void stopMode() {
-    acquisition().stop_flag = 1;
+    acquisition().runState = RUN_STOPPED;
 }
 
 struct RunLimits {
@@ -136,16 +136,16 @@ int RunRunCommand(const CommandLine& line, ConsoleEvents& events) {
             outputLost = true;
         // A reader that closed the pipe (`run | head`) ends the run as a limit does.
         if (limitReached() || outputLost || StandardOutputReaderGone())
-            acquisition().stop_flag = 1;
+            acquisition().runState = RUN_STOPPED;
     };
     events.onBetweenExchanges = [&] {
         if (limitReached())
-            acquisition().stop_flag = 1;
+            acquisition().runState = RUN_STOPPED;
     };
     PushRUN();
     events.onFrame = nullptr;
     events.onBetweenExchanges = nullptr;
-    const int ended = acquisition().stop_flag;
+    const int ended = acquisition().runState;
     EndInterruptibleSession();
     if (outputLost)
         return EXIT_FILE;
@@ -173,7 +173,7 @@ int RunVideoCommand(const CommandLine& line, ConsoleEvents& events) {
     // One pair of profiles is all: the mode ends after the pass that stored it.
     events.onProfiles = [&] {
         stored = true;
-        acquisition().stop_flag = 1;
+        acquisition().runState = RUN_STOPPED;
     };
     PushVIDEO();
     events.onProfiles = nullptr;

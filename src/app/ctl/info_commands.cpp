@@ -101,7 +101,7 @@ int RunIdentifyCommand(const CommandLine& line, ConsoleEvents& events) {
         return opened;
     const int status = IdentifyController(events);
     // Known while the port is open only.
-    const int usbLatencyMs = GetComUsbLatency(sensorLink().rs232port);
+    const int usbLatencyMs = GetComUsbLatency(sensorLink().port);
     EndSession();
     // Without the hardware description the record would be made of zeros.
     if (!events.hardwareWasDescribed)

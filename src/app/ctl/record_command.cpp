@@ -21,7 +21,7 @@ namespace {
 
 // Ctrl-C ends the run as its STOP button does: after the row in progress.
 void stopRecording() {
-    acquisition().stop_flag = REC_STOPPED;
+    acquisition().runState = REC_STOPPED;
 }
 
 int recordingStatus(int end, const ConsoleEvents& events) {
@@ -70,8 +70,8 @@ int RunRecordCommand(const CommandLine& line, ConsoleEvents& events) {
     }
     events.beginRecording(static_cast<int>(samples));
     RunRecording(PolledRecordingPlan(samples, interval));
-    const int end = acquisition().stop_flag;
-    acquisition().stop_flag = 1;
+    const int end = acquisition().runState;
+    acquisition().runState = RUN_STOPPED;
     EndInterruptibleSession();
     const int status = recordingStatus(end, events);
     if (!output.empty() || end == REC_FILE_ERROR)

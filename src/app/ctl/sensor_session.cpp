@@ -23,7 +23,7 @@ namespace {
 // port when several are worked on at once.
 thread_local unsigned short pathPort = PATH_PORT;
 
-// rs232port and rs232baudrate from the command line, else from the window's settings file.
+// port and baudIndex from the command line, else from the window's settings file.
 int choosePort(const CommandLine& line) {
     char directory[MAX_PATHNAME_LEN] = "";
     char settings[MAX_PATHNAME_LEN] = "";
@@ -31,10 +31,10 @@ int choosePort(const CommandLine& line) {
     if (GetProjectDir(directory, sizeof directory) == 0 &&
         MakePathname(directory, APP_SETTINGS_FILE, settings, sizeof settings) == 0)
         saved = ReadSettingsConnection(settings);
-    sensorLink().rs232port = saved.hasPort ? saved.port : 1;
-    sensorLink().rs232baudrate = saved.hasBaudIndex ? saved.baudIndex : 1;
+    sensorLink().port = saved.hasPort ? saved.port : 1;
+    sensorLink().baudIndex = saved.hasBaudIndex ? saved.baudIndex : 1;
     if (line.baudIndex >= 0)
-        sensorLink().rs232baudrate = static_cast<unsigned short>(line.baudIndex);
+        sensorLink().baudIndex = static_cast<unsigned short>(line.baudIndex);
     if (line.port.empty())
         return EXIT_DONE;
     PortArgument port;
@@ -44,7 +44,7 @@ int choosePort(const CommandLine& line) {
         return EXIT_USAGE;
     }
     if (port.number != 0) {
-        sensorLink().rs232port = static_cast<unsigned short>(port.number);
+        sensorLink().port = static_cast<unsigned short>(port.number);
         return EXIT_DONE;
     }
     pathPort = line.pathPort != 0 ? line.pathPort : PATH_PORT;
@@ -52,7 +52,7 @@ int choosePort(const CommandLine& line) {
         ConsoleEvents::message("bad port " + line.port);
         return EXIT_USAGE;
     }
-    sensorLink().rs232port = pathPort;
+    sensorLink().port = pathPort;
     return EXIT_DONE;
 }
 
@@ -76,7 +76,7 @@ int identificationStatus(const ConsoleEvents& events) {
                                sensorModel().szVersion);
         return EXIT_BAD_ANSWER;
     }
-    ConsoleEvents::message("identification failed on " + portName(sensorLink().rs232port) + ": " +
+    ConsoleEvents::message("identification failed on " + portName(sensorLink().port) + ": " +
                            statusLine().szStatus);
     return FailureStatus(events);
 }
@@ -90,13 +90,13 @@ void UseSettingsDirectory(const CommandLine& line) {
 
 int OpenSessionPort(const CommandLine& line, ConsoleEvents& events) {
     setParameterDefaults();
-    acquisition().stop_flag = 1;
+    acquisition().runState = RUN_STOPPED;
     const int chosen = choosePort(line);
     if (chosen != EXIT_DONE)
         return chosen;
     // A port that does not open is told once, by the message below with the device named.
     events.statusHeld = true;
-    const int opened = InitRS232(sensorLink().rs232port, sensorLink().rs232baudrate);
+    const int opened = InitRS232(sensorLink().port, sensorLink().baudIndex);
     events.statusHeld = false;
     if (opened >= 0) {
         // The text held back above, shown as any status text is (only when asked for).
@@ -104,8 +104,8 @@ int OpenSessionPort(const CommandLine& line, ConsoleEvents& events) {
         return EXIT_DONE;
     }
     char reason[200] = "";
-    GetComOpenFailureText(sensorLink().rs232port, reason, sizeof reason);
-    ConsoleEvents::message("cannot open " + portName(sensorLink().rs232port) + ": " +
+    GetComOpenFailureText(sensorLink().port, reason, sizeof reason);
+    ConsoleEvents::message("cannot open " + portName(sensorLink().port) + ": " +
                            Rs232ErrorText(opened) +
                            (reason[0] != '\0' ? std::string(": ") + reason : std::string()));
     if (!events.accessHint.empty())
@@ -115,10 +115,10 @@ int OpenSessionPort(const CommandLine& line, ConsoleEvents& events) {
 
 int IdentifyController(ConsoleEvents& events) {
     sensorModel().szVersion[0] = '\0';
-    InitRS232DataExchange(sensorLink().rs232port);
+    InitRS232DataExchange(sensorLink().port);
     // Which line and which controller a command talks to, before anything it says about them.
     if (sensorModel().szVersion[0] != '\0')
-        events.note(portName(sensorLink().rs232port) + ": " + sensorModel().szVersion);
+        events.note(portName(sensorLink().port) + ": " + sensorModel().szVersion);
     return identificationStatus(events);
 }
 
@@ -155,10 +155,10 @@ void EndInterruptibleSession() {
 void EndSession() {
     SensorLink& line = sensorLink();
 
-    InstallReceiveCallback(line.rs232port);
-    FlushOutQ(line.rs232port);
-    FlushInQ(line.rs232port);
-    CloseCom(line.rs232port);
+    InstallReceiveCallback(line.port);
+    FlushOutQ(line.port);
+    FlushInQ(line.port);
+    CloseCom(line.port);
 }
 
 int TimeoutStatus(const ConsoleEvents& events) {

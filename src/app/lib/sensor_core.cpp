@@ -107,9 +107,9 @@ void SensorCore::fail(const std::string& what) const {
 
 void SensorCore::openPort(int baudIndex) {
     setParameterDefaults();
-    acquisition().stop_flag = 1;
-    sensorLink().rs232port = port.number;
-    sensorLink().rs232baudrate = static_cast<unsigned short>(baudIndex);
+    acquisition().runState = RUN_STOPPED;
+    sensorLink().port = port.number;
+    sensorLink().baudIndex = static_cast<unsigned short>(baudIndex);
     const int opened = InitRS232(port.number, static_cast<unsigned short>(baudIndex));
     if (opened >= 0) {
         open = true;
@@ -175,18 +175,18 @@ void SensorCore::run(long count, double seconds, const FrameCallback& callback) 
             }
         }
         if (thrown || limitReached())
-            acquisition().stop_flag = 1;
+            acquisition().runState = RUN_STOPPED;
     };
     events.onBetweenExchanges = [&] {
         if (limitReached())
-            acquisition().stop_flag = 1;
+            acquisition().runState = RUN_STOPPED;
     };
     PushRUN();
     events.onFrame = nullptr;
     events.onBetweenExchanges = nullptr;
     if (thrown)
         std::rethrow_exception(thrown);
-    if (acquisition().stop_flag != 1)
+    if (acquisition().runState != RUN_STOPPED)
         fail("RUN ended: the controller stopped answering");
 }
 
@@ -200,7 +200,7 @@ VideoProfiles SensorCore::video() {
     // One pair of profiles is all: the mode ends after the cycle that stored it.
     events.onProfiles = [&] {
         stored = true;
-        acquisition().stop_flag = 1;
+        acquisition().runState = RUN_STOPPED;
     };
     PushVIDEO();
     events.onProfiles = nullptr;

@@ -73,12 +73,12 @@ int SensorCore::record(const RecordPlan& plan, const RecordProgress& progress) {
             thrown = std::current_exception();
         }
         if (thrown || stopRequested())
-            acquisition().stop_flag = REC_STOPPED;
+            acquisition().runState = REC_STOPPED;
     };
     RunRecording(PolledRecordingPlan(samples, plan.intervalMs));
     events.onRowWritten = nullptr;
-    const int end = acquisition().stop_flag;
-    acquisition().stop_flag = 1;
+    const int end = acquisition().runState;
+    acquisition().runState = RUN_STOPPED;
     if (thrown)
         std::rethrow_exception(thrown);
     if (end == REC_FILE_ERROR)

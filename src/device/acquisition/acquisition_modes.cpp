@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The mode loops. They run inside the button callback that started them and keep the panels
 // alive by processing events on every pass; STOP and other callbacks run nested in there and
-// talk to the loop through stop_flag only.
+// talk to the loop through runState only.
 #include "device/acquisition/acquisition_modes.h"
 
 #include <span>
@@ -35,18 +35,18 @@ struct BlockRequest {
 const BlockRequest kVideoBlocks[] = {{0, 0}, {64, 0}, {128, 1}, {192, 1}};
 
 void flushBothQueues() {
-    FlushInput(sensorLink().rs232port);
-    FlushOutQ(sensorLink().rs232port);
+    FlushInput(sensorLink().port);
+    FlushOutQ(sensorLink().port);
 }
 
 // While a block is read, its 128 raw bytes must stay in the queue for the block read alone.
 void removeReceiveCallback() {
-    InstallComCallback(sensorLink().rs232port, eventMask, kvor::FRAME_SIZE, EVENT_CHARACTER,
-                       nullptr, nullptr);
+    InstallComCallback(sensorLink().port, eventMask, kvor::FRAME_SIZE, EVENT_CHARACTER, nullptr,
+                       nullptr);
 }
 
 void installReceiveCallback() {
-    InstallReceiveCallback(sensorLink().rs232port);
+    InstallReceiveCallback(sensorLink().port);
 }
 
 // Reads the blocks in order while each one arrives; the result of the last read made.
@@ -69,8 +69,8 @@ int readScanBuffer(int selector) {
 // Later requests of RUN carry the PARA0 block.
 void requestNextFrame() {
     CopyVarsToPP(0);
-    writeCommandFrame(sensorLink().rs232port, kvor::CMD_MEASURE, 0);
-    sensorLink().rx_flag = 0;
+    writeCommandFrame(sensorLink().port, kvor::CMD_MEASURE, 0);
+    sensorLink().answerKind = ANSWER_NONE;
 }
 
 // Only a measurement answer behind the sync word is a frame of RUN; anything else that raised
@@ -79,17 +79,17 @@ void requestNextFrame() {
 bool measurementFrameArrived() {
     SensorLink& line = sensorLink();
 
-    return line.rx_flag == kvor::MEASUREMENT_ANSWER &&
-           FrameWordAt(line.szReadBuf, 0) == kvor::SYNC_IN &&
-           FrameWordAt(line.szReadBuf, kvor::CODE_OFFSET) == kvor::CMD_MEASURE;
+    return line.answerKind == ANSWER_MEASUREMENT &&
+           FrameWordAt(line.answerFrame, 0) == kvor::SYNC_IN &&
+           FrameWordAt(line.answerFrame, kvor::CODE_OFFSET) == kvor::CMD_MEASURE;
 }
 
 // The next request goes out before the frame is drawn, so that the line carries the next
-// answer while this one is drawn. The frame is taken out of pp first, since the request
-// rebuilds pp; the request's own flush drops whatever came after the answer. Drawing raises
+// answer while this one is drawn. The frame is taken out of frameWords first, since the request
+// rebuilds frameWords; the request's own flush drops whatever came after the answer. Drawing raises
 // zero tolerances of Eval-Mode 2 in block 0, which the request carries, so that is done first.
 // Commands pressed during RUN run here, between this answer and the next request, so no
-// answer is owed while they talk to the sensor; they hand the line back with rx_flag 8.
+// answer is owed while they talk to the sensor; they hand the line back with ANSWER_MEASUREMENT.
 void takeRunFrame(double* requested) {
     SensorLink& line = sensorLink();
 
@@ -98,10 +98,10 @@ void takeRunFrame(double* requested) {
         CopyPPtoRAWVars();
         SetTargetAndTolerances();
     }
-    line.graph_flag = 0;
-    if (line.rx_flag == kvor::MEASUREMENT_ANSWER && acquisition().stop_flag == 0)
+    line.frameUndrawn = 0;
+    if (line.answerKind == ANSWER_MEASUREMENT && acquisition().runState == RUN_GOING)
         deviceEvents().betweenExchanges();
-    if (line.rx_flag == kvor::MEASUREMENT_ANSWER && acquisition().stop_flag == 0) {
+    if (line.answerKind == ANSWER_MEASUREMENT && acquisition().runState == RUN_GOING) {
         requestNextFrame();
         *requested = Timer();
     } else {
@@ -146,16 +146,16 @@ void fetchScanBuffers(bool normalised) {
 void awaitOwedAnswer(double requested) {
     const SensorLink& line = sensorLink();
 
-    while (line.rx_flag == 0 && !comLineLost() && !waitsCancelled() &&
+    while (line.answerKind == ANSWER_NONE && !comLineLost() && !waitsCancelled() &&
            Timer() - requested <= TIMEOUT)
-        waitForLine(line.rs232port, kvor::FRAME_SIZE, TIMEOUT - (Timer() - requested));
+        waitForLine(line.port, kvor::FRAME_SIZE, TIMEOUT - (Timer() - requested));
 }
 
 // Restores the idle line: receive callback in place, nothing left in either queue.
 void endExchange() {
     installReceiveCallback();
-    FlushOutQ(sensorLink().rs232port);
-    FlushInput(sensorLink().rs232port);
+    FlushOutQ(sensorLink().port);
+    FlushInput(sensorLink().port);
 }
 
 } // namespace
@@ -165,39 +165,39 @@ void PushRUN() {
     Acquisition& buffers = acquisition();
 
     deviceEvents().modeStarted(AcquisitionMode::Run);
-    buffers.stop_flag = 0;
-    line.graph_flag = 0;
-    line.rx_flag = 0;
+    buffers.runState = RUN_GOING;
+    line.frameUndrawn = 0;
+    line.answerKind = ANSWER_NONE;
     double requested = Timer();
-    // On a time-out this sets stop_flag, which ends the loop after one pass.
-    const bool answered = PushGETRAW() == kvor::MEASUREMENT_ANSWER;
+    // On a time-out this sets runState, which ends the loop after one pass.
+    const bool answered = RequestMeasurementFrame() == kvor::MEASUREMENT_ANSWER;
     do {
-        if (line.graph_flag == 1)
+        if (line.frameUndrawn == 1)
             takeRunFrame(&requested);
         // A command run at the safe point hands the line back with a measurement answer; once
         // RUN was stopped there, no further request goes out.
-        if (line.rx_flag == kvor::MEASUREMENT_ANSWER && buffers.stop_flag == 0) {
+        if (line.answerKind == ANSWER_MEASUREMENT && buffers.runState == RUN_GOING) {
             requestNextFrame();
             requested = Timer();
         }
-        if (buffers.stop_flag != 0)
+        if (buffers.runState != RUN_GOING)
             break;
         if (comLineLost() || Timer() - requested > 2.0 * TIMEOUT) {
             if (!comLineLost())
                 ReportAnswerTimeout();
             ShowStatusText(lineFailureText("Timeout RS232-Line!"));
-            buffers.stop_flag = -1;
+            buffers.runState = RUN_TIMED_OUT;
             break;
         }
         // The answer comes inside the wait, and STOP with it or between two waits; the loop
         // waits for them up to the time-out.
-        waitForLine(line.rs232port, kvor::FRAME_SIZE, 2.0 * TIMEOUT - (Timer() - requested));
-    } while (buffers.stop_flag == 0);
-    if (answered && buffers.stop_flag == 1 && line.rx_flag == 0)
+        waitForLine(line.port, kvor::FRAME_SIZE, 2.0 * TIMEOUT - (Timer() - requested));
+    } while (buffers.runState == RUN_GOING);
+    if (answered && buffers.runState == RUN_STOPPED && line.answerKind == ANSWER_NONE)
         awaitOwedAnswer(requested);
     PushSTOP();
-    line.rx_flag = 0;
-    line.graph_flag = 0;
+    line.answerKind = ANSWER_NONE;
+    line.frameUndrawn = 0;
     flushBothQueues();
 }
 
@@ -205,18 +205,18 @@ void PushVIDEO() {
     Acquisition& buffers = acquisition();
 
     deviceEvents().modeStarted(AcquisitionMode::Video);
-    buffers.stop_flag = 0;
+    buffers.runState = RUN_GOING;
     do {
-        if (PushGETRAW() != kvor::MEASUREMENT_ANSWER)
-            buffers.stop_flag = -1;
+        if (RequestMeasurementFrame() != kvor::MEASUREMENT_ANSWER)
+            buffers.runState = RUN_TIMED_OUT;
         else
             fetchVideoProfiles();
         // What is due now is served (a STOP); the next request follows at once.
-        waitForLine(sensorLink().rs232port, kvor::FRAME_SIZE, 0);
+        waitForLine(sensorLink().port, kvor::FRAME_SIZE, 0);
         // Commands pressed during the cycle run between two cycles, never inside a block read.
-        if (buffers.stop_flag == 0)
+        if (buffers.runState == RUN_GOING)
             deviceEvents().betweenExchanges();
-    } while (buffers.stop_flag == 0);
+    } while (buffers.runState == RUN_GOING);
     PushSTOP();
     deviceEvents().modeEnded(AcquisitionMode::Video);
     endExchange();
@@ -224,7 +224,7 @@ void PushVIDEO() {
 
 void PushDATA(int normalised) {
     deviceEvents().modeStarted(AcquisitionMode::Data);
-    if (PushGETRAW() == kvor::MEASUREMENT_ANSWER)
+    if (RequestMeasurementFrame() == kvor::MEASUREMENT_ANSWER)
         fetchScanBuffers(normalised == 1);
     deviceEvents().modeEnded(AcquisitionMode::Data);
     endExchange();
@@ -234,10 +234,10 @@ void PushSTOP() {
     Acquisition& buffers = acquisition();
 
     deviceEvents().modeStopped();
-    if (buffers.stop_flag == 0 || buffers.stop_flag == 1)
+    if (buffers.runState == RUN_GOING || buffers.runState == RUN_STOPPED)
         ShowStatusText(lineFailureText("Data-Transfer Stopped!"));
-    else if (buffers.stop_flag == -1)
+    else if (buffers.runState == RUN_TIMED_OUT)
         ShowStatusText(lineFailureText("Timeout RS232 Line!"));
-    if (buffers.stop_flag == 0)
-        buffers.stop_flag = 1;
+    if (buffers.runState == RUN_GOING)
+        buffers.runState = RUN_STOPPED;
 }

@@ -4,9 +4,9 @@
 #pragma once
 
 // Request/answer cycle of measurement frames, drawn on the bar graphs and the strip chart,
-// until stop_flag becomes non-zero; ends with PushSTOP.
+// until runState leaves RUN_GOING; ends with PushSTOP.
 void PushRUN();
-// One measurement frame and both video profiles per cycle until stop_flag becomes non-zero;
+// One measurement frame and both video profiles per cycle until runState leaves RUN_GOING;
 // ends with PushSTOP.
 void PushVIDEO();
 // One fetch of the normalised (1) or the raw (0) buffers, as the NORM/RAW switch chooses.

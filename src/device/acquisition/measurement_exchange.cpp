@@ -54,18 +54,18 @@ void storeBlock(int start, int selector) {
     if (!d.buffer || d.offset < 0 || d.offset + BLOCK_WORDS > d.size)
         return;
     for (int i = 0; i < BLOCK_WORDS; ++i)
-        d.buffer[d.offset + i] = FrameWordAt(sensorLink().szReadBuf, 2 * i);
+        d.buffer[d.offset + i] = FrameWordAt(sensorLink().answerFrame, 2 * i);
 }
 
 void writeBlockRequest(int start, int selector) {
     SensorLink& line = sensorLink();
 
-    std::memset(line.szWriteBuf, 0, kvor::FRAME_SIZE);
-    PutFrameWord(line.szWriteBuf, 0, sensorModel().parameter[PW_SYNC]);
-    PutFrameWord(line.szWriteBuf, 2, kvor::CMD_DATA64);
-    PutFrameWord(line.szWriteBuf, 4, static_cast<unsigned short>(start));
-    PutFrameWord(line.szWriteBuf, 6, static_cast<unsigned short>(selector));
-    writeBuiltFrame(line.rs232port);
+    std::memset(line.requestFrame, 0, kvor::FRAME_SIZE);
+    PutFrameWord(line.requestFrame, 0, sensorModel().parameter[PW_SYNC]);
+    PutFrameWord(line.requestFrame, 2, kvor::CMD_DATA64);
+    PutFrameWord(line.requestFrame, 4, static_cast<unsigned short>(start));
+    PutFrameWord(line.requestFrame, 6, static_cast<unsigned short>(selector));
+    writeBuiltFrame(line.port);
 }
 
 const char* waitingText(int start) {
@@ -88,7 +88,7 @@ const char* waitingText(int start) {
 // The queue is looked at before each sleep: bytes taken in during the request's own write
 // bring no further event.
 bool waitForBlock() {
-    const unsigned short port = sensorLink().rs232port;
+    const unsigned short port = sensorLink().port;
     const QueuedBytesWake wake(port, kvor::DATA_BLOCK_BYTES);
     const double begin = Timer();
     while (GetInQLen(port) < kvor::DATA_BLOCK_BYTES) {
@@ -110,9 +110,9 @@ bool waitForBlock() {
 int takeBlock(int start, int selector, bool cameInTime) {
     SensorLink& line = sensorLink();
 
-    const int queued = std::min(GetInQLen(line.rs232port), COM_BUFFER_SIZE);
+    const int queued = std::min(GetInQLen(line.port), COM_BUFFER_SIZE);
     const int received =
-        queued > 0 ? ComRd(line.rs232port, reinterpret_cast<char*>(line.szReadBuf), queued) : 0;
+        queued > 0 ? ComRd(line.port, reinterpret_cast<char*>(line.answerFrame), queued) : 0;
     if (received != kvor::DATA_BLOCK_BYTES) {
         if (received > kvor::DATA_BLOCK_BYTES)
             NoteUnaskedBytes();
@@ -127,19 +127,19 @@ int takeBlock(int start, int selector, bool cameInTime) {
 
 } // namespace
 
-int PushGETRAW() {
+int RequestMeasurementFrame() {
     SensorLink& line = sensorLink();
 
     sensorModel().parameter[PW_COMMAND] = kvor::CMD_MEASURE;
     sensorModel().parameter[PW_ARGUMENT] = 0;
-    if (writeCommandFrame(line.rs232port, kvor::CMD_MEASURE, 0) == kvor::FRAME_SIZE)
+    if (writeCommandFrame(line.port, kvor::CMD_MEASURE, 0) == kvor::FRAME_SIZE)
         ShowStatusText("Line Ok!");
-    line.rx_flag = 0;
-    line.graph_flag = 0;
+    line.answerKind = ANSWER_NONE;
+    line.frameUndrawn = 0;
     if (waitForAnswer(kvor::MEASUREMENT_ANSWER, TIMEOUT) > 0)
         return kvor::MEASUREMENT_ANSWER;
     ShowStatusText(lineFailureText("Timeout RS232-Line!"));
-    acquisition().stop_flag = 1;
+    acquisition().runState = RUN_STOPPED;
     return -1;
 }
 

@@ -3,10 +3,10 @@
 // 64 data words (command 9) into the video or measurement buffers.
 #pragma once
 
-// Requests one measurement frame with pp as it stands. kvor::MEASUREMENT_ANSWER (8, the
-// rx_flag value of a decoded measurement frame) when the answer arrived; -1 on time-out, with
-// "Timeout RS232-Line!" shown and stop_flag set to 1.
-int PushGETRAW();
+// Requests one measurement frame with frameWords as it stands. kvor::MEASUREMENT_ANSWER (8, the
+// answerKind value of a decoded measurement frame) when the answer arrived; -1 on time-out, with
+// "Timeout RS232-Line!" shown and runState set to RUN_STOPPED.
+int RequestMeasurementFrame();
 
 // Fetches 64 words from word index `start` of the sensor buffer chosen by `selector`
 // (0, 1 video MASTER/SLAVE; 2, 3 raw MASTER/SLAVE; 4 normalised) and stores them in the matching

@@ -106,11 +106,11 @@ int textStart(const unsigned char* bytes, int count) {
     return at;
 }
 
-// Reads what came after the request into szReadBuf until a whole text is there behind any
+// Reads what came after the request into answerFrame until a whole text is there behind any
 // frames of the sensor's own, or the time is up; returns the bytes from the text's start, which
 // is put into `start`.
 int readTextBytes(unsigned short port, int* start) {
-    unsigned char* bytes = sensorLink().szReadBuf;
+    unsigned char* bytes = sensorLink().answerFrame;
     const double requested = Timer();
     int count = 0;
     int wanted = kvor::FIRMWARE_TEXT_SIZE;
@@ -156,11 +156,11 @@ int GetVERSIONInfo(unsigned short port) {
     ShowStatusBoth();
     int start = 0;
     const int waiting = readTextBytes(port, &start);
-    takeVersionText(sensorLink().szReadBuf + start, waiting);
+    takeVersionText(sensorLink().answerFrame + start, waiting);
     InstallReceiveCallback(port);
     FlushInput(port);
     FlushOutQ(port);
-    sensorLink().rx_flag = 0;
+    sensorLink().answerKind = ANSWER_NONE;
     return waiting;
 }
 

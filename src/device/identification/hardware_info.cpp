@@ -60,14 +60,15 @@ int GetHARDWAREInfo(unsigned short port) {
     model.parameter[PW_COMMAND] = kvor::CMD_HARDWARE;
     model.parameter[PW_ARGUMENT] = 0;
     writeCommandFrame(port, kvor::CMD_HARDWARE, 0);
-    line.rx_flag = 0;
-    // Unlike WaitRxFull, a time-out leaves rx_flag at 0.
+    line.answerKind = ANSWER_NONE;
+    // Unlike WaitRxFull, a time-out leaves answerKind at ANSWER_NONE.
     if (waitForAnswer(ANY_ANSWER) < 0)
         SetStatus(lineFailureText("Timeout-RS-232..."));
     // Words of an answer with another code are no description: the scales keep their values.
-    if (line.rx_flag != 1 || FrameWordAt(line.szReadBuf, 2) != kvor::CMD_HARDWARE)
+    if (line.answerKind != ANSWER_ORDINARY ||
+        FrameWordAt(line.answerFrame, 2) != kvor::CMD_HARDWARE)
         return 0;
-    storeDescription(model, line.szReadBuf);
+    storeDescription(model, line.answerFrame);
     const unsigned short reportedLine = model.ccdvirtpixel;
     fillVideoX();
     deviceEvents().hardwareDescribed(reportedLine);

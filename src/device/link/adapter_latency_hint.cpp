@@ -50,7 +50,7 @@ void ShowAdapterLatencyHint(unsigned short port) {
     if (line.adapterLatencyHinted)
         return;
     char hint[160];
-    if (!AdapterLatencyHint(GetComUsbLatency(port), kvor::baudForIndex(line.rs232baudrate), hint,
+    if (!AdapterLatencyHint(GetComUsbLatency(port), kvor::baudForIndex(line.baudIndex), hint,
                             sizeof hint))
         return;
     line.adapterLatencyHinted = true;

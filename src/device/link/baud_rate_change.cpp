@@ -21,9 +21,9 @@ bool sendBaudRateCommand(unsigned short newIndex) {
     SensorModel& model = sensorModel();
 
     model.parameter[PW_COMMAND] = kvor::CMD_BAUDRATE;
-    std::memset(model.pp, 0, sizeof model.pp);
-    sensorLink().rx_flag = 0;
-    writeCommandFrame(sensorLink().rs232port, kvor::CMD_BAUDRATE, newIndex);
+    std::memset(model.frameWords, 0, sizeof model.frameWords);
+    sensorLink().answerKind = ANSWER_NONE;
+    writeCommandFrame(sensorLink().port, kvor::CMD_BAUDRATE, newIndex);
     SetStatus("Try to change baudrate...");
     ShowStatusBoth();
     return waitForAnswer(1) > 0;
@@ -33,12 +33,12 @@ bool sendBaudRateCommand(unsigned short newIndex) {
 bool reopenAtNewSpeed() {
     SensorLink& line = sensorLink();
 
-    FlushInQ(line.rs232port);
-    FlushOutQ(line.rs232port);
-    CloseCom(line.rs232port);
-    const int result = OpenSensorPort(line.rs232port, line.rs232baudrate);
+    FlushInQ(line.port);
+    FlushOutQ(line.port);
+    CloseCom(line.port);
+    const int result = OpenSensorPort(line.port, line.baudIndex);
     if (result < 0)
-        SetStatus(PortOpenFailureText(sensorLink().rs232port, result));
+        SetStatus(PortOpenFailureText(sensorLink().port, result));
     return result >= 0;
 }
 
@@ -49,17 +49,17 @@ int PushBAUDRATE(unsigned short newIndex) {
 
     // Behind a plain TCP connection the remote port keeps its speed: a sensor told to change
     // would no longer be understood.
-    if (ComCanSetBaudRate(line.rs232port) == 0) {
+    if (ComCanSetBaudRate(line.port) == 0) {
         SetStatus(RAW_TCP_TEXT);
         ShowStatusBoth();
         return -2;
     }
-    line.rs232baudrate = newIndex;
+    line.baudIndex = newIndex;
     int result = -1;
     if (sendBaudRateCommand(newIndex)) {
         SetStatus("Baudrate-change OK!");
         // The sensor listens at the new speed from now on, whatever Discard restores later.
-        line.rs232baudrateOld = line.rs232baudrate;
+        line.baudIndexBefore = line.baudIndex;
         result = reopenAtNewSpeed() ? 1 : 0;
     } else {
         SetStatus(lineFailureText("Timeout: changing RS-232-baudrate..."));

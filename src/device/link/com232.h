@@ -2,24 +2,34 @@
 // The COM port in use, the line constants and the buffers and flags of the receive path.
 #pragma once
 
+#include "protocol/frame_codec.h"
+
 inline constexpr double TIMEOUT = 1.5; // seconds: the wait for any one answer
 inline constexpr int eventMask = 0x8006;
 inline constexpr int COM_BUFFER_SIZE = 4096;
 
+// What the receive path took for the exchange under way: nothing yet, an answer of one of the
+// protocol's kinds (by its code: 16, 18 and 19 are wide answers), or a wait that timed out.
+enum AnswerKind : int {
+    ANSWER_TIMED_OUT = -1,
+    ANSWER_NONE = 0,
+    ANSWER_ORDINARY = kvor::ORDINARY_ANSWER,
+    ANSWER_MEASUREMENT = kvor::MEASUREMENT_ANSWER,
+    ANSWER_WIDE = kvor::WIDE_ANSWER,
+};
+
 // The serial link to the controller: the port and baud-rate index in use (and the ones before the
 // last change), the receive and send buffers and the flags of the receive path.
 struct SensorLink {
-    unsigned short rs232port = 0;
-    unsigned short rs232baudrate = 0;
-    unsigned short rs232portOld = 0;
-    unsigned short rs232baudrateOld = 0;
-    unsigned char szReadBuf[COM_BUFFER_SIZE] = {};
-    unsigned char szWriteBuf[COM_BUFFER_SIZE] = {};
-    // Answer flag: 0 nothing yet, 1 ordinary answer, 8 measurement answer, 18 answer with code
-    // 16, 18 or 19, -1 the wait timed out.
-    int rx_flag = 0;
+    unsigned short port = 0;
+    unsigned short baudIndex = 0;
+    unsigned short portBefore = 0;
+    unsigned short baudIndexBefore = 0;
+    unsigned char answerFrame[COM_BUFFER_SIZE] = {};
+    unsigned char requestFrame[COM_BUFFER_SIZE] = {};
+    AnswerKind answerKind = ANSWER_NONE;
     // 1 when a frame arrived that has not been drawn yet.
-    int graph_flag = 0;
+    int frameUndrawn = 0;
     // The USB adapter's latency hint was shown since the port was last opened.
     bool adapterLatencyHinted = false;
 };
@@ -41,8 +51,8 @@ int OpenSensorPortOn(unsigned short port, unsigned short baudIndex, const char* 
 // one frame) for the session in use, after a read that needed the raw bytes (firmware text,
 // data blocks).
 void InstallReceiveCallback(unsigned short port);
-// The receive callback: reads one frame, decodes it into pp and raises rx_flag and graph_flag,
-// all in the session `callbackData` points to (null: the session in use).
+// The receive callback: reads one frame, decodes it into frameWords and raises answerKind and
+// frameUndrawn, all in the session `callbackData` points to (null: the session in use).
 void RX_Receive_Function(int port, int eventBits, void* callbackData);
 // The status text for an error code of the serial services.
 const char* Rs232ErrorText(int code);
@@ -51,11 +61,11 @@ const char* Rs232ErrorText(int code);
 // valid until the next call).
 const char* PortOpenFailureText(unsigned short port, int code);
 
-// Builds a command frame in szWriteBuf: sync, command, argument and words 0..14.
+// Builds a command frame in requestFrame: sync, command, argument and words 0..14.
 void FillTxBuf(unsigned short command, unsigned short argument, const unsigned short* words);
-// Decodes szReadBuf into pp; returns 18, 8 or 1 by the answer code.
-int GetRxBuf();
-// Waits for any answer; returns rx_flag's final value (-1 on time-out).
+// Decodes answerFrame into the model's frameWords; the kind of answer by its code.
+AnswerKind GetRxBuf();
+// Waits for any answer; returns answerKind's final value (ANSWER_TIMED_OUT on time-out).
 int WaitRxFull();
 // 1 when the 36 bytes of the dummy frame were written, else 0.
 int WriteDummyFrame(unsigned short port);

@@ -22,21 +22,21 @@ namespace {
 constexpr const char* TIMEOUT_TEXT = "Timeout-RS-232...";
 
 bool answerCame(int awaitedFlag) {
-    return awaitedFlag == ANY_ANSWER ? sensorLink().rx_flag != 0
-                                     : sensorLink().rx_flag == awaitedFlag;
+    return awaitedFlag == ANY_ANSWER ? sensorLink().answerKind != ANSWER_NONE
+                                     : sensorLink().answerKind == awaitedFlag;
 }
 
-// The echo answer's first two words, kept in pp words 0 and 1: either one must be the sync
+// The echo answer's first two words, kept in frameWords words 0 and 1: either one must be the sync
 // word of an answer.
 int judgeEchoAnswer() {
     SensorModel& model = sensorModel();
     SensorLink& line = sensorLink();
 
-    if (line.rx_flag != 1)
+    if (line.answerKind != ANSWER_ORDINARY)
         return 0; // a measurement or wide answer: wrong, and the status line stays as it was
-    model.pp[0] = FrameWordAt(line.szReadBuf, 0);
-    model.pp[1] = FrameWordAt(line.szReadBuf, 2);
-    if (model.pp[0] == kvor::SYNC_IN || model.pp[1] == kvor::SYNC_IN) {
+    model.frameWords[0] = FrameWordAt(line.answerFrame, 0);
+    model.frameWords[1] = FrameWordAt(line.answerFrame, 2);
+    if (model.frameWords[0] == kvor::SYNC_IN || model.frameWords[1] == kvor::SYNC_IN) {
         SetStatus("Echo Check - Line Ok!");
         return 1;
     }
@@ -48,20 +48,20 @@ int judgeEchoAnswer() {
 // built frame behind whatever output is still queued.
 int writeBuiltFrameAfterQueuedOutput(unsigned short port) {
     FlushInput(port);
-    AwaitAnswerTo(FrameWordAt(sensorLink().szWriteBuf, 2));
-    return ComWrt(port, reinterpret_cast<const char*>(sensorLink().szWriteBuf), kvor::FRAME_SIZE);
+    AwaitAnswerTo(FrameWordAt(sensorLink().requestFrame, 2));
+    return ComWrt(port, reinterpret_cast<const char*>(sensorLink().requestFrame), kvor::FRAME_SIZE);
 }
 
 } // namespace
 
 int writeCommandFrame(unsigned short port, unsigned short command, unsigned short argument) {
-    FillTxBuf(command, argument, sensorModel().pp);
+    FillTxBuf(command, argument, sensorModel().frameWords);
     return writeBuiltFrame(port);
 }
 
 int writeCommandFrameAfterQueuedOutput(unsigned short port, unsigned short command,
                                        unsigned short argument) {
-    FillTxBuf(command, argument, sensorModel().pp);
+    FillTxBuf(command, argument, sensorModel().frameWords);
     return writeBuiltFrameAfterQueuedOutput(port);
 }
 
@@ -71,7 +71,7 @@ int writeBuiltFrame(unsigned short port) {
 }
 
 int waitForAnswer(int awaitedFlag, double timeout) {
-    const unsigned short port = sensorLink().rs232port;
+    const unsigned short port = sensorLink().port;
     const double start = Timer();
     for (;;) {
         // The receive callback takes the answer inside the wait; the wait also ends when the
@@ -98,7 +98,7 @@ QueuedBytesWake::~QueuedBytesWake() {
 
 void ReportAnswerTimeout() {
     NoteUnaskedBytes();
-    const int queued = std::max(GetInQLen(sensorLink().rs232port), 0);
+    const int queued = std::max(GetInQLen(sensorLink().port), 0);
     const auto wrong = static_cast<int>(std::min<unsigned long>(StrayFramesSinceRequest(), 1000));
     deviceEvents().answerTimedOut(sensorModel().parameter[PW_COMMAND], wrong, queued);
 }
@@ -112,9 +112,9 @@ void FlushInput(unsigned short port) {
 int WaitRxFull() {
     if (waitForAnswer(ANY_ANSWER, TIMEOUT) < 0) {
         SetStatus(lineFailureText(TIMEOUT_TEXT));
-        sensorLink().rx_flag = -1;
+        sensorLink().answerKind = ANSWER_TIMED_OUT;
     }
-    return sensorLink().rx_flag;
+    return sensorLink().answerKind;
 }
 
 int WriteDummyFrame(unsigned short port) {
@@ -122,9 +122,9 @@ int WriteDummyFrame(unsigned short port) {
 
     model.parameter[PW_COMMAND] = kvor::CMD_DUMMY;
     model.parameter[PW_ARGUMENT] = 0;
-    std::memset(sensorLink().szWriteBuf, 0, sizeof sensorLink().szWriteBuf);
-    std::memset(model.pp, 0, sizeof model.pp);
-    // No answer is awaited, so rx_flag is left alone.
+    std::memset(sensorLink().requestFrame, 0, sizeof sensorLink().requestFrame);
+    std::memset(model.frameWords, 0, sizeof model.frameWords);
+    // No answer is awaited, so answerKind is left alone.
     const int written = writeCommandFrame(port, kvor::CMD_DUMMY, 0);
     waitForLine(port, kvor::FRAME_SIZE, BRIEF_LOOK_SECONDS);
     const int ok = written == kvor::FRAME_SIZE ? 1 : 0;
@@ -138,9 +138,9 @@ int CheckComLine(unsigned short port) {
     sensorModel().parameter[PW_ARGUMENT] = 0;
     CopyVarsToPP(0);
     writeCommandFrame(port, kvor::CMD_ECHO, 0);
-    sensorLink().rx_flag = 0;
+    sensorLink().answerKind = ANSWER_NONE;
     int result;
-    // Unlike WaitRxFull, a time-out leaves rx_flag at 0.
+    // Unlike WaitRxFull, a time-out leaves answerKind at ANSWER_NONE.
     if (waitForAnswer(ANY_ANSWER, TIMEOUT) < 0) {
         SetStatus(lineFailureText(TIMEOUT_TEXT));
         result = -1;

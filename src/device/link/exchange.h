@@ -2,20 +2,20 @@
 // The two halves of every request/answer exchange with the controller, shared by all
 // command routines so the flush-write and the wait exist once:
 //     parameter[PW_COMMAND] = code; parameter[PW_ARGUMENT] = argument; CopyVarsToPP(block);
-//     writeCommandFrame(rs232port, code, argument);
-//     rx_flag = 0;
+//     writeCommandFrame(port, code, argument);
+//     answerKind = ANSWER_NONE;
 //     if (waitForAnswer(1, TIMEOUT) < 0) { SetStatus("Timeout-RS-232..."); ... }
 #pragma once
 
 #include "device/link/com232.h"
 
-// awaitedFlag for waitForAnswer: any answer, i.e. rx_flag anything but 0.
+// awaitedFlag for waitForAnswer: any answer, i.e. answerKind anything but ANSWER_NONE.
 inline constexpr int ANY_ANSWER = 0;
 
-// Builds the frame from pp (FillTxBuf), flushes the output and then the input queue, so that
-// late answers and junk of earlier exchanges are gone, and writes the 36 bytes. From then on
+// Builds the frame from frameWords (FillTxBuf), flushes the output and then the input queue, so
+// that late answers and junk of earlier exchanges are gone, and writes the 36 bytes. From then on
 // the receive path takes only this command's answer. Returns what
-// ComWrt returns: the number of bytes written, or a negative error code. rx_flag is the
+// ComWrt returns: the number of bytes written, or a negative error code. answerKind is the
 // caller's to clear.
 int writeCommandFrame(unsigned short port, unsigned short command, unsigned short argument);
 
@@ -24,15 +24,15 @@ int writeCommandFrame(unsigned short port, unsigned short command, unsigned shor
 int writeCommandFrameAfterQueuedOutput(unsigned short port, unsigned short command,
                                        unsigned short argument);
 
-// The same for a frame built directly in szWriteBuf (with PutFrameWord): flushes both queues
+// The same for a frame built directly in requestFrame (with PutFrameWord): flushes both queues
 // and writes the 36 bytes as they stand.
 int writeBuiltFrame(unsigned short port);
 
 // Waits for the line through the session's waiter (line_waiter.h), never past the time-out,
-// until rx_flag equals awaitedFlag (with ANY_ANSWER: until it is not 0) or more than `timeout`
-// seconds have passed since the call. Returns 1 when the answer came, -1 on time-out, and -1 at
-// once when the line is lost or the waits are cancelled (the window closes). Touches neither
-// rx_flag nor the status line; the caller reports a time-out in its own words.
+// until answerKind equals awaitedFlag (with ANY_ANSWER: until it is not ANSWER_NONE) or more than
+// `timeout` seconds have passed since the call. Returns 1 when the answer came, -1 on time-out, and
+// -1 at once when the line is lost or the waits are cancelled (the window closes). Touches neither
+// answerKind nor the status line; the caller reports a time-out in its own words.
 int waitForAnswer(int awaitedFlag, double timeout = TIMEOUT);
 
 // For the waits that watch the input queue themselves (an answer longer than a frame, or one

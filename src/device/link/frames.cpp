@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The link's frame buffers: the command frame built from pp-like words and the answer decoded
-// into pp.
+// The link's frames: the request frame built from words and the answer frame decoded into the
+// model's frame words.
 #include "device/link/com232.h"
 #include "device/model/parameter_model.h"
 #include "protocol/frame_codec.h"
@@ -8,9 +8,10 @@
 static_assert(kvor::WIDE_WORDS == PP_WORDS);
 
 void FillTxBuf(unsigned short command, unsigned short argument, const unsigned short* words) {
-    EncodeCommandFrame(sensorLink().szWriteBuf, command, argument, words);
+    EncodeCommandFrame(sensorLink().requestFrame, command, argument, words);
 }
 
-int GetRxBuf() {
-    return DecodeAnswerFrame(sensorLink().szReadBuf, sensorModel().pp);
+AnswerKind GetRxBuf() {
+    return static_cast<AnswerKind>(
+        DecodeAnswerFrame(sensorLink().answerFrame, sensorModel().frameWords));
 }

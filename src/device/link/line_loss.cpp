@@ -11,12 +11,12 @@
 #include "platform/services/rs232.h"
 
 int comLineLost() {
-    return GetComLineError(sensorLink().rs232port) < 0 ? 1 : 0;
+    return GetComLineError(sensorLink().port) < 0 ? 1 : 0;
 }
 
 const char* lineFailureText(const char* timeoutText) {
     DeviceSession& session = deviceSession();
-    const unsigned short port = session.link.rs232port;
+    const unsigned short port = session.link.port;
 
     if (!comLineLost())
         return timeoutText;

@@ -4,7 +4,7 @@
 // instead of running into its time-out.
 #pragma once
 
-// 1 when rs232port was closed because of a line failure, else 0.
+// 1 when port was closed because of a line failure, else 0.
 int comLineLost();
 
 // The text a failed exchange shows: `timeoutText`, or, after a line failure, which device was

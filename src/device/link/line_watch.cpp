@@ -13,7 +13,7 @@ LineWatch::Change LineWatch::look() {
         lost_ = true;
         // The device that was open, not what the port map names now: the same device is
         // awaited, and its map entry may have gone with it.
-        if (GetComDevice(sensorLink().rs232port, device_, sizeof device_) < 0)
+        if (GetComDevice(sensorLink().port, device_, sizeof device_) < 0)
             device_[0] = '\0';
         return Change::Lost;
     }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The receive callback: one 36-byte frame from the input queue into szReadBuf, decoded into
-// pp, and the flags that the waiting loops poll.
+// The receive callback: one 36-byte frame from the input queue into answerFrame, decoded into
+// frameWords, and the flags that the waiting loops poll.
 //
 // Frames usually come aligned: every command flushes the input before it writes. A sensor in
 // RS-232 modes 1-3 keeps sending frames of its own, though, and that flush cuts the one under
@@ -128,9 +128,9 @@ void RX_Receive_Function(int port, int eventBits, void* callbackData) {
         CountStrayFrame();
         return;
     }
-    std::memcpy(line.szReadBuf, frame, sizeof frame);
-    line.rx_flag = GetRxBuf();
-    line.graph_flag = 1;
+    std::memcpy(line.answerFrame, frame, sizeof frame);
+    line.answerKind = GetRxBuf();
+    line.frameUndrawn = 1;
     // One callback yields one frame: whatever came beyond it (a second frame, junk) is dropped,
     // and alignment rests on the flush every command performs before it writes.
     FlushInput(port);

@@ -5,10 +5,18 @@
 inline constexpr int MAXPOINT = 128; // video samples per channel
 inline constexpr int SCANS = 256;    // length of the measurement buffers
 
+// Where a mode loop or a recording run stands: going, or how it ended; idle is RUN_STOPPED.
+enum RunState : int {
+    RUN_TIMED_OUT = -1, // a mode loop ended on a time-out
+    RUN_GOING = 0,
+    RUN_STOPPED = 1,             // stopped, or nothing runs
+    RUN_COMPLETED = 2,           // a recording took all its samples
+    RUN_RECORDING_TIMED_OUT = 3, // a recording's sample did not come
+    RUN_FILE_ERROR = 4,          // a recording's header or row could not be written
+};
+
 struct Acquisition {
-    // 0 while a mode loop runs; 1 stopped or idle; -1 a loop ended on a time-out; the recorder
-    // also uses 2 (completed) and 3 (time-out).
-    int stop_flag = 0;
+    RunState runState = RUN_GOING;
     // Video samples of both channels.
     unsigned short adcbufA[256] = {};
     unsigned short adcbufB[256] = {};

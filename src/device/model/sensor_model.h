@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's copy of the sensor: the 48-word parameter model (exchange header and the PARA0,
-// PARA1 and PARA2 blocks), the frame packet `pp`, the calibration headers of both channels, the
-// measurement values unpacked from frames, what the controller told about itself, the target
+// PARA1 and PARA2 blocks), the frame packet `frameWords`, the calibration headers of both channels,
+// the measurement values unpacked from frames, what the controller told about itself, the target
 // value and tolerances in use, and the linearisation tables to be programmed.
 #pragma once
 
@@ -14,7 +14,7 @@ inline constexpr int VERSION_TEXT_SIZE = 72;
 
 struct SensorModel {
     unsigned short parameter[PARAMETER_WORDS] = {};
-    unsigned short pp[PP_WORDS] = {};
+    unsigned short frameWords[PP_WORDS] = {};
     CalibrationRecord calibration = {};
 
     // Micrometres per virtual pixel of each channel, and their mean.

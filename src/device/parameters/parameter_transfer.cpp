@@ -30,7 +30,7 @@ constexpr const char* MISALIGNED_TEXT = "read error - not sync byte 0xAA!";
 // Junk ahead of an answer shifts the 36 bytes the receive path takes, and the shifted words
 // would pass for the answer: only a frame that starts with the sync word goes into the model.
 bool answerAligned() {
-    return FrameWordAt(sensorLink().szReadBuf, 0) == kvor::SYNC_IN;
+    return FrameWordAt(sensorLink().answerFrame, 0) == kvor::SYNC_IN;
 }
 
 void showStatus(const char* text) {
@@ -40,14 +40,14 @@ void showStatus(const char* text) {
 
 using FrameWriter = int (*)(unsigned short port, unsigned short command, unsigned short argument);
 
-// Writes the command frame from pp and clears rx_flag for the wait; the waiting text goes up
-// only when the whole frame went out.
+// Writes the command frame from frameWords and clears answerKind for the wait; the waiting text
+// goes up only when the whole frame went out.
 void sendCommand(unsigned short command, unsigned short argument, const char* waitingText,
                  FrameWriter write = writeCommandFrame) {
-    const int written = write(sensorLink().rs232port, command, argument);
+    const int written = write(sensorLink().port, command, argument);
     if (written == kvor::FRAME_SIZE && waitingText)
         showStatus(waitingText);
-    sensorLink().rx_flag = 0;
+    sensorLink().answerKind = ANSWER_NONE;
 }
 
 const char* const kTransmitTexts[] = {"Transmit para0 - Line Ok!", "Transmit para1 - Line Ok!",
@@ -121,10 +121,10 @@ int readBlocksBackFromRam() {
 } // namespace
 
 void handBackToRunLoop() {
-    if (acquisition().stop_flag != 0)
+    if (acquisition().runState != RUN_GOING)
         return;
-    sensorLink().graph_flag = 0;
-    sensorLink().rx_flag = 8;
+    sensorLink().frameUndrawn = 0;
+    sensorLink().answerKind = ANSWER_MEASUREMENT;
 }
 
 int PushGET(unsigned short target, unsigned short block) {
@@ -144,7 +144,7 @@ int PushGET(unsigned short target, unsigned short block) {
         SetStatus(MISALIGNED_TEXT);
         result = 0;
     } else if (answered > 0) {
-        // pp may have been rewritten by a later frame; decode the answer itself once more.
+        // frameWords may have been rewritten by a later frame; decode the answer itself once more.
         GetRxBuf();
         CopyPPtoVars(block);
         SetStatus("Parameter-frame received! - Line Ok!");
@@ -178,21 +178,21 @@ int PushGETCALIB(unsigned short channel) {
 
     model.parameter[PW_SYNC] = kvor::SYNC_OUT;
     model.parameter[PW_COMMAND] = kvor::CMD_READ_CALIB;
-    for (unsigned short& word : model.pp)
+    for (unsigned short& word : model.frameWords)
         word = 0;
     sendCommand(kvor::CMD_READ_CALIB, channel, "Waiting for calibration-frame ...");
     int result = -1;
     const int answered = waitForAnswer(ORDINARY_ANSWER);
     if (answered > 0 && !answerAligned()) {
         SetStatus(MISALIGNED_TEXT);
-        sensorLink().rx_flag = 0;
+        sensorLink().answerKind = ANSWER_NONE;
         result = 0;
     } else if (answered > 0) {
         takeCalibrationHeader(channel);
         result = 1;
     } else {
         SetStatus(lineFailureText(TIMEOUT_TEXT));
-        sensorLink().rx_flag = 0;
+        sensorLink().answerKind = ANSWER_NONE;
     }
     ShowStatus();
     return result;
@@ -201,9 +201,9 @@ int PushGETCALIB(unsigned short channel) {
 int GetUMTeachValues(unsigned short port) {
     sensorModel().parameter[PW_COMMAND] = kvor::CMD_UM_TEACH;
     writeCommandFrame(port, kvor::CMD_UM_TEACH, 0);
-    sensorLink().rx_flag = 0;
+    sensorLink().answerKind = ANSWER_NONE;
     showStatus("Reading \xB5m-Teach/Tol values...");
-    const int result = waitForAnswer(ANY_ANSWER) > 0 ? sensorLink().rx_flag : -1;
+    const int result = waitForAnswer(ANY_ANSWER) > 0 ? sensorLink().answerKind : -1;
     if (result == WIDE_ANSWER) {
         CopyPPtoRAW16();
         SetStatus("Read um-Teach values OK!");
@@ -219,7 +219,7 @@ int GetUMTeachValues(unsigned short port) {
 }
 
 int PushBINSWPixel() {
-    if (GetUMTeachValues(sensorLink().rs232port) != WIDE_ANSWER)
+    if (GetUMTeachValues(sensorLink().port) != WIDE_ANSWER)
         return 0;
     takeMillimetreTargets();
     deviceEvents().millimetreScaleRead();
@@ -239,14 +239,14 @@ void ResetMaxMin() {
 int PushTEACH() {
     sensorModel().parameter[PW_COMMAND] = kvor::CMD_TEACH;
     CopyVarsToPP(0);
-    writeCommandFrame(sensorLink().rs232port, kvor::CMD_TEACH, 0);
+    writeCommandFrame(sensorLink().port, kvor::CMD_TEACH, 0);
     SetStatus("Teaching new setpoint value ...");
     ShowStatus();
-    sensorLink().rx_flag = 0;
+    sensorLink().answerKind = ANSWER_NONE;
     if (waitForAnswer(1) < 0) {
         SetStatus(lineFailureText("Timeout RS232-Line!"));
         ShowStatus();
-        acquisition().stop_flag = 1;
+        acquisition().runState = RUN_STOPPED;
         return -1;
     }
     return readBlocksBackFromRam() == 1 ? 1 : 0;

@@ -24,7 +24,7 @@ int PushBINSWPixel();
 void ResetMaxMin();
 // Teaches the new set-point with the PARA0 block of the model, then reads all three blocks back
 // from RAM, stopping at the first that does not come. 1 when all came back, 0 when one failed,
-// -1 when the sensor did not answer the teach command (stop_flag is then 1).
+// -1 when the sensor did not answer the teach command (runState is then RUN_STOPPED).
 int PushTEACH();
 
 // After a command made inside a running acquisition loop: lets the loop send its next request

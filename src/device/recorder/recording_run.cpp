@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The recording run's start, loop, end and stop. The loop runs inside the START callback and
 // processes events on every pass; the STOP buttons and the receive callback run nested in it
-// and speak to it through stop_flag and rx_flag only.
+// and speak to it through runState and answerKind only.
 #include "device/recorder/recording_run.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@
 
 namespace {
 
-// rx_flag of an answer with code 16, 18 or 19.
+// answerKind of an answer with code 16, 18 or 19.
 constexpr int RECORDER_ANSWER = 18;
 // In modes 1 to 3 the sensor sends on its own; the run looks for a new frame this often (s).
 constexpr double SENSOR_DRIVEN_INCREMENT = 0.1;
@@ -50,27 +50,27 @@ void setStatusBox(const char* text) {
 // wait at once, and the run as stopped rather than as a time-out.
 void requestSample() {
     CopyVarsToPP(0);
-    writeCommandFrame(sensorLink().rs232port, kvor::CMD_RECORD, 0);
-    sensorLink().rx_flag = 0;
+    writeCommandFrame(sensorLink().port, kvor::CMD_RECORD, 0);
+    sensorLink().answerKind = ANSWER_NONE;
     if (waitForAnswer(ANY_ANSWER, TIMEOUT) > 0)
         return;
     if (waitsCancelled()) {
-        acquisition().stop_flag = REC_STOPPED;
+        acquisition().runState = REC_STOPPED;
         return;
     }
     ShowStatusText(lineFailureText("Timeout RS232-Line!"));
-    acquisition().stop_flag = REC_TIMEOUT;
+    acquisition().runState = REC_TIMEOUT;
 }
 
 void recordAnswer(Run& run) {
-    // A STOP click handled in the same event pass as the answer has cleared pp with its dummy
-    // frame; the answer itself is still in szReadBuf.
+    // A STOP click handled in the same event pass as the answer has cleared frameWords with its
+    // dummy frame; the answer itself is still in answerFrame.
     GetRxBuf();
     CopyPPtoRAW18();
     deviceEvents().recorderSampleTaken();
     setStatusBox("APPEND TO DATA-FILE...");
     if (writeRecordRow() != 1) {
-        acquisition().stop_flag = REC_FILE_ERROR;
+        acquisition().runState = REC_FILE_ERROR;
         return;
     }
     ++run.rows;
@@ -90,12 +90,12 @@ void takeSampleStep(Run& run) {
     } else if (run.mode == TRIGGERED_MODE) {
         setStatusBox("WAITING FOR EXT.-TRIGGER ...");
     }
-    if (line.rx_flag != RECORDER_ANSWER)
+    if (line.answerKind != ANSWER_WIDE)
         return;
     recordAnswer(run);
-    line.rx_flag = 0;
-    line.graph_flag = 0;
-    FlushOutQ(line.rs232port);
+    line.answerKind = ANSWER_NONE;
+    line.frameUndrawn = 0;
+    FlushOutQ(line.port);
 }
 
 void showElapsedTime(Run& run, double now) {
@@ -109,7 +109,7 @@ void showElapsedTime(Run& run, double now) {
 void runLoop(Run& run) {
     Acquisition& buffers = acquisition();
 
-    while (buffers.stop_flag == 0) {
+    while (buffers.runState == RUN_GOING) {
         const double now = Timer();
         // Each step is timed from the start of the previous one, so a slow answer does not
         // shift the steps that follow.
@@ -119,14 +119,14 @@ void runLoop(Run& run) {
         }
         showElapsedTime(run, Timer());
         if (run.rows >= run.samples)
-            buffers.stop_flag = REC_COMPLETED;
+            buffers.runState = REC_COMPLETED;
         // The sensor-driven modes send no request that could time out.
         else if (comLineLost())
-            buffers.stop_flag = REC_TIMEOUT;
+            buffers.runState = REC_TIMEOUT;
         else if (waitsCancelled())
-            buffers.stop_flag = REC_STOPPED;
+            buffers.runState = REC_STOPPED;
         // Waits for the line until the next step or the next second shown.
-        waitForLine(sensorLink().rs232port, kvor::FRAME_SIZE,
+        waitForLine(sensorLink().port, kvor::FRAME_SIZE,
                     std::min(run.lastStep + run.increment, run.started + run.shownSeconds + 1) -
                         Timer());
     }
@@ -145,9 +145,9 @@ const EndState kEndStates[] = {
 };
 
 void showEndState() {
-    deviceEvents().recordingEnded(acquisition().stop_flag);
+    deviceEvents().recordingEnded(acquisition().runState);
     for (const EndState& end : kEndStates) {
-        if (end.flag == acquisition().stop_flag)
+        if (end.flag == acquisition().runState)
             ShowStatusText(end.flag == REC_TIMEOUT ? lineFailureText(end.status) : end.status);
     }
 }
@@ -158,14 +158,14 @@ void showEndState() {
 void endRun(const Run& run) {
     SensorLink& line = sensorLink();
 
-    if (acquisition().stop_flag != REC_COMPLETED)
+    if (acquisition().runState != REC_COMPLETED)
         restateSampleCount(run.rows);
-    line.rx_flag = 0;
-    line.graph_flag = 0;
-    FlushInput(line.rs232port);
-    FlushOutQ(line.rs232port);
-    InstallReceiveCallback(line.rs232port);
-    waitForLine(line.rs232port, kvor::FRAME_SIZE, BRIEF_LOOK_SECONDS);
+    line.answerKind = ANSWER_NONE;
+    line.frameUndrawn = 0;
+    FlushInput(line.port);
+    FlushOutQ(line.port);
+    InstallReceiveCallback(line.port);
+    waitForLine(line.port, kvor::FRAME_SIZE, BRIEF_LOOK_SECONDS);
     showEndState();
 }
 
@@ -177,14 +177,14 @@ void startRun(const RecordingPlan& plan) {
     run.samples = plan.samples;
     run.mode = plan.mode;
     const int headerWritten = writeFileHeader(plan);
-    FlushInput(line.rs232port);
-    FlushOutQ(line.rs232port);
+    FlushInput(line.port);
+    FlushOutQ(line.port);
     run.increment = run.mode == POLLED_MODE ? plan.increment : SENSOR_DRIVEN_INCREMENT;
     run.started = Timer();
     run.lastStep = run.started;
-    acquisition().stop_flag = headerWritten == 1 ? 0 : REC_FILE_ERROR;
-    line.graph_flag = 0;
-    line.rx_flag = 0;
+    acquisition().runState = headerWritten == 1 ? RUN_GOING : REC_FILE_ERROR;
+    line.frameUndrawn = 0;
+    line.answerKind = ANSWER_NONE;
     // In the sensor-driven modes the samples come without a request.
     AwaitAnswerTo(kvor::CMD_RECORD);
     runLoop(run);

@@ -4,13 +4,14 @@
 // samples, a serial time-out, a file that cannot be written, or a stop.
 #pragma once
 
-// How a run ended, kept in stop_flag (0 while it runs).
-enum RecordingEnd {
-    REC_STOPPED = 1,
-    REC_COMPLETED = 2,
-    REC_TIMEOUT = 3,
-    REC_FILE_ERROR = 4, // the header or a row could not be written
-};
+#include "device/model/acquisition_buffers.h"
+
+// How a run ended, kept in the acquisition's runState (RUN_GOING while it runs).
+using RecordingEnd = RunState;
+inline constexpr RecordingEnd REC_STOPPED = RUN_STOPPED;
+inline constexpr RecordingEnd REC_COMPLETED = RUN_COMPLETED;
+inline constexpr RecordingEnd REC_TIMEOUT = RUN_RECORDING_TIMED_OUT;
+inline constexpr RecordingEnd REC_FILE_ERROR = RUN_FILE_ERROR;
 
 // What the recorder panel plans: RS-232 mode 0 polls every `increment` seconds; modes 1 to 3
 // take the frames the sensor sends on its own.
@@ -21,7 +22,7 @@ struct RecordingPlan {
 };
 
 // Runs the whole recording into rec_fname, processing events on every pass; ends with
-// stop_flag holding its RecordingEnd.
+// runState holding its RecordingEnd.
 void RunRecording(const RecordingPlan& plan);
 
 // True while RunRecording runs: the run's file may not change meanwhile.

@@ -29,7 +29,7 @@ const SetupCommand HEADER_MASTER = {kvor::CMD_WRITE_CALIB, 1, "Sending Calib-Fra
 const SetupCommand HEADER_SLAVE = {kvor::CMD_WRITE_CALIB, 0, "Sending Calib-Frame to SLAVE ...",
                                    "Calibration Header sent to SLAVE!"};
 
-// Sends pp as it stands with the command and waits for the ordinary answer.
+// Sends frameWords as it stands with the command and waits for the ordinary answer.
 void sendSetupCommand(const SetupCommand& c) {
     SensorModel& model = sensorModel();
     SensorLink& line = sensorLink();
@@ -37,16 +37,16 @@ void sendSetupCommand(const SetupCommand& c) {
     model.parameter[PW_SYNC] = kvor::SYNC_OUT;
     model.parameter[PW_COMMAND] = c.command;
     model.parameter[PW_ARGUMENT] = c.argument;
-    line.rx_flag = 0;
-    writeCommandFrame(line.rs232port, c.command, c.argument);
+    line.answerKind = ANSWER_NONE;
+    writeCommandFrame(line.port, c.command, c.argument);
     SetStatus(c.waitingText);
     ShowStatus();
     SetStatus(waitForAnswer(1, TIMEOUT) > 0 ? c.successText : lineFailureText("Timeout-RS-232..."));
     ShowStatus();
     // A RUN loop suspended in this button's event processing sends its next request at once
     // instead of waiting out its own time-out.
-    if (acquisition().stop_flag == 0)
-        line.rx_flag = 8;
+    if (acquisition().runState == RUN_GOING)
+        line.answerKind = ANSWER_MEASUREMENT;
 }
 
 } // namespace

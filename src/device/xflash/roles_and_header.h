@@ -3,9 +3,9 @@
 // sending a channel's calibration header. Role and channel numbers: 1 MASTER, 0 SLAVE.
 #pragma once
 
-// Command 102 with `pp` as it stands.
+// Command 102 with `frameWords` as it stands.
 void PushSetRole(unsigned short role);
-// Command 103 with the channel's block of `calibration`, packed into `pp`.
+// Command 103 with the channel's block of `calibration`, packed into `frameWords`.
 void PushSendCalibHeader(unsigned short channel);
 // Completes the channel's block of `calibration` for sending, as the calibration panel does
 // when its fields are taken: header word 0 := the head's hardware type, word 2 := 1, word 3 :=

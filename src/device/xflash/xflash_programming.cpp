@@ -77,41 +77,42 @@ void showStatus(const char* text) {
     ShowStatus();
 }
 
-// Sends the frame built in szWriteBuf and waits for an ordinary answer; true when it came.
+// Sends the frame built in requestFrame and waits for an ordinary answer; true when it came.
 bool exchangeBuiltFrame() {
-    sensorLink().rx_flag = 0;
-    writeBuiltFrame(sensorLink().rs232port);
+    sensorLink().answerKind = ANSWER_NONE;
+    writeBuiltFrame(sensorLink().port);
     return waitForAnswer(1, TIMEOUT) > 0;
 }
 
 void buildClearFrame(unsigned short address) {
     SensorLink& line = sensorLink();
 
-    PutFrameWord(line.szWriteBuf, 0, kvor::SYNC_OUT);
-    PutFrameWord(line.szWriteBuf, 2, kvor::CMD_XFLASH_CLEAR);
-    PutFrameWord(line.szWriteBuf, 4, address);
+    PutFrameWord(line.requestFrame, 0, kvor::SYNC_OUT);
+    PutFrameWord(line.requestFrame, 2, kvor::CMD_XFLASH_CLEAR);
+    PutFrameWord(line.requestFrame, 4, address);
     for (int offset = 6; offset < kvor::FRAME_SIZE; offset += 2)
-        PutFrameWord(line.szWriteBuf, offset, CLEAR_FILL);
+        PutFrameWord(line.requestFrame, offset, CLEAR_FILL);
 }
 
 void buildWriteFrame(unsigned short address, unsigned short count, const unsigned short* words) {
     SensorLink& line = sensorLink();
 
     // Bytes after the data words stay zero.
-    std::memset(line.szWriteBuf, 0, sizeof line.szWriteBuf);
-    PutFrameWord(line.szWriteBuf, 0, kvor::SYNC_OUT);
-    PutFrameWord(line.szWriteBuf, 2, kvor::CMD_XFLASH_WRITE);
-    PutFrameWord(line.szWriteBuf, 4, address);
-    PutFrameWord(line.szWriteBuf, 6, count);
+    std::memset(line.requestFrame, 0, sizeof line.requestFrame);
+    PutFrameWord(line.requestFrame, 0, kvor::SYNC_OUT);
+    PutFrameWord(line.requestFrame, 2, kvor::CMD_XFLASH_WRITE);
+    PutFrameWord(line.requestFrame, 4, address);
+    PutFrameWord(line.requestFrame, 6, count);
     const int sent = words == nullptr ? 0 : (count < CHUNK_WORDS ? count : CHUNK_WORDS);
     for (int i = 0; i < sent; ++i)
-        PutFrameWord(line.szWriteBuf, 8 + 2 * i, words[i]);
+        PutFrameWord(line.requestFrame, 8 + 2 * i, words[i]);
 }
 
 // The sensor answers a write with the chunk's address in its first data word, so the words
 // written so far are that address plus the chunk less the table's first page.
 void showProgress(const TablePages& t) {
-    deviceEvents().xflashProgress(t.channel, sensorModel().pp[0] + CHUNK_WORDS - t.firstPage);
+    deviceEvents().xflashProgress(t.channel,
+                                  sensorModel().frameWords[0] + CHUNK_WORDS - t.firstPage);
 }
 
 // False once no later page can be written (the line is lost) or the window is closing, which
@@ -124,7 +125,7 @@ bool programmingGoesOn() {
 void pauseWaitingForLine(double seconds) {
     const double start = Timer();
     while (Timer() - start < seconds && programmingGoesOn())
-        waitForLine(sensorLink().rs232port, kvor::FRAME_SIZE, seconds - (Timer() - start));
+        waitForLine(sensorLink().port, kvor::FRAME_SIZE, seconds - (Timer() - start));
 }
 
 // Clears the four pages, then writes them. A failed step does not stop the run, since the
@@ -176,7 +177,7 @@ int WriteXFLASH(unsigned short address, unsigned short count, const unsigned sho
     model.parameter[PW_COMMAND] = kvor::CMD_XFLASH_WRITE;
     buildWriteFrame(address, count, words);
     // A stale first word must not pass for the address of this chunk.
-    std::memset(model.pp, 0, sizeof model.pp);
+    std::memset(model.frameWords, 0, sizeof model.frameWords);
     if (exchangeBuiltFrame())
         return 1;
     SetStatus(lineFailureText(TIMEOUT_TEXT));

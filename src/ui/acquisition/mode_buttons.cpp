@@ -32,7 +32,7 @@ int CC_BTNRun(int panel, int control, int event, void*, int, int) {
     if (event == EVENT_RIGHT_CLICK)
         ShowHelpText(panel, control);
     else if (event == EVENT_LEFT_CLICK)
-        WriteDummyFrame(sensorLink().rs232port);
+        WriteDummyFrame(sensorLink().port);
     else if (event == EVENT_COMMIT)
         PushRUN();
     return 0;
@@ -74,10 +74,10 @@ int CC_BTNStop(int panel, int control, int event, void*, int, int) {
     if (event == EVENT_RIGHT_CLICK) {
         ShowHelpText(panel, control);
     } else if (event == EVENT_COMMIT) {
-        acquisition().stop_flag = 1;
+        acquisition().runState = RUN_STOPPED;
         PushSTOP();
     } else if (event == EVENT_LEFT_CLICK || event == EVENT_KEYPRESS) {
-        acquisition().stop_flag = 1;
+        acquisition().runState = RUN_STOPPED;
     }
     return 0;
 }

@@ -243,7 +243,7 @@ std::string LineMonitorText() {
 }
 
 void NoteLineTimeout(unsigned short command) {
-    window.monitor.noteTimeout(sensorLink().rs232port, command);
+    window.monitor.noteTimeout(sensorLink().port, command);
 }
 
 void DiscardLineMonitor() {

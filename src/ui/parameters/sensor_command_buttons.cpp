@@ -42,7 +42,7 @@ void teachButton() {
                    sensorModel().parameter[PW_TEACH_VALUE_A], SETPOINT_CURSOR_Y);
     SetGraphCursor(panelHandles().pHandle, MAIN_GRAPH_BAR_B, 1,
                    sensorModel().parameter[PW_TEACH_VALUE_B], SETPOINT_CURSOR_Y);
-    if (acquisition().stop_flag != 0)
+    if (acquisition().runState != RUN_GOING)
         return;
     handBackToRunLoop();
     if (result == 1) {

@@ -129,10 +129,10 @@ int CC_BTNStartRecord(int, int, int event, void*, int, int) {
 
 int CC_BTNStopRecord(int, int, int event, void*, int, int) {
     if (event == EVENT_LEFT_CLICK) {
-        acquisition().stop_flag = REC_STOPPED;
-        WriteDummyFrame(sensorLink().rs232port);
+        acquisition().runState = REC_STOPPED;
+        WriteDummyFrame(sensorLink().port);
     } else if (event == EVENT_COMMIT) {
-        acquisition().stop_flag = REC_STOPPED;
+        acquisition().runState = REC_STOPPED;
         for (int button : kMainModeButtons)
             SetCtrlAttribute(panelHandles().pHandle, button, ATTR_DIMMED, 0);
         SetCtrlAttribute(panelHandles().pRec, REC_BTN_START, ATTR_DIMMED, 0);

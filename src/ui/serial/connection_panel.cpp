@@ -26,7 +26,7 @@ namespace {
 // Left click stops a running loop; right click shows the control's help. True when handled.
 bool stopOrHelp(int panel, int control, int event) {
     if (event == EVENT_LEFT_CLICK) {
-        acquisition().stop_flag = 1;
+        acquisition().runState = RUN_STOPPED;
         return true;
     }
     if (event == EVENT_RIGHT_CLICK) {
@@ -73,7 +73,7 @@ void OfferConnectionPanel() {
     SetCtrlVal(panels.pHandle, MAIN_TOGGLE_CONNECT, 1);
     SetCtrlAttribute(panels.pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 1);
     GetCtrlVal(panels.pConn, CONN_RING_COMTYPE, &connectionChoice().comtypeOld);
-    GetCtrlVal(panels.pConn, CONN_NUM_COMPORT, &sensorLink().rs232portOld);
+    GetCtrlVal(panels.pConn, CONN_NUM_COMPORT, &sensorLink().portBefore);
     ShowPortChoices();
     DisplayPanel(panels.pConn);
 }
@@ -89,8 +89,8 @@ int CC_TOGGBTNConnect(int panel, int control, int event, void*, int, int) {
     SetCtrlVal(panels.pHandle, MAIN_TOGGLE_CONNECT, 1);
     if (!switchedOn)
         return 1;
-    readPanelValues(&connectionChoice().comtypeOld, &sensorLink().rs232portOld,
-                    &sensorLink().rs232baudrateOld);
+    readPanelValues(&connectionChoice().comtypeOld, &sensorLink().portBefore,
+                    &sensorLink().baudIndexBefore);
     SetCtrlAttribute(panels.pConn, CONN_NUM_COMPORT, ATTR_VISIBLE, 1);
     SetCtrlAttribute(panels.pConn, CONN_RING_BAUDRATE, ATTR_VISIBLE, 1);
     SetCtrlAttribute(panels.pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 1);
@@ -106,19 +106,19 @@ int CC_CBTNTryToConnect(int panel, int control, int event, void*, int, int) {
 
     if (stopOrHelp(panel, control, event) || event != EVENT_COMMIT)
         return 0;
-    acquisition().stop_flag = 1;
+    acquisition().runState = RUN_STOPPED;
     ProcessSystemEvents();
-    line.rs232portOld = line.rs232port;
-    line.rs232baudrateOld = line.rs232baudrate;
-    CloseCom(line.rs232port);
-    GetCtrlVal(panels.pConn, CONN_NUM_COMPORT, &line.rs232port);
-    GetCtrlVal(panels.pConn, CONN_RING_BAUDRATE, &line.rs232baudrate);
+    line.portBefore = line.port;
+    line.baudIndexBefore = line.baudIndex;
+    CloseCom(line.port);
+    GetCtrlVal(panels.pConn, CONN_NUM_COMPORT, &line.port);
+    GetCtrlVal(panels.pConn, CONN_RING_BAUDRATE, &line.baudIndex);
     setStatusBoth("Init RS-232-COM-Port ...");
-    if (InitRS232(line.rs232port, line.rs232baudrate) < 0) {
+    if (InitRS232(line.port, line.baudIndex) < 0) {
         SetCtrlAttribute(panels.pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 1);
         return 0;
     }
-    if (InitRS232DataExchange(line.rs232port) == 1) {
+    if (InitRS232DataExchange(line.port) == 1) {
         SetCtrlAttribute(panels.pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 0);
         InitGUI();
     }
@@ -128,8 +128,7 @@ int CC_CBTNTryToConnect(int panel, int control, int event, void*, int, int) {
 int CC_CBTNAcceptComSetting(int panel, int control, int event, void*, int, int) {
     if (stopOrHelp(panel, control, event) || event != EVENT_COMMIT)
         return 0;
-    readPanelValues(&connectionChoice().comtype, &sensorLink().rs232port,
-                    &sensorLink().rs232baudrate);
+    readPanelValues(&connectionChoice().comtype, &sensorLink().port, &sensorLink().baudIndex);
     closeConnectionPanel();
     return 0;
 }
@@ -140,9 +139,9 @@ int CC_CBTNDiscardComSetting(int panel, int control, int event, void*, int, int)
     if (stopOrHelp(panel, control, event) || event != EVENT_COMMIT)
         return 0;
     connectionChoice().comtype = connectionChoice().comtypeOld;
-    line.rs232port = line.rs232portOld;
-    line.rs232baudrate = line.rs232baudrateOld;
-    showPanelValues(connectionChoice().comtype, line.rs232port, line.rs232baudrate);
+    line.port = line.portBefore;
+    line.baudIndex = line.baudIndexBefore;
+    showPanelValues(connectionChoice().comtype, line.port, line.baudIndex);
     SetCtrlAttribute(panelHandles().pConn, CONN_BTN_ACCEPT, ATTR_DIMMED, 1);
     closeConnectionPanel();
     return 0;
@@ -153,15 +152,15 @@ int CC_CBTNChangeBaudRate(int, int, int event, void*, int, int) {
     PanelHandles& panels = panelHandles();
 
     if (event == EVENT_LEFT_CLICK) {
-        acquisition().stop_flag = 1;
-        WriteDummyFrame(line.rs232port);
+        acquisition().runState = RUN_STOPPED;
+        WriteDummyFrame(line.port);
         return 0;
     }
     if (event != EVENT_COMMIT)
         return 0;
-    GetCtrlVal(panels.pConn, CONN_RING_BAUDRATE, &line.rs232baudrate);
-    GetCtrlVal(panels.pConn, CONN_NUM_COMPORT, &line.rs232port);
-    if (PushBAUDRATE(line.rs232baudrate) == 1)
+    GetCtrlVal(panels.pConn, CONN_RING_BAUDRATE, &line.baudIndex);
+    GetCtrlVal(panels.pConn, CONN_NUM_COMPORT, &line.port);
+    if (PushBAUDRATE(line.baudIndex) == 1)
         SetCtrlAttribute(panels.pConn, CONN_BTN_TRY, ATTR_DIMMED, 0);
     return 0;
 }

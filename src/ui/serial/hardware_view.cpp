@@ -114,7 +114,7 @@ void showSubpixelHead() {
 // that is no USB adapter (or when the system does not tell).
 void showAdapterLatency() {
     char text[48] = "";
-    const int latencyMs = GetComUsbLatency(sensorLink().rs232port);
+    const int latencyMs = GetComUsbLatency(sensorLink().port);
     if (latencyMs >= 0)
         std::snprintf(text, sizeof text, "USB adapter latency: %d ms", latencyMs);
     infoLine(4, text);

@@ -34,15 +34,15 @@ void deviceBack(const char* device) {
     SensorLink& line = sensorLink();
 
     showStatus(std::string("Device back - reconnecting ") + device + " ...");
-    const int opened = OpenSensorPortOn(line.rs232port, line.rs232baudrate, device);
+    const int opened = OpenSensorPortOn(line.port, line.baudIndex, device);
     if (opened < 0) {
         // Not ready yet (a device node whose rights are still being set): the next look tries
         // again.
-        SetStatus(PortOpenFailureText(line.rs232port, opened));
+        SetStatus(PortOpenFailureText(line.port, opened));
         ShowStatusBoth();
         return;
     }
-    if (InitRS232DataExchange(line.rs232port) == 1) {
+    if (InitRS232DataExchange(line.port) == 1) {
         InitGUI();
         showStatus(std::string("Reconnected - ") + sensorModel().szVersion);
     }

@@ -79,17 +79,17 @@ void setStateDefaults() {
     SensorLink& line = sensorLink();
     ProgramFiles& files = programFiles();
 
-    line.rs232port = line.rs232portOld = 1;
-    line.rs232baudrate = line.rs232baudrateOld = 1;
+    line.port = line.portBefore = 1;
+    line.baudIndex = line.baudIndexBefore = 1;
     parameterTarget().target = TARGET_RAM;
     model.ccdmaxpixel = 1024;
     model.ccdsubpixel = 2048;
     model.ccdvirtpixel = 4096;
     model.YAXISMAX = 2048;
     model.ADCMAX = 256;
-    line.rx_flag = 0;
-    line.graph_flag = 0;
-    acquisition().stop_flag = 1;
+    line.answerKind = ANSWER_NONE;
+    line.frameUndrawn = 0;
+    acquisition().runState = RUN_STOPPED;
     SetStatus("InitVars");
     ShowStatus();
     copyText(files.szSoftVersion, sizeof files.szSoftVersion, "Version 3.11");
@@ -208,9 +208,9 @@ int CC_PANEL(int, int event, void*, int, int) {
         return 0;
     if (settingsFile.write)
         settingsFile.write(sensorModel().parameter, programFiles().appini_pathname);
-    acquisition().stop_flag = 1;
+    acquisition().runState = RUN_STOPPED;
     Delay(0.2);
-    CloseCom(sensorLink().rs232port);
+    CloseCom(sensorLink().port);
     QuitUserInterface(0);
     return 0;
 }

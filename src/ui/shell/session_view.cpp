@@ -8,10 +8,10 @@ SessionView TakeSessionView(const DeviceSession& session) {
     view.acquisition = session.acquisition;
     view.status = session.status;
     view.recorder = session.recorder;
-    view.port = session.link.rs232port;
-    view.baudIndex = session.link.rs232baudrate;
-    view.portBefore = session.link.rs232portOld;
-    view.baudIndexBefore = session.link.rs232baudrateOld;
+    view.port = session.link.port;
+    view.baudIndex = session.link.baudIndex;
+    view.portBefore = session.link.portBefore;
+    view.baudIndexBefore = session.link.baudIndexBefore;
     view.adapterLatencyHinted = session.link.adapterLatencyHinted;
     view.recordingActive = session.recordingActive;
     return view;
@@ -22,10 +22,10 @@ void ShowSessionView(const SessionView& view, DeviceSession& shown) {
     shown.acquisition = view.acquisition;
     shown.status = view.status;
     shown.recorder = view.recorder;
-    shown.link.rs232port = view.port;
-    shown.link.rs232baudrate = view.baudIndex;
-    shown.link.rs232portOld = view.portBefore;
-    shown.link.rs232baudrateOld = view.baudIndexBefore;
+    shown.link.port = view.port;
+    shown.link.baudIndex = view.baudIndex;
+    shown.link.portBefore = view.portBefore;
+    shown.link.baudIndexBefore = view.baudIndexBefore;
     shown.link.adapterLatencyHinted = view.adapterLatencyHinted;
     shown.recordingActive = view.recordingActive;
 }

@@ -181,7 +181,7 @@ void Workbench::resetStatistics() {
 
 // A file dialog inside a running mode would hold its loop past the answer time-out.
 bool Workbench::refuseWhileRunning() {
-    if (acquisition().stop_flag != 0)
+    if (acquisition().runState != RUN_GOING)
         return false;
     SetStatus("Press STOP before saving the view!");
     ShowStatus();
