@@ -93,6 +93,10 @@ void RemoveWindowViews() {
     windowEvents.workbench.detach();
 }
 
+DeviceEvents& WindowDeviceEvents() {
+    return windowEvents;
+}
+
 Workbench& WindowWorkbench() {
     return windowEvents.workbench;
 }

@@ -8,6 +8,11 @@ void InstallWindowEvents();
 // Frees the windows the listener opened beside the panels; called before the panels go.
 void RemoveWindowViews();
 
+class DeviceEvents;
+// The listener itself: what draws the device layer's events on the panels, for a relay that
+// carries a session's events from the session's own thread (session_events_relay.h).
+DeviceEvents& WindowDeviceEvents();
+
 class Workbench;
 // The listener's workbench: export, strip-chart times and statistics (for tests).
 Workbench& WindowWorkbench();
