@@ -15,7 +15,7 @@ thread_local SessionThread* served = nullptr;
 } // namespace
 
 SessionThread::SessionThread(unsigned short port) : port_(port) {
-    thread_ = std::thread([this] { serve(); });
+    thread_ = std::make_unique<PortThread>([this] { serve(); });
     std::unique_lock<std::mutex> hold(lock_);
     changed_.wait(hold, [this] { return started_; });
 }
@@ -27,7 +27,7 @@ SessionThread::~SessionThread() {
         queued_.clear();
     }
     changed_.notify_all();
-    thread_.join();
+    thread_->join();
 }
 
 void SessionThread::post(Job job) {

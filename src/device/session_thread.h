@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A sensor session on a thread of its own. The thread creates the session, puts it in use and
-// runs the jobs posted to it one after the other, in the order they were posted; the session's
-// port is opened, used and closed on that thread, and the session is destroyed there. A long
-// job lets the jobs posted meanwhile run at its safe points (runPostedJobs), as RUN does between
-// two exchanges, so a command pressed during RUN talks to the sensor between two of RUN's
+// A sensor session on a thread of its own (a PortThread). The thread creates the session, puts it
+// in use and runs the jobs posted to it one after the other, in the order they were posted; the
+// session's port is opened, used and closed on that thread, and the session is destroyed there. A
+// long job lets the jobs posted meanwhile run at its safe points (runPostedJobs), as RUN does
+// between two exchanges, so a command pressed during RUN talks to the sensor between two of RUN's
 // exchanges instead of waiting for RUN to end.
 //
 // post, idle and waitUntilIdle may be called from any thread; runPostedJobs only from a job.
@@ -12,8 +12,10 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
+
+#include "platform/services/port_thread.h"
 
 class DeviceSession;
 
@@ -56,5 +58,5 @@ class SessionThread {
     bool started_ = false;
     DeviceSession* session_ = nullptr;
     unsigned short port_;
-    std::thread thread_;
+    std::unique_ptr<PortThread> thread_;
 };
