@@ -27,6 +27,12 @@ SessionThread::~SessionThread() {
         queued_.clear();
     }
     changed_.notify_all();
+    // The thread says under the lock that it is done with this object, which orders its last
+    // touch before the object goes also for a checker that cannot see into the join.
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait(hold, [this] { return exited_; });
+    }
     thread_->join();
 }
 
@@ -80,6 +86,13 @@ void SessionThread::finished() {
 }
 
 void SessionThread::serve() {
+    serveJobs();
+    const std::lock_guard<std::mutex> hold(lock_);
+    exited_ = true;
+    changed_.notify_all();
+}
+
+void SessionThread::serveJobs() {
     auto session = std::make_unique<DeviceSession>(port_);
     const SessionInUse use(*session);
     served = this;

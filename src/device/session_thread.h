@@ -47,6 +47,7 @@ class SessionThread {
 
   private:
     void serve();
+    void serveJobs();
     bool takeNext(Job& job);
     void finished();
 
@@ -56,6 +57,7 @@ class SessionThread {
     int running_ = 0;
     bool ending_ = false;
     bool started_ = false;
+    bool exited_ = false;
     DeviceSession* session_ = nullptr;
     unsigned short port_;
     std::unique_ptr<PortThread> thread_;
