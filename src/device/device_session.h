@@ -12,6 +12,8 @@
 // of the session in use.
 #pragma once
 
+#include <atomic>
+
 #include "device/link/answer_match.h"
 #include "device/link/com232.h"
 #include "device/link/line_waiter.h"
@@ -46,6 +48,8 @@ class DeviceSession {
     DeviceEvents* events = nullptr;
     // True while a recording run runs: the run's file may not change meanwhile.
     bool recordingActive = false;
+    // A stop asked for from another thread (RequestStop), not taken by the running mode yet.
+    std::atomic<bool> stopRequested{false};
     // The texts lineFailureText and PortOpenFailureText return, valid until their next call.
     char lineFailureText[STATUS_TEXT_SIZE + 1] = {};
     char openFailureText[STATUS_TEXT_SIZE + 1] = {};

@@ -43,6 +43,7 @@ constexpr unsigned short INTERRUPT_PORT = 4;
 constexpr unsigned short CANCEL_PORT = 5;
 constexpr unsigned short TCP_PORT = 6;
 constexpr unsigned short RFC2217_PORT = 7;
+constexpr unsigned short STOP_PORT = 8;
 
 // The command codes the controller received, in order.
 std::vector<int> commandsOf(const kvorsim::LineSimulator& sim) {
@@ -261,6 +262,44 @@ TEST_F(SessionThread, CancelledWaits_EndWithoutATimeout) {
     EXPECT_EQ(waited, -1);
     for (const std::string& line : events_.lines)
         EXPECT_EQ(line.rfind("timed out", 0), std::string::npos) << events_.all();
+}
+
+// STOP from another thread (the window's, once its session has a thread of its own): RUN takes
+// it at its next look and ends as STOP ends it; the request still owed is answered, and nothing
+// is asked for after it.
+TEST_F(SessionThread, StopRequestedFromAnotherThread_EndsRunAsStopDoes) {
+    constexpr std::size_t FRAMES = 10;
+    const auto measures = [this] {
+        const std::vector<int> codes = commands();
+        return static_cast<std::size_t>(std::count(codes.begin(), codes.end(), kvor::CMD_MEASURE));
+    };
+    std::atomic<bool> stopAsked{false};
+    RunState ended = RUN_GOING;
+    std::thread window;
+    onPlainThread(STOP_PORT, [&] {
+        const std::size_t before = measures();
+        window = std::thread([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (measures() < before + FRAMES && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            RequestStop(*session_.load());
+            stopAsked = true;
+        });
+        PushRUN();
+        ended = acquisition().runState;
+    });
+    window.join();
+    ASSERT_TRUE(stopAsked.load());
+    EXPECT_EQ(ended, RUN_STOPPED);
+    EXPECT_TRUE(events_.has("stopped")) << events_.all();
+    EXPECT_FALSE(events_.has("status Timeout RS232-Line!")) << events_.all();
+    // Every request but the one owed at the stop became a frame.
+    const std::size_t requested = measures();
+    const std::size_t frames = events_.count("frame");
+    EXPECT_GE(frames, FRAMES);
+    EXPECT_LE(requested - frames, 2u) << "the identification's none, and the one owed at the stop";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(measures(), requested) << "nothing is asked for once RUN ended";
 }
 
 } // namespace

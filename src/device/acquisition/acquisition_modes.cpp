@@ -4,10 +4,12 @@
 // talk to the loop through runState only.
 #include "device/acquisition/acquisition_modes.h"
 
+#include <algorithm>
 #include <span>
 
 #include "device/acquisition/measurement_exchange.h"
 #include "device/device_events.h"
+#include "device/device_session.h"
 #include "device/link/com232.h"
 #include "device/link/exchange.h"
 #include "device/link/line_loss.h"
@@ -23,6 +25,9 @@
 #include "protocol/frame_codec.h"
 
 namespace {
+
+// The longest RUN waits before it looks for a stop asked from another thread.
+constexpr double STOP_LOOK_SECONDS = 0.05;
 
 // The receive callback's settings, as the port set-up installs it.
 constexpr int EVENT_CHARACTER = 0x55;
@@ -160,12 +165,25 @@ void endExchange() {
 
 } // namespace
 
+void RequestStop(DeviceSession& session) {
+    session.stopRequested.store(true);
+}
+
+bool TakeStopRequest() {
+    if (!deviceSession().stopRequested.exchange(false))
+        return false;
+    if (acquisition().runState == RUN_GOING)
+        acquisition().runState = RUN_STOPPED;
+    return true;
+}
+
 void PushRUN() {
     SensorLink& line = sensorLink();
     Acquisition& buffers = acquisition();
 
     deviceEvents().modeStarted(AcquisitionMode::Run);
     buffers.runState = RUN_GOING;
+    deviceSession().stopRequested.store(false);
     line.frameUndrawn = 0;
     line.answerKind = ANSWER_NONE;
     double requested = Timer();
@@ -180,6 +198,7 @@ void PushRUN() {
             requestNextFrame();
             requested = Timer();
         }
+        TakeStopRequest();
         if (buffers.runState != RUN_GOING)
             break;
         if (comLineLost() || Timer() - requested > 2.0 * TIMEOUT) {
@@ -190,8 +209,10 @@ void PushRUN() {
             break;
         }
         // The answer comes inside the wait, and STOP with it or between two waits; the loop
-        // waits for them up to the time-out.
-        waitForLine(line.port, kvor::FRAME_SIZE, 2.0 * TIMEOUT - (Timer() - requested));
+        // waits for them up to the time-out, looking for a stop asked from another thread
+        // between slices.
+        waitForLine(line.port, kvor::FRAME_SIZE,
+                    std::min(STOP_LOOK_SECONDS, 2.0 * TIMEOUT - (Timer() - requested)));
     } while (buffers.runState == RUN_GOING);
     if (answered && buffers.runState == RUN_STOPPED && line.answerKind == ANSWER_NONE)
         awaitOwedAnswer(requested);
@@ -206,6 +227,7 @@ void PushVIDEO() {
 
     deviceEvents().modeStarted(AcquisitionMode::Video);
     buffers.runState = RUN_GOING;
+    deviceSession().stopRequested.store(false);
     do {
         if (RequestMeasurementFrame() != kvor::MEASUREMENT_ANSWER)
             buffers.runState = RUN_TIMED_OUT;
@@ -213,6 +235,7 @@ void PushVIDEO() {
             fetchVideoProfiles();
         // What is due now is served (a STOP); the next request follows at once.
         waitForLine(sensorLink().port, kvor::FRAME_SIZE, 0);
+        TakeStopRequest();
         // Commands pressed during the cycle run between two cycles, never inside a block read.
         if (buffers.runState == RUN_GOING)
             deviceEvents().betweenExchanges();

@@ -13,3 +13,12 @@ void PushVIDEO();
 void PushDATA(int normalised);
 // Ends a mode: the front-end enables what the mode dimmed, and the status shows how it ended.
 void PushSTOP();
+
+class DeviceSession;
+// Asks the mode or recording that runs on `session` to stop, from any thread: it stops at its
+// next look (RUN within a frame or 50 ms, VIDEO after its cycle, a recording within a second), as
+// when its own thread set runState to RUN_STOPPED. A mode that starts later forgets the request.
+void RequestStop(DeviceSession& session);
+// On the session's thread: takes a stop asked for by RequestStop into runState (RUN_STOPPED, if
+// it was RUN_GOING). True when there was one.
+bool TakeStopRequest();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "device/acquisition/acquisition_modes.h"
 #include "device/device_events.h"
 #include "device/device_session.h"
 #include "device/link/answer_match.h"
@@ -110,6 +111,8 @@ void runLoop(Run& run) {
     Acquisition& buffers = acquisition();
 
     while (buffers.runState == RUN_GOING) {
+        if (TakeStopRequest())
+            break;
         const double now = Timer();
         // Each step is timed from the start of the previous one, so a slow answer does not
         // shift the steps that follow.
@@ -183,6 +186,7 @@ void startRun(const RecordingPlan& plan) {
     run.started = Timer();
     run.lastStep = run.started;
     acquisition().runState = headerWritten == 1 ? RUN_GOING : REC_FILE_ERROR;
+    deviceSession().stopRequested.store(false);
     line.frameUndrawn = 0;
     line.answerKind = ANSWER_NONE;
     // In the sensor-driven modes the samples come without a request.
