@@ -13,6 +13,7 @@
 #include "app/ctl/result_output.h"
 #include "app/ctl/run_lines.h"
 #include "app/ctl/sensor_session.h"
+#include "app/steps/limited_run.h"
 #include "device/acquisition/acquisition_modes.h"
 #include "device/model/acquisition_buffers.h"
 #include "platform/services/interrupt_request.h"
@@ -27,11 +28,6 @@ constexpr long MAX_SECONDS = 31L * 24 * 3600;
 void stopMode() {
     acquisition().runState = RUN_STOPPED;
 }
-
-struct RunLimits {
-    long count = 0;     // 0: no limit
-    double seconds = 0; // 0: no limit
-};
 
 int runLimits(const CommandLine& line, RunLimits& limits) {
     long value = 0;
@@ -123,40 +119,25 @@ int RunRunCommand(const CommandLine& line, ConsoleEvents& events) {
         EndInterruptibleSession();
         return headerWritten;
     }
-    long frames = 0;
-    const double start = Timer();
-    auto limitReached = [&] {
-        return (limits.count > 0 && frames >= limits.count) ||
-               (limits.seconds > 0 && Timer() - start >= limits.seconds);
-    };
     bool outputLost = false;
-    events.onFrame = [&] {
-        ++frames;
-        if (WriteResult({}, frameLine(line, format, millimetres, Timer() - start)) != EXIT_DONE)
-            outputLost = true;
-        // A reader that closed the pipe (`run | head`) ends the run as a limit does.
-        if (limitReached() || outputLost || StandardOutputReaderGone())
-            acquisition().runState = RUN_STOPPED;
-    };
-    events.onBetweenExchanges = [&] {
-        if (limitReached())
-            acquisition().runState = RUN_STOPPED;
-    };
-    PushRUN();
-    events.onFrame = nullptr;
-    events.onBetweenExchanges = nullptr;
-    const int ended = acquisition().runState;
+    const LimitedRunEnd end =
+        RunWithLimits(events.onFrame, events.onBetweenExchanges, limits, [&](double seconds) {
+            if (WriteResult({}, frameLine(line, format, millimetres, seconds)) != EXIT_DONE)
+                outputLost = true;
+            // A reader that closed the pipe (`run | head`) ends the run as a limit does.
+            return !outputLost && !StandardOutputReaderGone();
+        });
     EndInterruptibleSession();
     if (outputLost)
         return EXIT_FILE;
     if (StandardOutputReaderGone())
         return EXIT_DONE;
-    if (ended != 1) {
+    if (!end.stopped) {
         ConsoleEvents::message("RUN ended: the controller stopped answering");
         return FailureStatus(events);
     }
     // An interrupt is the way to end an open-ended run; a count or time not reached is not done.
-    if (InterruptRequested() && (limits.count > 0 || limits.seconds > 0) && !limitReached())
+    if (InterruptRequested() && (limits.count > 0 || limits.seconds > 0) && !end.limitReached)
         return EXIT_INTERRUPTED;
     return EXIT_DONE;
 }

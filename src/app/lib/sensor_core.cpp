@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "app/lib/sensor_impl.h"
+#include "app/steps/limited_run.h"
 #include "device/acquisition/acquisition_modes.h"
 #include "device/link/baud_rate_change.h"
 #include "device/model/acquisition_buffers.h"
@@ -156,37 +157,26 @@ void SensorCore::requireServed() const {
 void SensorCore::run(long count, double seconds, const FrameCallback& callback) {
     requireServed();
     events.forget();
-    long frames = 0;
-    const double start = Timer();
     std::exception_ptr thrown;
-    auto limitReached = [&] {
-        return stopRequested() || (count > 0 && frames >= count) ||
-               (seconds > 0 && Timer() - start >= seconds);
-    };
     // An exception must not cross the device layer's loops: it ends the run and is thrown
     // again once the line is idle.
-    events.onFrame = [&] {
-        ++frames;
-        if (!thrown && callback) {
+    const LimitedRunEnd end = RunWithLimits(
+        events.onFrame, events.onBetweenExchanges, RunLimits{count, seconds},
+        [&](double elapsed) {
+            if (!callback)
+                return true;
             try {
-                callback(frameOfModel(Timer() - start));
+                callback(frameOfModel(elapsed));
+                return true;
             } catch (...) {
                 thrown = std::current_exception();
+                return false;
             }
-        }
-        if (thrown || limitReached())
-            acquisition().runState = RUN_STOPPED;
-    };
-    events.onBetweenExchanges = [&] {
-        if (limitReached())
-            acquisition().runState = RUN_STOPPED;
-    };
-    PushRUN();
-    events.onFrame = nullptr;
-    events.onBetweenExchanges = nullptr;
+        },
+        [this] { return stopRequested(); });
     if (thrown)
         std::rethrow_exception(thrown);
-    if (acquisition().runState != RUN_STOPPED)
+    if (!end.stopped)
         fail("RUN ended: the controller stopped answering");
 }
 
