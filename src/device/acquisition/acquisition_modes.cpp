@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The mode loops. They run inside the button callback that started them and keep the panels
-// alive by processing events on every pass; STOP and other callbacks run nested in there and
-// talk to the loop through runState only.
+// The mode loops. They wait for the line through the session's waiter (the window's still
+// processes its events there, so its STOP and other callbacks run nested in the loop); STOP and
+// commands at a safe point talk to the loop through runState, another thread through
+// RequestStop.
 #include "device/acquisition/acquisition_modes.h"
 
 #include <algorithm>

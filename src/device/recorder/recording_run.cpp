@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The recording run's start, loop, end and stop. The loop runs inside the START callback and
-// processes events on every pass; the STOP buttons and the receive callback run nested in it
-// and speak to it through runState and answerKind only.
+// The recording run's start, loop, end and stop. The loop waits for the line through the
+// session's waiter on every pass; the receive callback runs inside those waits, and the STOP
+// buttons (inside the window's waits, or RequestStop from another thread) speak to it through
+// runState and answerKind only.
 #include "device/recorder/recording_run.h"
 
 #include <algorithm>

@@ -21,8 +21,8 @@ struct RecordingPlan {
     double increment = 0;
 };
 
-// Runs the whole recording into rec_fname, processing events on every pass; ends with
-// runState holding its RecordingEnd.
+// Runs the whole recording into rec_fname, waiting for the line through the session's waiter on
+// every pass; ends with runState holding its RecordingEnd.
 void RunRecording(const RecordingPlan& plan);
 
 // True while RunRecording runs: the run's file may not change meanwhile.

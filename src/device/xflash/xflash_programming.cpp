@@ -131,8 +131,8 @@ void pauseWaitingForLine(double seconds) {
 // Clears the four pages, then writes them. A failed step does not stop the run, since the
 // later pages are still worth writing, but the end of the run says the table is incomplete.
 void programTable(const TablePages& t) {
-    // The waits process events, so a file button may replace or zero the channel's table
-    // meanwhile; the run programs the table as it was when the run began, never a mixture.
+    // The window's waits process its events, so a file button may replace or zero the channel's
+    // table meanwhile; the run programs the table as it was when the run began, never a mixture.
     unsigned short table[LIN_TABLE_WORDS];
     std::memcpy(table, sensorModel().*t.table, sizeof table);
     bool complete = true;
