@@ -293,10 +293,11 @@ TEST_F(SessionThread, StopRequestedFromAnotherThread_EndsRunAsStopDoes) {
     EXPECT_EQ(ended, RUN_STOPPED);
     EXPECT_TRUE(events_.has("stopped")) << events_.all();
     EXPECT_FALSE(events_.has("status Timeout RS232-Line!")) << events_.all();
-    // Every request but the one owed at the stop became a frame.
+    // Every request but the one owed at the stop became a frame. The stop may come while the
+    // tenth answer is still owed: that answer is taken off the line but not shown.
     const std::size_t requested = measures();
     const std::size_t frames = events_.count("frame");
-    EXPECT_GE(frames, FRAMES);
+    EXPECT_GE(frames, FRAMES - 1);
     EXPECT_LE(requested - frames, 2u) << "the identification's none, and the one owed at the stop";
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(measures(), requested) << "nothing is asked for once RUN ended";
