@@ -11,7 +11,7 @@
 #include "device/device_session.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_decls.h"
-#include "ui/shell/window_line_waiter.h"
+#include "ui/shell/window_session_thread.h"
 
 namespace {
 
@@ -33,9 +33,11 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(DESKTOP_ID));
     RegisterPanels();
-    // The window's one controller: its session is in use for the whole life of the window.
-    const auto session = std::make_unique<DeviceSession>();
-    UseWindowWaits(*session);
-    SessionInUse use(*session);
-    return WinMain(options);
+    // The window's one controller: its session lives on a thread of its own for the whole life
+    // of the window; the window's thread has a session of its own that shows what that one
+    // reports and never opens a port.
+    const auto windowSession = std::make_unique<DeviceSession>();
+    SessionInUse use(*windowSession);
+    WindowSessionThread sessionThread(*windowSession);
+    return WinMain(options, sessionThread);
 }

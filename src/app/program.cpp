@@ -15,6 +15,7 @@
 #include "ui/serial/reconnect.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
+#include "ui/shell/window_session_thread.h"
 
 namespace {
 
@@ -55,7 +56,30 @@ void applyWindowOptions(const WindowOptions& options) {
 // The session ends (logout, shutdown) or the terminal the window came from closes: end as
 // closing the main window does, with the settings written and the port closed.
 void closeMainWindow() {
-    CC_PANEL(panelHandles().pHandle, EVENT_CLOSE, nullptr, 0, 0);
+    RunOnSessionThread([] { CC_PANEL(panelHandles().pHandle, EVENT_CLOSE, nullptr, 0, 0); });
+}
+
+// The panels, the program's files, the settings and the command line's choices; false when a
+// panel cannot be loaded.
+bool loadPanelsAndSettings(const WindowOptions& options) {
+    if (!LoadProgramPanels())
+        return false;
+    GetProjectDir(programFiles().proj_dir, sizeof programFiles().proj_dir);
+    SetSettingsFile({ReadAppVarFromIniFile, WriteAppVarToIniFile});
+    InitVars();
+    applyWindowOptions(options);
+    return true;
+}
+
+// The port and the identification, then the panels as they start.
+void connectAndShow() {
+    SensorLink& line = sensorLink();
+    // Only an open port is worth identifying; neither result is looked at further.
+    if (InitRS232(line.port, line.baudIndex) == 0)
+        InitRS232DataExchange(line.port);
+    InitGUI();
+    ShowStartPanels();
+    StartReconnectWatch();
 }
 
 } // namespace
@@ -65,23 +89,13 @@ int StartProgram() {
 }
 
 int StartProgram(const WindowOptions& options) {
-    SensorLink& line = sensorLink();
     if (InitCVIRTEEx(nullptr, nullptr, nullptr) == 0)
         return -1;
-    if (!LoadProgramPanels())
+    if (!loadPanelsAndSettings(options))
         return -1;
-    GetProjectDir(programFiles().proj_dir, sizeof programFiles().proj_dir);
-    SetSettingsFile({ReadAppVarFromIniFile, WriteAppVarToIniFile});
-    InitVars();
-    applyWindowOptions(options);
     // Only now: a close before the settings were read would write the defaults over them.
     InstallTerminationHandler(closeMainWindow);
-    // Only an open port is worth identifying; neither result is looked at further.
-    if (InitRS232(line.port, line.baudIndex) == 0)
-        InitRS232DataExchange(line.port);
-    InitGUI();
-    ShowStartPanels();
-    StartReconnectWatch();
+    connectAndShow();
     return 0;
 }
 
@@ -102,5 +116,34 @@ int WinMain(const WindowOptions& options) {
         return -1;
     RunUserInterface();
     EndProgram();
+    return 0;
+}
+
+int StartProgram(const WindowOptions& options, WindowSessionThread& session) {
+    if (InitCVIRTEEx(nullptr, nullptr, nullptr) == 0)
+        return -1;
+    if (session.runAndWait([&options] { return loadPanelsAndSettings(options) ? 0 : -1; }) < 0)
+        return -1;
+    InstallTerminationHandler(closeMainWindow);
+    // The identification runs while the window already takes its events.
+    session.post(connectAndShow);
+    return 0;
+}
+
+void EndProgram(WindowSessionThread& session) {
+    InstallTerminationHandler(nullptr);
+    // The close event closed the port; a start-up still identifying ends now, and the port is
+    // closed again for the other ends.
+    session.cancelWaits();
+    session.runAndWait([] { return CloseCom(sensorLink().port); });
+    StopReconnectWatch();
+    DiscardProgramPanels();
+}
+
+int WinMain(const WindowOptions& options, WindowSessionThread& session) {
+    if (StartProgram(options, session) < 0)
+        return -1;
+    RunUserInterface();
+    EndProgram(session);
     return 0;
 }

@@ -3,6 +3,7 @@
 // jobs under way, nested ones included, so idle() is true only when the thread has nothing to do.
 #include "device/session_thread.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "device/device_session.h"
@@ -117,4 +118,14 @@ void SessionThread::serveJobs() {
         finished();
     }
     served = nullptr;
+}
+
+void JobServingLineWaiter::waitForLine(unsigned short port, int count, double maxSeconds) {
+    // A brief look follows a write at once: the jobs wait for a real wait, so that a press's
+    // commit, handed over together with its mouse-down, does not run inside the mouse-down's
+    // own exchange.
+    if (maxSeconds > BRIEF_LOOK_SECONDS)
+        SessionThread::runPostedJobs();
+    if (!cancelled())
+        blocking_.waitForLine(port, count, std::min(maxSeconds, JOB_LOOK_SECONDS));
 }

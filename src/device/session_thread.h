@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 
+#include "device/link/line_waiter.h"
 #include "platform/services/port_thread.h"
 
 class DeviceSession;
@@ -61,4 +62,22 @@ class SessionThread {
     DeviceSession* session_ = nullptr;
     unsigned short port_;
     std::unique_ptr<PortThread> thread_;
+};
+
+// The waiter of a session whose front-end hands it work while one of its long jobs runs (the
+// window, whose presses arrive during RUN, X-FLASH or a recording): each wait but a brief look
+// first runs the jobs posted meanwhile (runPostedJobs), then blocks on the line for at most
+// JOB_LOOK_SECONDS, so that a press reaches the running job within that time. Cancelled, every
+// wait ends at once.
+class JobServingLineWaiter final : public LineWaiter {
+  public:
+    static constexpr double JOB_LOOK_SECONDS = 0.02;
+
+    void waitForLine(unsigned short port, int count, double maxSeconds) override;
+    bool cancelled() override { return blocking_.cancelled(); }
+    // Ends the session's waits from any thread, for good.
+    void cancel() { blocking_.cancel(); }
+
+  private:
+    BlockingLineWaiter blocking_;
 };

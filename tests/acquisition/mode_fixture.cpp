@@ -20,14 +20,17 @@ void ModeTest::TearDown() {
 
 void ModeTest::click(int control) {
     QTest::mouseClick(Inspect_Control(panelHandles().pHandle, control), Qt::LeftButton);
+    settle();
 }
 
 void ModeTest::mouseDown(int control) {
     QTest::mousePress(Inspect_Control(panelHandles().pHandle, control), Qt::LeftButton);
+    settle();
 }
 
 void ModeTest::mouseUp(int control) {
     QTest::mouseRelease(Inspect_Control(panelHandles().pHandle, control), Qt::LeftButton);
+    settle();
 }
 
 void ModeTest::whenInsideLoop(std::function<bool()> condition, std::function<void()> action,

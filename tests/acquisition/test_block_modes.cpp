@@ -104,8 +104,10 @@ TEST_F(BlockModes, Video_FourBlocksPerCycleInOrder_ProfilesDrawnFromTheBuffers) 
 TEST_F(BlockModes, Video_LostThirdBlock_SkipsTheFourth_KeepsTheProfile_NextCycleStartsAfresh) {
     Acquisition& buffers = acquisition();
 
-    std::fill(buffers.adcbufA, buffers.adcbufA + 256, SENTINEL);
-    std::fill(buffers.adcbufB, buffers.adcbufB + 256, SENTINEL);
+    onSession([] {
+        std::fill(acquisition().adcbufA, acquisition().adcbufA + 256, SENTINEL);
+        std::fill(acquisition().adcbufB, acquisition().adcbufB + 256, SENTINEL);
+    });
     // The start-up drew the empty profiles; the loop must not draw any.
     DeleteGraphPlot(panelHandles().pHandle, MAIN_GRAPH_VIDEO_B, -1, VAL_IMMEDIATE_DRAW);
     silenceDataBlock(*sim_, 3);
@@ -126,7 +128,7 @@ TEST_F(BlockModes, Video_LostThirdBlock_SkipsTheFourth_KeepsTheProfile_NextCycle
     EXPECT_EQ(plotY(MAIN_GRAPH_VIDEO_B, 0), asDoubles(buffers.adcbufB, 128));
     EXPECT_EQ(std::count(buffers.adcbufB, buffers.adcbufB + 128, SENTINEL), 0);
     // The receive callback is back: a measurement exchange works right away.
-    EXPECT_EQ(RequestMeasurementFrame(), 8);
+    EXPECT_EQ(fromSession(RequestMeasurementFrame), 8);
 }
 
 TEST_F(BlockModes, Video_SensorNeverAnswers_EndsWithTheTimeoutText) {
@@ -144,7 +146,8 @@ TEST_F(BlockModes, Data_Normalised_FetchesSelector4AndDrawsIt) {
     PanelHandles& panels = panelHandles();
 
     SetCtrlVal(panels.pHandle, MAIN_BINSW_NORMRAW, 1);
-    std::fill(buffers.mvalBUFAB, buffers.mvalBUFAB + SCANS, SENTINEL);
+    onSession(
+        [] { std::fill(acquisition().mvalBUFAB, acquisition().mvalBUFAB + SCANS, SENTINEL); });
     sim_->clearReceived();
     click(MAIN_BTN_DATA);
     std::vector<Request> expected = {kMeasure};
@@ -165,8 +168,10 @@ TEST_F(BlockModes, Data_RawWithLostMasterBlock_SlaveStillFetched_CurvesDrawn) {
     Acquisition& buffers = acquisition();
 
     SetCtrlVal(panelHandles().pHandle, MAIN_BINSW_NORMRAW, 0);
-    std::fill(buffers.mvalBUFA, buffers.mvalBUFA + SCANS, SENTINEL);
-    std::fill(buffers.mvalBUFB, buffers.mvalBUFB + SCANS, SENTINEL);
+    onSession([] {
+        std::fill(acquisition().mvalBUFA, acquisition().mvalBUFA + SCANS, SENTINEL);
+        std::fill(acquisition().mvalBUFB, acquisition().mvalBUFB + SCANS, SENTINEL);
+    });
     silenceDataBlock(*sim_, 2);
     sim_->clearReceived();
     click(MAIN_BTN_DATA);
@@ -261,7 +266,7 @@ TEST_F(BlockModes, EveryMode_RestoresButtons_VideoAndDataResetTargetToRam) {
         EXPECT_EQ(ram, m.targetAfter == TARGET_RAM);
         EXPECT_EQ(eeprom, m.targetAfter == TARGET_EEPROM);
         EXPECT_EQ(hold, m.button == MAIN_BTN_VIDEO ? 0 : 1);
-        EXPECT_EQ(RequestMeasurementFrame(), 8) << "receive callback installed";
+        EXPECT_EQ(fromSession(RequestMeasurementFrame), 8) << "receive callback installed";
     }
 }
 

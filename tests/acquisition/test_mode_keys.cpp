@@ -25,6 +25,9 @@ class ModeKeys : public ModeTest {
     // not stop the loop is noted and STOP is clicked, so that a broken key fails the test
     // instead of leaving the loop running.
     void escapeAfterFrames(std::size_t frames);
+    // A mnemonic clicks its button a moment later (the button is shown going down and up
+    // first); a mode it starts runs, and ends, inside this wait.
+    static void pressMnemonic(Qt::Key key);
 
     bool escapeIgnored_ = false;
 };
@@ -38,17 +41,17 @@ void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(window, key, modifiers);
 }
 
-// A mnemonic clicks its button a moment later (the button is shown going down and up first);
-// a mode it starts runs, and ends, inside this wait.
-void pressMnemonic(Qt::Key key) {
+void ModeKeys::pressMnemonic(Qt::Key key) {
     pressKey(key, Qt::AltModifier);
     QTest::qWait(300);
+    settle();
 }
 
 void ModeKeys::escapeAfterFrames(std::size_t frames) {
     whenInsideLoop([this, frames] { return sim_->receivedFrames().size() >= frames; },
                    [this] {
                        pressKey(Qt::Key_Escape);
+                       settle();
                        if (acquisition().runState == RUN_GOING) {
                            escapeIgnored_ = true;
                            click(MAIN_BTN_STOP);

@@ -3,12 +3,14 @@
 // the two time-outs, and STOP on mouse-down.
 #include <algorithm>
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "device/link/com232.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/identification.h"
 #include "device/model/parameter_model.h"
+#include "event_pump.h"
 #include "mode_fixture.h"
 #include "platform/gui/ui.h"
 #include "platform/gui/ui_inspect.h"
@@ -30,9 +32,14 @@ TEST_F(RunMode, Run_DummyOnMouseDown_FirstRequestCarriesPp_LaterRequestsCarryPar
     sim_->clearReceived();
     stopAfterFrames(6);
     mouseDown(MAIN_BTN_RUN);
+    // The dummy frame has left before the release, as with a hand on the mouse: the next
+    // request's flush would drop it from the line otherwise.
+    pumpEventsUntil([this] { return !sim_->receivedFrames().empty(); }, 2);
     // Whatever frameWords holds when RUN starts goes out with the first request.
-    for (int i = 0; i < 16; ++i)
-        sensorModel().frameWords[i] = static_cast<unsigned short>(0x1100 + i);
+    onSession([] {
+        for (int i = 0; i < 16; ++i)
+            sensorModel().frameWords[i] = static_cast<unsigned short>(0x1100 + i);
+    });
     mouseUp(MAIN_BTN_RUN);
     ASSERT_FALSE(gaveUp());
 
@@ -60,8 +67,6 @@ TEST_F(RunMode, Run_DummyOnMouseDown_FirstRequestCarriesPp_LaterRequestsCarryPar
 // Drawing a frame raises zero tolerances to 1 in Eval-Mode 2; the request that the frame
 // triggers carries block 0 as drawing left it, so every loop request holds the raised words.
 TEST_F(RunMode, Run_LoopRequestsCarryBlock0AsTheDrawnFrameLeftIt) {
-    SensorModel& model = sensorModel();
-
     const struct {
         unsigned short evalMode, upper, lower, upperSent, lowerSent;
     } cases[] = {
@@ -72,9 +77,12 @@ TEST_F(RunMode, Run_LoopRequestsCarryBlock0AsTheDrawnFrameLeftIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "Eval-Mode " << c.evalMode << " tolerances " << c.upper << "/" << c.lower);
-        model.parameter[PW_EVAL_MODE] = c.evalMode;
-        model.parameter[PW_UPPER_TOLERANCE] = c.upper;
-        model.parameter[PW_LOWER_TOLERANCE] = c.lower;
+        onSession([&c] {
+            SensorModel& model = sensorModel();
+            model.parameter[PW_EVAL_MODE] = c.evalMode;
+            model.parameter[PW_UPPER_TOLERANCE] = c.upper;
+            model.parameter[PW_LOWER_TOLERANCE] = c.lower;
+        });
         sim_->clearReceived();
         stopAfterFrames(4);
         click(MAIN_BTN_RUN);
@@ -248,9 +256,13 @@ TEST_F(RunMode, Stop_OnMouseDownInsideTheLoop_EndsItBeforeTheRelease) {
     bool releasedInsideLoop = false;
     whenInsideLoop([this] { return sim_->receivedFrames().size() >= 5; },
                    [&] {
+                       // Counted once STOP is down: a request the controller has not taken
+                       // yet is the one on its way.
+                       QTest::mousePress(Inspect_Control(panelHandles().pHandle, MAIN_BTN_STOP),
+                                         Qt::LeftButton);
                        framesAtPress = sim_->receivedFrames().size();
                        pressedAt = Timer();
-                       mouseDown(MAIN_BTN_STOP);
+                       settle();
                    });
     // Should the press not end the loop, the release does, and the test says so.
     whenInsideLoop([&] { return pressedAt > 0 && Timer() - pressedAt > 2.0; },

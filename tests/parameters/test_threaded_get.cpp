@@ -29,7 +29,7 @@ double shown(int panel, int control) {
 
 // Processes the window thread's events until the session thread has nothing to do, then takes
 // in what it reported last.
-void settle(const SessionThread& session) {
+void drainJobs(const SessionThread& session) {
     const double start = Timer();
     while (!session.idle() && Timer() - start < 20)
         ProcessSystemEventsFor(0.01);
@@ -61,7 +61,7 @@ TEST_F(ThreadedGet, GetButtonAsASessionJob_ReadsTheBlocksAndRefreshesThePanels) 
         CC_BTNGet(panels.pHandle, MAIN_BTN_GET, EVENT_COMMIT, nullptr, 0, 0);
         SetDeviceEvents(nullptr);
     });
-    settle(session);
+    drainJobs(session);
 
     ASSERT_EQ(opened, 0);
     EXPECT_EQ(commands(), (std::vector<int>{2, 2, 2, 104, 104})) << wire();

@@ -4,6 +4,7 @@
 // simulator's variants and faults through sim_ before or after the start.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QTemporaryDir>
@@ -11,6 +12,8 @@
 
 #include "pty_pair.h"
 #include "pty_simulator.h"
+
+class WindowSessionThread;
 
 class SensorTest : public ::testing::Test {
   protected:
@@ -21,9 +24,25 @@ class SensorTest : public ::testing::Test {
     virtual kvorsim::Options simOptions() const;
     // Starts the program (called by SetUp unless startProgramInSetUp() is false).
     void startProgram();
+    // Ends the program as TearDown would, now.
+    void endProgramNow();
     virtual bool startProgramInSetUp() const { return true; }
 
     static void processFor(double seconds);
+    // With the session on a thread of its own (KVOR_TEST_WINDOW_THREAD=1): takes the window's
+    // events until the session has done what it was handed and the window drew what it
+    // reported. Without one there is nothing to wait for: a press runs inside its event.
+    static void settle();
+    static bool windowSessionThreaded();
+    // Runs `job` where the program's session lives (its own thread, or this one) and settles:
+    // for a test's own exchanges and changes of the session's state.
+    static void onSession(const std::function<void()>& job);
+    // The same for a job with a result.
+    template <class Job> static auto fromSession(Job job) -> decltype(job()) {
+        decltype(job()) result{};
+        onSession([&] { result = job(); });
+        return result;
+    }
     QString projectPath(const char* fileName) const;
     // Maps `peer`'s device as COM `port`, opens it and makes it the port in use, as after the
     // user chose it on the connection panel, so that the test plays the controller; and back to
@@ -34,4 +53,5 @@ class SensorTest : public ::testing::Test {
     std::unique_ptr<QTemporaryDir> projectDir_;
     std::unique_ptr<kvorsim::PtySimulator> sim_;
     bool programStarted_ = false;
+    static std::unique_ptr<WindowSessionThread> sessionThread_;
 };

@@ -107,6 +107,8 @@ void takeRunFrame(double* requested) {
     line.frameUndrawn = 0;
     if (line.answerKind == ANSWER_MEASUREMENT && acquisition().runState == RUN_GOING)
         deviceEvents().betweenExchanges();
+    // A stop asked from another thread until now sends no further request.
+    TakeStopRequest();
     if (line.answerKind == ANSWER_MEASUREMENT && acquisition().runState == RUN_GOING) {
         requestNextFrame();
         *requested = Timer();

@@ -16,6 +16,7 @@ LineMonitor::~LineMonitor() {
 }
 
 void LineMonitor::start() {
+    const std::lock_guard<std::mutex> held(mutex_);
     if (!clockRunning_) {
         origin_ = Timer();
         clockRunning_ = true;
@@ -25,6 +26,7 @@ void LineMonitor::start() {
 }
 
 void LineMonitor::stop() {
+    const std::lock_guard<std::mutex> held(mutex_);
     if (!started_)
         return;
     started_ = false;
@@ -32,6 +34,7 @@ void LineMonitor::stop() {
 }
 
 void LineMonitor::clear() {
+    const std::lock_guard<std::mutex> held(mutex_);
     ring_.clear();
     origin_ = Timer();
     lastCommand_ = -1;
@@ -55,12 +58,14 @@ void LineMonitor::keepBytes(LineEntry& entry, const char* bytes, int count, int 
 }
 
 void LineMonitor::noteTimeout(unsigned short port, int command) {
+    const std::lock_guard<std::mutex> held(mutex_);
     if (!started_)
         return;
     take(LineEntryKind::TimedOut, port).code = command;
 }
 
 void LineMonitor::comOpened(int port, const char* device) {
+    const std::lock_guard<std::mutex> held(mutex_);
     LineEntry& entry = take(LineEntryKind::Opened, port);
     keepBytes(entry, device, static_cast<int>(std::strlen(device)),
               static_cast<int>(std::strlen(device)));
@@ -69,10 +74,12 @@ void LineMonitor::comOpened(int port, const char* device) {
 }
 
 void LineMonitor::comClosed(int port, bool lost) {
+    const std::lock_guard<std::mutex> held(mutex_);
     take(lost ? LineEntryKind::Lost : LineEntryKind::Closed, port);
 }
 
 void LineMonitor::comWritten(int port, const char* bytes, int count) {
+    const std::lock_guard<std::mutex> held(mutex_);
     LineEntry& entry = take(LineEntryKind::Sent, port);
     keepBytes(entry, bytes, count, count);
     if (count == kvor::FRAME_SIZE)
@@ -80,11 +87,13 @@ void LineMonitor::comWritten(int port, const char* bytes, int count) {
 }
 
 void LineMonitor::comRead(int port, const char* bytes, int count) {
+    const std::lock_guard<std::mutex> held(mutex_);
     LineEntry& entry = take(LineEntryKind::Received, port);
     keepBytes(entry, bytes, count, count);
     entry.code = lastCommand_;
 }
 
 void LineMonitor::comInputFlushed(int port, const char* bytes, int count, int total) {
+    const std::lock_guard<std::mutex> held(mutex_);
     keepBytes(take(LineEntryKind::Flushed, port), bytes, count, total);
 }

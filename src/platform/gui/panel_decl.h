@@ -89,5 +89,18 @@ void RegisterPanelResource(const char* fileName, const PanelDecl* panels, std::s
 // Installs the table that binds callback names to functions (replaces the earlier table).
 void RegisterCallbacks(const CallbackEntry* entries, std::size_t count);
 
+// Where the events of controls and panels run. Without a route each callback runs at once on the
+// window's thread, inside the event that caused it. A front-end whose sensor session has a thread
+// of its own installs a route that decides, callback by callback, where it runs.
+class EventRoute {
+  public:
+    virtual ~EventRoute() = default;
+    virtual void controlEvent(CtrlCallbackPtr callback, int panel, int control, int event,
+                              void* callbackData, int eventData1, int eventData2) = 0;
+    virtual void panelEvent(PanelCallbackPtr callback, int panel, int event) = 0;
+};
+// Installs `route` (null: callbacks run at once again); the caller keeps it alive meanwhile.
+void SetEventRoute(EventRoute* route);
+
 // Looks a callback up by name in the installed table; null when it is not there.
 const CallbackEntry* FindCallback(const char* name);

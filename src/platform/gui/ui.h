@@ -146,6 +146,9 @@ void ReleaseDuePaints();
 // queued before it, and returns at once; from any thread. Dropped once the application's event
 // loop has ended.
 void PostToWindowThread(std::function<void()> call);
+// Runs `call` at once on the application thread, else queues it there as PostToWindowThread does:
+// for state of the window that only its thread touches.
+void RunOnWindowThread(std::function<void()> call);
 int LoadPanel(int parent, const char* fileName, int panelId);
 int DisplayPanel(int panel);
 int HidePanel(int panel);

@@ -43,6 +43,7 @@ std::vector<Resource>& resources() {
 }
 
 const CallbackEntry* callbackTable = nullptr;
+EventRoute* eventRoute = nullptr;
 std::size_t callbackCount = 0;
 int nextHandle = 1;
 
@@ -291,7 +292,10 @@ void dispatchControlEvent(int panel, int control, int event, int data1, int data
         return;
     CtrlCallbackPtr cb = c->callback;
     void* data = c->callbackData;
-    cb(panel, control, event, data, data1, data2);
+    if (eventRoute != nullptr)
+        eventRoute->controlEvent(cb, panel, control, event, data, data1, data2);
+    else
+        cb(panel, control, event, data, data1, data2);
 }
 
 void dispatchPanelEvent(int panel, int event) {
@@ -299,7 +303,10 @@ void dispatchPanelEvent(int panel, int event) {
     if (!p || !p->callback)
         return;
     PanelCallbackPtr cb = p->callback;
-    cb(panel, event, nullptr, 0, 0);
+    if (eventRoute != nullptr)
+        eventRoute->panelEvent(cb, panel, event);
+    else
+        cb(panel, event, nullptr, 0, 0);
 }
 
 } // namespace ui
@@ -320,6 +327,10 @@ void RegisterPanelResource(const char* fileName, const PanelDecl* panelDecls, st
 void RegisterCallbacks(const CallbackEntry* entries, std::size_t count) {
     callbackTable = entries;
     callbackCount = count;
+}
+
+void SetEventRoute(EventRoute* route) {
+    eventRoute = route;
 }
 
 const CallbackEntry* FindCallback(const char* name) {

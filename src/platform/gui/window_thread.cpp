@@ -93,3 +93,10 @@ void beginWindowThreadCalls() {
 void PostToWindowThread(std::function<void()> call) {
     platform::postToWindowThread(std::move(call));
 }
+
+void RunOnWindowThread(std::function<void()> call) {
+    if (platform::onWindowThread())
+        call();
+    else
+        platform::postToWindowThread(std::move(call));
+}

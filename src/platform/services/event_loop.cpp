@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The event loop and the event processing that long operations call on every pass.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <QCoreApplication>
@@ -51,9 +52,10 @@ QTimer* deadlineTimer() {
 }
 
 // A quit asked for before the loop runs (the main window closed while start-up still talks to
-// the sensor) is kept, so that the loop ends at once instead of waiting without a window.
-bool quitRequested = false;
-int quitCode = 0;
+// the sensor) is kept, so that the loop ends at once instead of waiting without a window. A
+// sensor session's own thread may ask as well.
+std::atomic<bool> quitRequested{false};
+std::atomic<int> quitCode{0};
 
 platform::EventProcessingHook processingHook = nullptr;
 
@@ -91,6 +93,11 @@ int RunUserInterface() {
 int QuitUserInterface(int returnCode) {
     quitCode = returnCode;
     quitRequested = true;
+    // Asked from another thread: an empty call wakes the application's loop to see it.
+    if (QCoreApplication* app = QCoreApplication::instance();
+        app != nullptr && !onApplicationThread())
+        QMetaObject::invokeMethod(
+            app, [] {}, Qt::QueuedConnection);
     return 0;
 }
 

@@ -3,6 +3,8 @@
 // positions of the bar graphs and the display lines derived from the parameter model.
 #pragma once
 
+#include <mutex>
+
 inline constexpr int STRIP_TRACES = 8;
 inline constexpr int STRIP_FRAMES = 100;
 inline constexpr int STRIP_HISTORY = STRIP_TRACES * STRIP_FRAMES;
@@ -19,3 +21,8 @@ struct DisplayCurves {
 
 // The window's display curves.
 DisplayCurves& displayCurves();
+// Held while the curves are read or changed where a sensor session's own thread and the window's
+// thread may both be at them: the window draws a session's events under it, and the session's
+// thread changes the display lines under it. Whoever holds it calls no panel function from a
+// thread other than the window's, since such a call waits for the window's thread.
+std::recursive_mutex& displayCurvesLock();

@@ -46,6 +46,11 @@ class LineMonitorWindow {
     // The numbers of the newest shown entries, at most `limit`, oldest first.
     std::vector<std::uint64_t> newestShown(std::size_t limit) const;
     void rebuild();
+    bool newLines(std::string& lines, std::size_t& added);
+    std::uint64_t entriesEnd() const {
+        const auto held = monitor.hold();
+        return monitor.entries().end();
+    }
     void showCount();
 
     RepeatingTimer refreshTimer_;
@@ -150,31 +155,32 @@ std::vector<std::uint64_t> LineMonitorWindow::newestShown(std::size_t limit) con
 
 void LineMonitorWindow::rebuild() {
     std::string lines;
-    const std::vector<std::uint64_t> numbers = newestShown(SHOWN_ENTRIES);
-    for (std::uint64_t n : numbers) {
-        lines += FormatLineEntry(monitor.entries().at(n));
-        lines += '\n';
+    std::size_t count = 0;
+    {
+        const auto held = monitor.hold();
+        const std::vector<std::uint64_t> numbers = newestShown(SHOWN_ENTRIES);
+        for (std::uint64_t n : numbers) {
+            lines += FormatLineEntry(monitor.entries().at(n));
+            lines += '\n';
+        }
+        count = numbers.size();
+        shownUpTo_ = monitor.entries().end();
     }
     if (!lines.empty())
         lines.pop_back();
     if (panel_ > 0)
         ResetTextBox(panel_, MONITOR_LIST, lines.c_str());
-    linesShown_ = numbers.size();
-    shownUpTo_ = monitor.entries().end();
+    linesShown_ = count;
     showCount();
 }
 
-void LineMonitorWindow::refresh() {
+// The entries come since `shownUpTo_` and pass the filter, as lines; false when the list must
+// be built afresh (entries overwritten before they were shown, or more than the list holds).
+bool LineMonitorWindow::newLines(std::string& lines, std::size_t& added) {
+    const auto held = monitor.hold();
     const LineRing& ring = monitor.entries();
-    if (panel_ <= 0 || ring.end() == shownUpTo_)
-        return;
-    // Entries overwritten before they were shown, or more than the list holds: start afresh.
-    if (shownUpTo_ < ring.begin() || ring.end() - shownUpTo_ > SHOWN_ENTRIES) {
-        rebuild();
-        return;
-    }
-    std::string lines;
-    std::size_t added = 0;
+    if (shownUpTo_ < ring.begin() || ring.end() - shownUpTo_ > SHOWN_ENTRIES)
+        return false;
     for (std::uint64_t n = shownUpTo_; n < ring.end(); ++n) {
         if (!shown(ring.at(n)))
             continue;
@@ -183,6 +189,18 @@ void LineMonitorWindow::refresh() {
         lines += FormatLineEntry(ring.at(n));
     }
     shownUpTo_ = ring.end();
+    return true;
+}
+
+void LineMonitorWindow::refresh() {
+    if (panel_ <= 0 || entriesEnd() == shownUpTo_)
+        return;
+    std::string lines;
+    std::size_t added = 0;
+    if (!newLines(lines, added)) {
+        rebuild();
+        return;
+    }
     if (added > 0) {
         // The first line goes into the empty box's one block instead of below it; beyond
         // SHOWN_ENTRIES the box drops its oldest lines itself.
@@ -199,13 +217,19 @@ void LineMonitorWindow::showCount() {
     if (panel_ <= 0)
         return;
     char text[96];
-    std::snprintf(text, sizeof text, "%zu entries kept (at most %zu)%s", monitor.entries().size(),
+    std::size_t kept = 0;
+    {
+        const auto held = monitor.hold();
+        kept = monitor.entries().size();
+    }
+    std::snprintf(text, sizeof text, "%zu entries kept (at most %zu)%s", kept,
                   monitor.entries().capacity(), paused_ ? ", paused" : "");
     SetCtrlVal(panel_, MONITOR_COUNT, text);
 }
 
 std::string LineMonitorWindow::text() const {
     std::string out = "Line monitor: times in ms since the monitor was started\n";
+    const auto held = monitor.hold();
     const LineRing& ring = monitor.entries();
     for (std::uint64_t n = ring.begin(); n < ring.end(); ++n) {
         if (!shown(ring.at(n)))

@@ -4,7 +4,10 @@
 // preview in mm and the teach cursors.
 #include "ui/parameters/parameter_panel_callbacks.h"
 
+#include <algorithm>
+#include <array>
 #include <initializer_list>
+#include <mutex>
 
 #include "device/model/acquisition_buffers.h"
 #include "device/model/identification.h"
@@ -104,16 +107,23 @@ void limitTeachValue(int panel, int control) {
     SetCtrlVal(panel, control, value);
 }
 
+// Sets the drawn points of a channel's threshold line to `value` and returns a copy to draw.
+std::array<unsigned short, MAXPOINT> setThresholdLine(unsigned short* line, int value) {
+    std::array<unsigned short, MAXPOINT> copy;
+    copy.fill(static_cast<unsigned short>(value));
+    const std::lock_guard<std::recursive_mutex> held(displayCurvesLock());
+    std::copy(copy.begin(), copy.end(), line);
+    return copy;
+}
+
 void redrawThresholdA(int value) {
-    for (int i = 0; i < MAXPOINT; ++i)
-        displayCurves().thdArrayA[i] = static_cast<unsigned short>(value);
-    PlotVIDEOCurveA(acquisition().adcbufA, displayCurves().thdArrayA, acquisition().xArray128);
+    const auto line = setThresholdLine(displayCurves().thdArrayA, value);
+    PlotVIDEOCurveA(acquisition().adcbufA, line.data(), acquisition().xArray128);
 }
 
 void redrawThresholdB(int value) {
-    for (int i = 0; i < MAXPOINT; ++i)
-        displayCurves().thdArrayB[i] = static_cast<unsigned short>(value);
-    PlotVIDEOCurveB(acquisition().adcbufB, displayCurves().thdArrayB, acquisition().xArray128);
+    const auto line = setThresholdLine(displayCurves().thdArrayB, value);
+    PlotVIDEOCurveB(acquisition().adcbufB, line.data(), acquisition().xArray128);
 }
 
 } // namespace

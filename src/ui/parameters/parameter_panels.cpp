@@ -3,8 +3,10 @@
 // the display lines and the dimming of the sensor buttons.
 #include "ui/parameters/parameter_panels.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <mutex>
 
 #include "device/model/acquisition_buffers.h"
 #include "device/model/display_rules.h"
@@ -189,8 +191,14 @@ void SetPanelValues() {
     DimToleranceNumerics(model.parameter[PW_HARDWARE_MODE]);
     ShowAnalogControls(model.parameter[PW_ANALOG_OUT_MODE]);
     showStripChartAxis();
-    PlotVIDEOCurveA(buffers.adcbufA, displayCurves().thdArrayA, buffers.xArray128);
-    PlotVIDEOCurveB(buffers.adcbufB, displayCurves().thdArrayB, buffers.xArray128);
+    unsigned short lineA[MAXPOINT], lineB[MAXPOINT];
+    {
+        const std::lock_guard<std::recursive_mutex> held(displayCurvesLock());
+        std::copy_n(displayCurves().thdArrayA, MAXPOINT, lineA);
+        std::copy_n(displayCurves().thdArrayB, MAXPOINT, lineB);
+    }
+    PlotVIDEOCurveA(buffers.adcbufA, lineA, buffers.xArray128);
+    PlotVIDEOCurveB(buffers.adcbufB, lineB, buffers.xArray128);
     drawBarBackgrounds();
 }
 
@@ -221,6 +229,7 @@ void SetCalibPanelValues(unsigned short which) {
 void SetThresholds() {
     SensorModel& model = sensorModel();
     DisplayCurves& curves = displayCurves();
+    const std::lock_guard<std::recursive_mutex> held(displayCurvesLock());
 
     const unsigned short r = reference();
     // The limits are computed as signed 16-bit values, then held within 0 .. 2 x ccdvirtpixel.

@@ -13,6 +13,7 @@
 #include "ui/serial/stale_values.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/exchange_gate.h"
+#include "ui/shell/window_session_thread.h"
 
 namespace {
 
@@ -87,7 +88,8 @@ void ReconnectWatch::look() {
 void StartReconnectWatch() {
     reconnect.watch = LineWatch{};
     ForgetStaleValues();
-    reconnect.timer.start(LOOK_SECONDS, [] { reconnect.look(); });
+    // The timer ticks on the window's thread; the look belongs to the session's.
+    reconnect.timer.start(LOOK_SECONDS, [] { RunOnSessionThread([] { reconnect.look(); }); });
 }
 
 void StopReconnectWatch() {

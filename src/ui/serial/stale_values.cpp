@@ -25,9 +25,7 @@ struct StaleValues {
 
 StaleValues values;
 
-} // namespace
-
-void ValuesStale() {
+void markStale() {
     PanelHandles& panels = panelHandles();
 
     if (values.stale)
@@ -41,7 +39,7 @@ void ValuesStale() {
     values.stale = true;
 }
 
-void ValuesCurrent() {
+void markCurrent() {
     if (!values.stale)
         return;
     for (std::size_t i = 0; i < std::size(kValues); ++i) {
@@ -52,8 +50,20 @@ void ValuesCurrent() {
     values.stale = false;
 }
 
+} // namespace
+
+// The greying is the window thread's state: a lost line noticed on the session's thread greys
+// the values there, in order with what the session reported before.
+void ValuesStale() {
+    RunOnWindowThread(markStale);
+}
+
+void ValuesCurrent() {
+    RunOnWindowThread(markCurrent);
+}
+
 void ForgetStaleValues() {
-    values = StaleValues{};
+    RunOnWindowThread([] { values = StaleValues{}; });
 }
 
 bool ValuesAreStale() {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
 
 #include "device/link/com232.h"
 #include "device/model/acquisition_buffers.h"
@@ -113,6 +114,7 @@ void fillArrays() {
     SensorModel& model = sensorModel();
     Acquisition& buffers = acquisition();
     DisplayCurves& curves = displayCurves();
+    const std::lock_guard<std::recursive_mutex> held(displayCurvesLock());
 
     for (int i = 0; i < SCANS; ++i) {
         buffers.xArrayMVAL[i] = i;

@@ -3,6 +3,7 @@
 // exchange with the controller are bound through the exchange gate.
 #include "ui/shell/callback_table.h"
 
+#include <cstring>
 #include <iterator>
 
 #include "ui/acquisition/graph_callbacks.h"
@@ -97,3 +98,38 @@ const CallbackEntry kCallbackTable[] = {
 };
 
 const std::size_t kCallbackCount = std::size(kCallbackTable);
+
+namespace {
+
+// The table's callbacks that only change the view.
+const char* const kViewCallbacks[] = {
+    "CC_PANELLineMonitor",  "CC_CBTNLineMonitor",  "CC_TOGGBTNMonitorPause", "CC_CBTNMonitorClear",
+    "CC_RINGMonitorFilter", "CC_CBTNMonitorSave",  "CC_TOGGBTN_Para0",       "CC_TOGGBTN_Para1",
+    "CC_TOGGBTN_Para2",     "CC_TOGGBTN_Rec",      "CC_TOGGBTN_Calib",       "CC_TOGGBTN_Zoom",
+    "CC_HelpText1",         "CC_HelpText2",        "CC_HelpText3",           "CC_TBOXinfo",
+    "CC_TBOXcalib",         "CC_GRAPHVideoMaster", "CC_GRAPHVideoSlave",     "CC_GRAPHDataNorm",
+    "CC_GRAPHDataRaw",
+};
+
+template <class Callback>
+bool runsOnSessionThread(Callback callback, Callback CallbackEntry::*kind) {
+    for (const CallbackEntry& entry : kCallbackTable) {
+        if (entry.*kind != callback)
+            continue;
+        for (const char* name : kViewCallbacks)
+            if (std::strcmp(entry.name, name) == 0)
+                return false;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool RunsOnSessionThread(CtrlCallbackPtr callback) {
+    return runsOnSessionThread(callback, &CallbackEntry::control);
+}
+
+bool RunsOnSessionThread(PanelCallbackPtr callback) {
+    return runsOnSessionThread(callback, &CallbackEntry::panel);
+}

@@ -8,3 +8,10 @@
 
 extern const CallbackEntry kCallbackTable[];
 extern const std::size_t kCallbackCount;
+
+// Whether a panel's callback runs on the window's session thread when the window has one: the
+// callbacks of the table that read or change the session. The ones that only change the view
+// (panel toggles, help texts, the line monitor window) and callbacks from outside the table run
+// on the window's thread.
+bool RunsOnSessionThread(CtrlCallbackPtr callback);
+bool RunsOnSessionThread(PanelCallbackPtr callback);

@@ -4,11 +4,13 @@
 #include "ui/shell/session_events_relay.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
 #include "device/device_session.h"
 #include "platform/gui/ui.h"
+#include "ui/acquisition/display_curves.h"
 #include "ui/shell/session_view.h"
 
 SessionEventsRelay::SessionEventsRelay(DeviceEvents& shown, DeviceSession& windowSession,
@@ -18,6 +20,8 @@ SessionEventsRelay::SessionEventsRelay(DeviceEvents& shown, DeviceSession& windo
 void SessionEventsRelay::carry(std::function<void(DeviceEvents&)> draw) {
     auto view = std::make_shared<const SessionView>(TakeSessionView(deviceSession()));
     PostToWindowThread([this, view, draw = std::move(draw)] {
+        // The session's thread may be changing the display lines meanwhile.
+        const std::lock_guard<std::recursive_mutex> held(displayCurvesLock());
         ShowSessionView(*view, windowSession_);
         draw(shown_);
     });

@@ -19,6 +19,10 @@ ParameterTarget& parameterTarget() {
 DisplayCurves& displayCurves() {
     return uiSession().curves;
 }
+std::recursive_mutex& displayCurvesLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
 ConnectionChoice& connectionChoice() {
     return uiSession().connection;
 }

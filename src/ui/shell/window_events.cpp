@@ -15,6 +15,7 @@
 #include "ui/shell/app_shell.h"
 #include "ui/shell/exchange_gate.h"
 #include "ui/shell/panel_ids.h"
+#include "ui/shell/window_session_thread.h"
 #include "ui/workbench/workbench.h"
 #include "ui/xflash/xflash_buttons.h"
 
@@ -85,7 +86,9 @@ WindowEvents windowEvents;
 } // namespace
 
 void InstallWindowEvents() {
-    SetDeviceEvents(&windowEvents);
+    // On the window's session thread the relay carries the events to the window's thread.
+    DeviceEvents* relay = SessionThreadListener();
+    SetDeviceEvents(relay != nullptr ? relay : &windowEvents);
     windowEvents.workbench.attach(panelHandles().pHandle);
 }
 
