@@ -31,6 +31,10 @@ class WindowSessionThreadTest : public ModeTest {
             GTEST_SKIP() << "the window's session runs on the test's thread";
         ModeTest::SetUp();
     }
+    void TearDown() override {
+        if (windowSessionThreaded())
+            ModeTest::TearDown();
+    }
 
     std::size_t measureRequests() const {
         std::size_t count = 0;
