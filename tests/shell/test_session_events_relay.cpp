@@ -91,4 +91,29 @@ TEST(SessionEventsRelay, EventsReachTheWindowThreadInOrder_EachWithItsOwnState) 
     EXPECT_EQ(sensorModel().Mvalue, 30) << "the window thread's session holds the last state";
 }
 
+// Frames closer together than the window is woken for wait for the next event; when none comes,
+// the window's thread takes them once their time is up, each still with its own state.
+TEST(SessionEventsRelay, FramesWithNoEventAfterThem_AreDrawnAllTheSame) {
+    DrawingEvents shown(std::this_thread::get_id());
+    SessionEventsRelay relay(shown, deviceSession(), [] {});
+    SessionThread session(3);
+    session.post([&] {
+        SetDeviceEvents(&relay);
+        for (unsigned short value = 10; value <= 40; value += 10) {
+            sensorModel().Mvalue = value;
+            deviceEvents().measurementFrameTaken();
+        }
+        SetDeviceEvents(nullptr);
+    });
+    session.waitUntilIdle();
+    pumpEventsUntil([&] { return shown.drawn.size() >= 4; }, 2);
+    ASSERT_EQ(shown.drawn.size(), 4u);
+    for (std::size_t i = 0; i < shown.drawn.size(); ++i) {
+        EXPECT_EQ(shown.drawn[i].event, "frame");
+        EXPECT_EQ(shown.drawn[i].value, static_cast<int>(10 * (i + 1)));
+        EXPECT_TRUE(shown.drawn[i].onThisThread);
+    }
+    EXPECT_EQ(sensorModel().Mvalue, 40);
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "device/device_session.h"
 #include "platform/gui/ui.h"
+#include "platform/services/timing.h"
 #include "ui/acquisition/display_curves.h"
 #include "ui/shell/session_view.h"
 
@@ -17,7 +18,38 @@ SessionEventsRelay::SessionEventsRelay(DeviceEvents& shown, DeviceSession& windo
                                        std::function<void()> safePoint)
     : shown_(shown), windowSession_(windowSession), safePoint_(std::move(safePoint)) {}
 
+void SessionEventsRelay::drawFrames(const std::vector<std::shared_ptr<const SessionView>>& frames) {
+    const std::lock_guard<std::recursive_mutex> held(displayCurvesLock());
+    for (const auto& view : frames) {
+        ShowSessionView(*view, windowSession_);
+        shown_.measurementFrameTaken();
+    }
+}
+
+// The frames are taken and queued under the lock, so the window's thread either finds them
+// gone or draws them before anything the session reports later.
+void SessionEventsRelay::carryFrames() {
+    const std::lock_guard<std::mutex> held(framesLock_);
+    if (waitingFrames_.empty())
+        return;
+    framesCarriedAt_ = Timer();
+    PostToWindowThread([this, frames = std::move(waitingFrames_)] { drawFrames(frames); });
+    waitingFrames_.clear();
+}
+
+void SessionEventsRelay::takeWaitingFrames() {
+    std::vector<std::shared_ptr<const SessionView>> frames;
+    {
+        const std::lock_guard<std::mutex> held(framesLock_);
+        frames.swap(waitingFrames_);
+        framesTimerArmed_ = false;
+        framesTimer_.stop();
+    }
+    drawFrames(frames);
+}
+
 void SessionEventsRelay::carry(std::function<void(DeviceEvents&)> draw) {
+    carryFrames();
     auto view = std::make_shared<const SessionView>(TakeSessionView(deviceSession()));
     PostToWindowThread([this, view, draw = std::move(draw)] {
         // The session's thread may be changing the display lines meanwhile.
@@ -56,7 +88,19 @@ void SessionEventsRelay::modeStarted(AcquisitionMode mode) {
     carry([mode](DeviceEvents& e) { e.modeStarted(mode); });
 }
 void SessionEventsRelay::measurementFrameTaken() {
-    carry([](DeviceEvents& e) { e.measurementFrameTaken(); });
+    auto view = std::make_shared<const SessionView>(TakeSessionView(deviceSession()));
+    bool carryNow = false;
+    {
+        const std::lock_guard<std::mutex> held(framesLock_);
+        waitingFrames_.push_back(std::move(view));
+        carryNow = Timer() - framesCarriedAt_ >= FRAME_BATCH_SECONDS;
+        if (!carryNow && !framesTimerArmed_) {
+            framesTimerArmed_ = true;
+            framesTimer_.start(FRAME_BATCH_SECONDS, [this] { takeWaitingFrames(); });
+        }
+    }
+    if (carryNow)
+        carryFrames();
 }
 void SessionEventsRelay::videoProfilesStored() {
     carry([](DeviceEvents& e) { e.videoProfilesStored(); });

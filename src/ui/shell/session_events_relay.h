@@ -8,10 +8,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "device/device_events.h"
+#include "platform/services/repeating_timer.h"
 
 class DeviceSession;
+struct SessionView;
 
 class SessionEventsRelay final : public DeviceEvents {
   public:
@@ -48,11 +53,27 @@ class SessionEventsRelay final : public DeviceEvents {
     void betweenExchanges() override;
     void answerTimedOut(unsigned short command, int wrongFrames, int bytesQueued) override;
 
+    // RUN's frames come a few hundred a second: the window's thread is woken for them about
+    // this often and then draws every frame that came since, each from its own view. A frame
+    // that waits goes with the next event, or the window's thread takes it when the time is up.
+    static constexpr double FRAME_BATCH_SECONDS = 0.016;
+
   private:
-    // Takes the view of the session in use now and queues `draw` with it for the window.
+    // Takes the view of the session in use now and queues `draw` with it for the window, after
+    // the frames still waiting.
     void carry(std::function<void(DeviceEvents&)> draw);
+    // Queues the frames waiting for the window (session's thread).
+    void carryFrames();
+    // Draws the frames still waiting once their time is up (window's thread).
+    void takeWaitingFrames();
+    void drawFrames(const std::vector<std::shared_ptr<const SessionView>>& frames);
 
     DeviceEvents& shown_;
     DeviceSession& windowSession_;
     std::function<void()> safePoint_;
+    std::mutex framesLock_;
+    std::vector<std::shared_ptr<const SessionView>> waitingFrames_;
+    bool framesTimerArmed_ = false;
+    double framesCarriedAt_ = -1;
+    RepeatingTimer framesTimer_;
 };
