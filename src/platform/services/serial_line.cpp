@@ -103,6 +103,18 @@ bool requestLowLatency([[maybe_unused]] int fd) {
 #endif
 }
 
+#ifndef Q_OS_WIN
+// The tty's minimum count for a read to be satisfied, with no inter-byte timer.
+bool setMinimumCount(int fd, int count) {
+    termios settings{};
+    if (::tcgetattr(fd, &settings) != 0)
+        return false;
+    settings.c_cc[VMIN] = static_cast<cc_t>(count);
+    settings.c_cc[VTIME] = 0;
+    return ::tcsetattr(fd, TCSANOW, &settings) == 0;
+}
+#endif
+
 QSerialPort::Parity toQtParity(int parity) {
     static constexpr QSerialPort::Parity parities[] = {
         QSerialPort::NoParity,   QSerialPort::OddParity,   QSerialPort::EvenParity,
@@ -185,13 +197,9 @@ void SerialLine::updateThreshold() {
     const auto wanted = static_cast<int>(std::min(missing, MAX_THRESHOLD));
     if (wanted == threshold_)
         return;
-    termios settings{};
-    if (::tcgetattr(serial_.handle(), &settings) != 0)
-        return;
-    settings.c_cc[VMIN] = static_cast<cc_t>(wanted);
-    settings.c_cc[VTIME] = 0;
-    if (::tcsetattr(serial_.handle(), TCSANOW, &settings) == 0)
-        threshold_ = wanted;
+    // A threshold the driver refused is not known: the waits look at the queue before they
+    // sleep, and the next update tries again.
+    threshold_ = setMinimumCount(serial_.handle(), wanted) ? wanted : 0;
 #endif
 }
 
@@ -214,6 +222,12 @@ bool SerialLine::waitForReadyRead(int ms) {
 void SerialLine::clearInput() {
     // Flushes the driver's queue as well.
     serial_.clear(QSerialPort::Input);
+    updateThreshold();
+}
+
+void SerialLine::clearBoth() {
+    // One flush of both the driver's queues instead of one for each.
+    serial_.clear(QSerialPort::AllDirections);
     updateThreshold();
 }
 

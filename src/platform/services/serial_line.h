@@ -26,10 +26,12 @@ class SerialLine final : public ComLine {
     void setWakeCount(qint64 count) override;
     qint64 read(char* buffer, qint64 count) override;
     bool waitForReadyRead(int ms) override;
+    bool wakesAtWakeCount() const override { return threshold_ > 0; }
     qint64 write(const char* buffer, qint64 count) override { return serial_.write(buffer, count); }
     qint64 pushOut(int ms) override;
     void clearInput() override;
     void clearOutput() override { serial_.clear(QSerialPort::Output); }
+    void clearBoth() override;
     bool setHardwareFlowControl(bool on) override;
     bool canSetBaudRate() const override { return true; }
     bool lowLatency() const override { return lowLatency_; }
@@ -47,7 +49,8 @@ class SerialLine final : public ComLine {
 
     QSerialPort serial_;
     qint64 wakeCount_ = 1;
-    // The threshold the driver has now; 0 when not known (after an open).
+    // The threshold the driver has now; 0 when not known (before an open, or after the driver
+    // refused a change).
     int threshold_ = 0;
     // Reading was started again after a read that found nothing; cleared when bytes come.
     bool resumedWithoutInput_ = false;
