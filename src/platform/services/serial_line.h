@@ -13,6 +13,9 @@ class SerialLine final : public ComLine {
 
   public:
     explicit SerialLine(QObject* parent = nullptr);
+    ~SerialLine() override;
+    SerialLine(const SerialLine&) = delete;
+    SerialLine& operator=(const SerialLine&) = delete;
 
     // Whether `device` can be tried at all: a missing device fails here, before the port that
     // is open now is closed for the new open.
@@ -46,6 +49,11 @@ class SerialLine final : public ComLine {
     qint64 driverQueued() const;
     // Sets the driver's wake-up threshold to what is still missing of the wake count.
     void updateThreshold();
+    enum class Sleep { Readable, TimedOut, Other };
+    // Sleeps until the driver reports the device readable, or `ms` have passed (see the .cpp).
+    Sleep sleepUntilReadable(int ms);
+    // Sets the wake timer to go off at `dueNs` at the latest; false when there is no timer.
+    bool armWakeTimer(qint64 dueNs);
 
     QSerialPort serial_;
     qint64 wakeCount_ = 1;
@@ -54,6 +62,10 @@ class SerialLine final : public ComLine {
     int threshold_ = 0;
     // Reading was started again after a read that found nothing; cleared when bytes come.
     bool resumedWithoutInput_ = false;
+    // The timer the waits sleep against (a timerfd, made by the first wait); -1 while there is
+    // none. timerDueNs_: when it goes off (monotonic clock), 0 when it is not set.
+    int wakeTimer_ = -1;
+    qint64 timerDueNs_ = 0;
     // What the open found out about the driver and the adapter behind it.
     bool lowLatency_ = false;
     int usbLatencyMs_ = -1;
