@@ -4,7 +4,11 @@
 // process used per wall second while it ran (start-up and identification not counted). With no
 // drawing this is what the device layer alone costs. The bare loop of line_floor.h runs as long
 // before and after, against a controller of its own: kvor-ctl's share of its frame rate, and
-// its CPU over the floor's.
+// its CPU over the floor's; and once more in a process of its own, as kvor-ctl runs, for its
+// CPU over that floor's.
+#include <string>
+
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -68,6 +72,36 @@ double framesPerSecond(const QByteArray& out) {
     return last > first ? (lines.size() - 2) / (last - first) : -1;
 }
 
+// The bare loop in a process of its own, as kvor-ctl runs, against a controller in this
+// process: a wake-up that switches between two processes costs more than one between two
+// threads of one process, which the floor beside the controller makes. Failed (negative) when
+// the child could not run.
+bench::floor::LoopFigures floorInItsOwnProcess(const kvorsim::Options& options, double seconds) {
+    kvorsim::PtySimulator sim(options);
+    int results[2];
+    if (!sim.start() || ::pipe(results) != 0)
+        return {};
+    const std::string device = sim.devicePath();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(results[0]);
+        const int fd = bench::floor::openSerial(device, kvor::baudForIndex(options.baudIndex));
+        const bench::floor::LoopFigures f =
+            fd >= 0 ? bench::floor::runLoop(fd, seconds) : bench::floor::LoopFigures{};
+        const bool sent = ::write(results[1], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(results[1]);
+    bench::floor::LoopFigures f;
+    if (child < 0 || ::read(results[0], &f, sizeof f) != static_cast<ssize_t>(sizeof f))
+        f = {};
+    ::close(results[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    sim.stop();
+    return f;
+}
+
 struct CtlRun {
     double fps = -1;
     double cpuCore = 0;
@@ -107,6 +141,7 @@ int main(int argc, char** argv) {
         });
     if (m.program < 0 || m.floor.perSecond < 0)
         return 1;
+    const bench::floor::LoopFigures own = floorInItsOwnProcess(options, seconds);
     const double lineLimit = kvor::baudForIndex(BAUD_115200) / (kvor::FRAME_SIZE * 10.0);
     bench::figure("ctl_run_line_ratio_115200", ctl.fps / lineLimit, "ratio");
     bench::figure("ctl_run_cpu_core_115200", ctl.cpuCore, "cpu-s/s");
@@ -116,5 +151,10 @@ int main(int argc, char** argv) {
                   "ratio");
     bench::figure("ctl_floor_cpu_ratio_115200", bench::shareOfFloor(ctl.cpuCore, m.floor.cpuCore),
                   "ratio");
+    if (own.perSecond > 0) {
+        bench::figure("ctl_floor_process_cpu_core_115200", own.cpuCore, "cpu-s/s");
+        bench::figure("ctl_floor_process_cpu_ratio_115200",
+                      bench::shareOfFloor(ctl.cpuCore, own.cpuCore), "ratio");
+    }
     return 0;
 }

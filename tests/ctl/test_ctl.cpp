@@ -389,6 +389,32 @@ TEST_F(Ctl, Run_Interrupted_EndsCleanly_AndLeavesTheLineUsable) {
     EXPECT_EQ(after.status, 0) << after.err.toStdString();
 }
 
+// Into a pipe the frame lines go out in batches, but not later than a moment after they were
+// printed: here the controller falls silent and the program waits seconds before it gives up,
+// and the lines of the frames before must reach the reader while it waits.
+TEST_F(Ctl, Run_IntoAPipe_LinesReachTheReaderWhileTheRunWaits) {
+    constexpr int answered = 30;
+    kvorsim::FaultSettings silent;
+    silent.kind = kvorsim::Fault::Silence;
+    silent.command = kvor::CMD_MEASURE;
+    silent.occurrence = answered + 1;
+    sim_->setFault(silent);
+    QProcess p;
+    p.start(QStringLiteral(KVOR_CTL_PATH), baseArgs() + QStringList{"run", "--format", "csv"});
+    ASSERT_TRUE(p.waitForStarted());
+    QByteArray out;
+    while (out.count('\n') < 1 + answered && p.waitForReadyRead(10000))
+        out += p.readAllStandardOutput();
+    EXPECT_EQ(out.count('\n'), 1 + answered) << out.toStdString();
+    // The run gives up seconds after the silence began; lines held to its end would come
+    // just before it ends.
+    EXPECT_FALSE(p.waitForFinished(500)) << "the lines came only at the end";
+    ASSERT_TRUE(p.waitForFinished(30000));
+    out += p.readAllStandardOutput();
+    EXPECT_EQ(out.count('\n'), 1 + answered) << out.toStdString();
+    EXPECT_TRUE(p.readAllStandardError().contains("RUN ended: the controller stopped answering"));
+}
+
 TEST_F(Ctl, VideoAndData_PrintOneCsvRowPerX) {
     const Result video = ctl({"video"});
     ASSERT_EQ(video.status, 0) << video.err.toStdString();

@@ -3,12 +3,14 @@
 // Ctrl-C), video (one pair of profiles) and data (the scan buffers once).
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <string>
 
 #include "app/ctl/ctl_commands.h"
 #include "app/ctl/exit_status.h"
+#include "app/ctl/held_output_waiter.h"
 #include "app/ctl/port_lines.h"
 #include "app/ctl/result_output.h"
 #include "app/ctl/run_lines.h"
@@ -27,6 +29,12 @@ constexpr long MAX_SECONDS = 31L * 24 * 3600;
 // Ctrl-C ends a mode as STOP does: the loop finishes its exchange and leaves the line idle.
 void stopMode() {
     acquisition().runState = RUN_STOPPED;
+}
+
+// For run, the lines held back so far go out at once: a second Ctrl-C ends the process.
+void stopRun() {
+    stopMode();
+    WriteHeldOutput();
 }
 
 int runLimits(const CommandLine& line, RunLimits& limits) {
@@ -101,6 +109,14 @@ int writeRunHeader(const CommandLine& line, RunFormat format, bool millimetres) 
     return written;
 }
 
+// RUN with its limits, each frame's line written by `takeFrame`; the waits write held lines
+// out when they are due.
+LimitedRunEnd runHoldingOutput(ConsoleEvents& events, const RunLimits& limits,
+                               const std::function<bool(double)>& takeFrame) {
+    const HeldOutputWaiter waiter;
+    return RunWithLimits(events.onFrame, events.onBetweenExchanges, limits, takeFrame);
+}
+
 } // namespace
 
 int RunRunCommand(const CommandLine& line, ConsoleEvents& events) {
@@ -110,7 +126,7 @@ int RunRunCommand(const CommandLine& line, ConsoleEvents& events) {
     RunLimits limits;
     if (const int checked = runLimits(line, limits); checked != EXIT_DONE)
         return checked;
-    const int started = StartInterruptibleSession(line, events, stopMode);
+    const int started = StartInterruptibleSession(line, events, stopRun);
     if (started != EXIT_DONE)
         return started;
     const bool millimetres = line.has("--mm");
@@ -120,13 +136,15 @@ int RunRunCommand(const CommandLine& line, ConsoleEvents& events) {
         return headerWritten;
     }
     bool outputLost = false;
-    const LimitedRunEnd end =
-        RunWithLimits(events.onFrame, events.onBetweenExchanges, limits, [&](double seconds) {
-            if (WriteResult({}, frameLine(line, format, millimetres, seconds)) != EXIT_DONE)
-                outputLost = true;
-            // A reader that closed the pipe (`run | head`) ends the run as a limit does.
-            return !outputLost && !StandardOutputReaderGone();
-        });
+    BeginHeldOutput();
+    const LimitedRunEnd end = runHoldingOutput(events, limits, [&](double seconds) {
+        if (WriteResult({}, frameLine(line, format, millimetres, seconds)) != EXIT_DONE)
+            outputLost = true;
+        // A reader that closed the pipe (`run | head`) ends the run as a limit does.
+        return !outputLost && !StandardOutputReaderGone();
+    });
+    if (EndHeldOutput() != EXIT_DONE)
+        outputLost = true;
     EndInterruptibleSession();
     if (outputLost)
         return EXIT_FILE;

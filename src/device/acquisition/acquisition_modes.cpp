@@ -41,8 +41,7 @@ struct BlockRequest {
 const BlockRequest kVideoBlocks[] = {{0, 0}, {64, 0}, {128, 1}, {192, 1}};
 
 void flushBothQueues() {
-    FlushInput(sensorLink().port);
-    FlushOutQ(sensorLink().port);
+    FlushQueues(sensorLink().port);
 }
 
 // While a block is read, its 128 raw bytes must stay in the queue for the block read alone.
@@ -162,8 +161,7 @@ void awaitOwedAnswer(double requested) {
 // Restores the idle line: receive callback in place, nothing left in either queue.
 void endExchange() {
     installReceiveCallback();
-    FlushOutQ(sensorLink().port);
-    FlushInput(sensorLink().port);
+    flushBothQueues();
 }
 
 } // namespace

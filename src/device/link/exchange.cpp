@@ -45,9 +45,12 @@ int judgeEchoAnswer() {
 }
 
 // Drops what came in so far, so that the answer is the first thing read, and writes the
-// built frame behind whatever output is still queued.
-int writeBuiltFrameAfterQueuedOutput(unsigned short port) {
-    FlushInput(port);
+// built frame, behind whatever output is still queued or, with `dropQueuedOutput`, instead.
+int sendBuiltFrame(unsigned short port, bool dropQueuedOutput) {
+    if (dropQueuedOutput)
+        FlushQueues(port);
+    else
+        FlushInput(port);
     AwaitAnswerTo(FrameWordAt(sensorLink().requestFrame, 2));
     return ComWrt(port, reinterpret_cast<const char*>(sensorLink().requestFrame), kvor::FRAME_SIZE);
 }
@@ -62,12 +65,11 @@ int writeCommandFrame(unsigned short port, unsigned short command, unsigned shor
 int writeCommandFrameAfterQueuedOutput(unsigned short port, unsigned short command,
                                        unsigned short argument) {
     FillTxBuf(command, argument, sensorModel().frameWords);
-    return writeBuiltFrameAfterQueuedOutput(port);
+    return sendBuiltFrame(port, false);
 }
 
 int writeBuiltFrame(unsigned short port) {
-    FlushOutQ(port);
-    return writeBuiltFrameAfterQueuedOutput(port);
+    return sendBuiltFrame(port, true);
 }
 
 int waitForAnswer(int awaitedFlag, double timeout) {
@@ -103,10 +105,22 @@ void ReportAnswerTimeout() {
     deviceEvents().answerTimedOut(sensorModel().parameter[PW_COMMAND], wrong, queued);
 }
 
+// A queue found empty is left as it is: a byte that comes after the look is one that might as
+// well have come just after the flush, and the next request's flush looks again.
 void FlushInput(unsigned short port) {
-    if (GetInQLen(port) > 0)
-        NoteUnaskedBytes();
+    if (GetInQLen(port) <= 0)
+        return;
+    NoteUnaskedBytes();
     FlushInQ(port);
+}
+
+void FlushQueues(unsigned short port) {
+    if (GetInQLen(port) <= 0) {
+        FlushOutQ(port);
+        return;
+    }
+    NoteUnaskedBytes();
+    FlushInAndOutQ(port);
 }
 
 int WaitRxFull() {

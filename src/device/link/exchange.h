@@ -57,3 +57,6 @@ void ReportAnswerTimeout();
 
 // Flushes the input queue; bytes it drops came unasked (NoteUnaskedBytes).
 void FlushInput(unsigned short port);
+// Flushes the output queue and the input queue as FlushInput does, in one request to the line
+// when there is input to drop.
+void FlushQueues(unsigned short port);

@@ -55,12 +55,20 @@ class ComLine : public QObject {
     virtual qint64 read(char* buffer, qint64 count) = 0;
     // Waits at most `ms` for more received bytes; true when some came. May emit readyRead.
     virtual bool waitForReadyRead(int ms) = 0;
+    // True when waitForReadyRead ends no later than the wake count is queued, counting bytes
+    // that came before it was called: a waiter then needs no look at the queue before it.
+    virtual bool wakesAtWakeCount() const { return true; }
     // Queues `count` bytes; returns how many were taken.
     virtual qint64 write(const char* buffer, qint64 count) = 0;
     // Pushes queued bytes out, waiting at most `ms`; returns how many are still pending.
     virtual qint64 pushOut(int ms) = 0;
     virtual void clearInput() = 0;
     virtual void clearOutput() = 0;
+    // Both queues, as clearOutput() then clearInput() do.
+    virtual void clearBoth() {
+        clearOutput();
+        clearInput();
+    }
     virtual bool setHardwareFlowControl(bool on) = 0;
     // False when the speed of the far end cannot be set from here (a plain TCP connection).
     virtual bool canSetBaudRate() const = 0;

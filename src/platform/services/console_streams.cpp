@@ -13,12 +13,24 @@
 #include <unistd.h>
 #endif
 
-int StandardErrorIsTerminal() {
+namespace {
+
+int isTerminal(std::FILE* stream) {
 #ifdef Q_OS_WIN
-    return _isatty(_fileno(stderr)) != 0 ? 1 : 0;
+    return _isatty(_fileno(stream)) != 0 ? 1 : 0;
 #else
-    return isatty(STDERR_FILENO) == 1 ? 1 : 0;
+    return isatty(fileno(stream)) == 1 ? 1 : 0;
 #endif
+}
+
+} // namespace
+
+int StandardErrorIsTerminal() {
+    return isTerminal(stderr);
+}
+
+int StandardOutputIsTerminal() {
+    return isTerminal(stdout);
 }
 
 void IgnoreBrokenPipe() {

@@ -221,6 +221,13 @@ bool serveCallback(int port) {
     return called;
 }
 
+// Whether a wait may go to sleep without a look at the driver's queue first: fewer bytes are
+// taken in than it waits for, and the line wakes once its wake count (at most the wait's count)
+// is queued, so bytes the driver holds already end the sleep at once, as the look would have.
+bool waitBlocksAnyway(ComPort& p, int count, const QDeadlineTimer& deadline) {
+    return !deadline.hasExpired() && p.line->bytesAvailable() < count && p.line->wakesAtWakeCount();
+}
+
 // While ComWaitForInput waits: the line wakes once the wait's count (or the callback's notify
 // count, when smaller) is queued, and readyRead leaves the callback to the wait.
 class WaitServing {
@@ -341,6 +348,21 @@ platform::OpenResult deviceOf(int port, const char* deviceName, QString* device)
             QStringLiteral("COM%1 names no device").arg(port));
     *device = QString::fromLatin1(mapped);
     return {};
+}
+
+// FlushInQ, and with `alsoOutput` FlushOutQ in the same request to the line.
+int flushInput(int port, bool alsoOutput) {
+    return onOpenPort(port, [&](ComPort& p) -> int {
+        if (ComTap* t = tap())
+            showFlushedInput(*t, port, *p.line);
+        // Both the line object's buffer and the driver's queue or the socket's.
+        if (alsoOutput)
+            p.line->clearBoth();
+        else
+            p.line->clearInput();
+        ++p.queueChanges;
+        return 0;
+    });
 }
 
 } // namespace
@@ -491,11 +513,20 @@ int ComWaitForInput(int port, int count, double maxSeconds) {
             const bool called = serveCallback(port);
             if (!isOpen(p))
                 return RS232_PORT_NOT_OPEN;
+            // The callback took what it was called for; its caller looks at the rest itself.
+            if (called)
+                return static_cast<int>(p.line->bytesAvailable());
+            if (waitBlocksAnyway(p, count, deadline)) {
+                const bool came =
+                    p.line->waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+                if (came || !isOpen(p))
+                    continue;
+            }
             const qint64 queued = p.line->queuedBytes();
             // Bytes the line has not taken in yet: the callback sees them only once they are.
             const bool pending = queued > p.line->bytesAvailable();
             const bool forCallback = p.callback != nullptr && (p.eventMask & LWRS_RECEIVE) != 0;
-            if (called || (queued >= count && !(forCallback && pending)))
+            if (queued >= count && !(forCallback && pending))
                 return static_cast<int>(queued);
             // Pending bytes are looked at once more, even at the end.
             if (deadline.hasExpired() && !pending)
@@ -513,14 +544,11 @@ int GetInQLen(int port) {
 }
 
 int FlushInQ(int port) {
-    return onOpenPort(port, [&](ComPort& p) -> int {
-        if (ComTap* t = tap())
-            showFlushedInput(*t, port, *p.line);
-        // Both the line object's buffer and the driver's queue or the socket's.
-        p.line->clearInput();
-        ++p.queueChanges;
-        return 0;
-    });
+    return flushInput(port, false);
+}
+
+int FlushInAndOutQ(int port) {
+    return flushInput(port, true);
 }
 
 int FlushOutQ(int port) {

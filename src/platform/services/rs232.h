@@ -51,7 +51,8 @@ int GetInQLen(int port);
 // port's receive callback (installed with LWRS_RECEIVE) runs inside it, on this thread, as it
 // does from the event loop: once per notify count queued, again while more is due. For a thread
 // that waits for its line without an event loop (a plain std::thread has none). Returns the
-// bytes queued when it ends, RS232_TIMEOUT when the time passed with neither the count nor a
+// bytes queued when it ends (after the receive callback ran: those the line has taken in, the
+// driver not asked), RS232_TIMEOUT when the time passed with neither the count nor a
 // callback, RS232_PORT_NOT_OPEN once the line was lost (or the port is not open), or
 // RS232_INVALID_PARAMETER (count below 1, maxSeconds not within 0..3600; 0 only serves what is
 // due).
@@ -63,6 +64,8 @@ int ComWaitForInput(int port, int count, double maxSeconds);
 int SetComWakeCount(int port, int count);
 int FlushInQ(int port);
 int FlushOutQ(int port);
+// FlushOutQ and FlushInQ at once, in one request to the driver where it takes both together.
+int FlushInAndOutQ(int port);
 int SetComTime(int port, double timeoutSeconds);
 int SetCTSMode(int port, int mode);
 // mask 0 (and no callback) removes the callback.

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -40,6 +41,8 @@
 #endif
 #ifdef Q_OS_LINUX
 #include <linux/serial.h>
+#include <sys/timerfd.h>
+#include <time.h>
 #endif
 
 namespace platform {
@@ -103,6 +106,26 @@ bool requestLowLatency([[maybe_unused]] int fd) {
 #endif
 }
 
+#ifndef Q_OS_WIN
+// The tty's minimum count for a read to be satisfied, with no inter-byte timer.
+bool setMinimumCount(int fd, int count) {
+    termios settings{};
+    if (::tcgetattr(fd, &settings) != 0)
+        return false;
+    settings.c_cc[VMIN] = static_cast<cc_t>(count);
+    settings.c_cc[VTIME] = 0;
+    return ::tcsetattr(fd, TCSANOW, &settings) == 0;
+}
+#endif
+
+#ifdef Q_OS_LINUX
+qint64 monotonicNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+#endif
+
 QSerialPort::Parity toQtParity(int parity) {
     static constexpr QSerialPort::Parity parities[] = {
         QSerialPort::NoParity,   QSerialPort::OddParity,   QSerialPort::EvenParity,
@@ -116,6 +139,13 @@ QSerialPort::Parity toQtParity(int parity) {
 SerialLine::SerialLine(QObject* parent) : ComLine(parent) {
     connect(&serial_, &QSerialPort::readyRead, this, &SerialLine::onReadyRead);
     connect(&serial_, &QSerialPort::errorOccurred, this, &SerialLine::onError);
+}
+
+SerialLine::~SerialLine() {
+#ifdef Q_OS_LINUX
+    if (wakeTimer_ >= 0)
+        ::close(wakeTimer_);
+#endif
 }
 
 OpenResult SerialLine::checkDevice(const QString& device) {
@@ -185,13 +215,9 @@ void SerialLine::updateThreshold() {
     const auto wanted = static_cast<int>(std::min(missing, MAX_THRESHOLD));
     if (wanted == threshold_)
         return;
-    termios settings{};
-    if (::tcgetattr(serial_.handle(), &settings) != 0)
-        return;
-    settings.c_cc[VMIN] = static_cast<cc_t>(wanted);
-    settings.c_cc[VTIME] = 0;
-    if (::tcsetattr(serial_.handle(), TCSANOW, &settings) == 0)
-        threshold_ = wanted;
+    // A threshold the driver refused is not known: the waits look at the queue before they
+    // sleep, and the next update tries again.
+    threshold_ = setMinimumCount(serial_.handle(), wanted) ? wanted : 0;
 #endif
 }
 
@@ -208,12 +234,84 @@ qint64 SerialLine::read(char* buffer, qint64 count) {
 }
 
 bool SerialLine::waitForReadyRead(int ms) {
-    return serial_.waitForReadyRead(ms);
+    // Bytes still to be written need QSerialPort's own wait, which writes them meanwhile.
+    if (ms <= 0 || serial_.bytesToWrite() > 0)
+        return serial_.waitForReadyRead(ms);
+    QDeadlineTimer deadline(ms);
+    switch (sleepUntilReadable(ms)) {
+    case Sleep::Readable:
+        // Takes the bytes in and announces them, without sleeping again.
+        return serial_.waitForReadyRead(0);
+    case Sleep::TimedOut:
+        return false;
+    default:
+        return serial_.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+    }
+}
+
+// A tty below its minimum count still wakes a sleeping reader for every byte it receives, and
+// the reader looks and sleeps again. A poll with a time-out sets the system's timer again on
+// each of those wake-ups, which on a virtual machine costs more than the rest of the wake-up:
+// on a paced line at 115200 baud about a fifth of a frame's CPU time. So the wait polls without
+// a time-out and sleeps against a timer of its own, set once per wait at most; a timer that
+// goes off early (set by an earlier wait) is set again. Readable is reported for bytes only;
+// a hang-up, an error, a signal that ended the poll or no timer report Other, and QSerialPort's
+// own wait then runs as before.
+SerialLine::Sleep SerialLine::sleepUntilReadable([[maybe_unused]] int ms) {
+#ifdef Q_OS_LINUX
+    const qint64 dueNs = monotonicNs() + static_cast<qint64>(ms) * 1000000;
+    for (;;) {
+        if (!armWakeTimer(dueNs))
+            return Sleep::Other;
+        pollfd waits[2] = {{serial_.handle(), POLLIN, 0}, {wakeTimer_, POLLIN, 0}};
+        if (::poll(waits, 2, -1) < 0)
+            return Sleep::Other;
+        if (waits[0].revents != 0)
+            return waits[0].revents == POLLIN ? Sleep::Readable : Sleep::Other;
+        if ((waits[1].revents & POLLIN) != 0) {
+            std::uint64_t expirations = 0;
+            [[maybe_unused]] const ssize_t taken =
+                ::read(wakeTimer_, &expirations, sizeof expirations);
+            timerDueNs_ = 0;
+        }
+        if (monotonicNs() >= dueNs)
+            return Sleep::TimedOut;
+    }
+#else
+    return Sleep::Other;
+#endif
+}
+
+bool SerialLine::armWakeTimer([[maybe_unused]] qint64 dueNs) {
+#ifdef Q_OS_LINUX
+    if (wakeTimer_ < 0)
+        wakeTimer_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    if (wakeTimer_ < 0)
+        return false;
+    // A timer set to go off no later than this wait's end serves it as it is.
+    if (timerDueNs_ != 0 && timerDueNs_ <= dueNs)
+        return true;
+    itimerspec due{};
+    due.it_value.tv_sec = static_cast<time_t>(dueNs / 1000000000);
+    due.it_value.tv_nsec = static_cast<long>(dueNs % 1000000000);
+    if (::timerfd_settime(wakeTimer_, TFD_TIMER_ABSTIME, &due, nullptr) != 0)
+        return false;
+    timerDueNs_ = dueNs;
+    return true;
+#else
+    return false;
+#endif
 }
 
 void SerialLine::clearInput() {
     // Flushes the driver's queue as well.
     serial_.clear(QSerialPort::Input);
+    updateThreshold();
+}
+
+void SerialLine::clearBoth() {
+    // One flush of both the driver's queues instead of one for each.
+    serial_.clear(QSerialPort::AllDirections);
     updateThreshold();
 }
 

@@ -133,6 +133,41 @@ TEST(ComWaitForInput, WithoutCallback_EndsAtTheCountOrTheTimeout) {
     EXPECT_EQ(atCount, 128);
 }
 
+// A wait ends at its own time-out, whatever the wait before it asked for: that one ended early,
+// by a frame, and its own time-out lay later or earlier than the next wait's.
+TEST(ComWaitForInput, EndsAtItsOwnTimeOut_WhateverTheWaitBeforeAskedFor) {
+    struct Case {
+        const char* what;
+        double before; // the time-out of the wait that a frame ended
+        double wait;   // the time-out of the wait for nothing
+    };
+    const Case cases[] = {
+        {"after a wait with a longer time-out", 20.0, 0.3},
+        {"after a wait with a shorter time-out", 0.1, 0.6},
+    };
+    int port = 53;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtyPair pty;
+        ASSERT_TRUE(pty.ok());
+        int ended = 0;
+        int result = 0;
+        double seconds = 0;
+        onPlainThread(++port, pty, [&] {
+            ASSERT_TRUE(pty.send(frameOf('A')));
+            ended = ComWaitForInput(port, FRAME, c.before);
+            FlushInQ(port);
+            const double start = Timer();
+            result = ComWaitForInput(port, FRAME, c.wait);
+            seconds = Timer() - start;
+        });
+        EXPECT_EQ(ended, FRAME);
+        EXPECT_EQ(result, RS232_TIMEOUT);
+        EXPECT_GE(seconds, c.wait - 0.01);
+        EXPECT_LT(seconds, c.wait + 3.0);
+    }
+}
+
 TEST(ComWaitForInput, ALostLineEndsTheWaitWithTheError) {
     PtyPair pty;
     ASSERT_TRUE(pty.ok());

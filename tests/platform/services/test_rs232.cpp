@@ -232,6 +232,7 @@ TEST_F(Rs232Test, CallsOnAClosedPort_ReturnNotOpen_OnABadNumber_InvalidPort) {
         {"GetInQLen", [](int port) { return GetInQLen(port); }},
         {"FlushInQ", [](int port) { return FlushInQ(port); }},
         {"FlushOutQ", [](int port) { return FlushOutQ(port); }},
+        {"FlushInAndOutQ", [](int port) { return FlushInAndOutQ(port); }},
         {"SetComTime", [](int port) { return SetComTime(port, 1.5); }},
         {"SetCTSMode", [](int port) { return SetCTSMode(port, 0); }},
         {"InstallComCallback",
@@ -559,6 +560,52 @@ TEST_F(Rs232Test, Tap_SeesEveryByteMoved_TheFlushedOnesIncluded_AndThePortsLife)
         "opened " + std::to_string(PORT) + " " + pty.slavePath(), "written ping", "read pong",
         "flushed 4 JUNK", "closed " + std::to_string(PORT)};
     EXPECT_EQ(tap.calls, expected);
+}
+
+// Each flush drops the received bytes it names, as the tap is told, and leaves those it does not
+// name; none of them touches what was written, once the far end has it.
+TEST_F(Rs232Test, Flushes_DropTheInputTheyName_ShowItToTheTap_AndKeepWhatWasSent) {
+    struct Case {
+        const char* name;
+        int (*flush)(int);
+        bool dropsInput;
+    };
+    const Case cases[] = {
+        {"FlushInQ", FlushInQ, true},
+        {"FlushOutQ", FlushOutQ, false},
+        {"FlushInAndOutQ", FlushInAndOutQ, true},
+    };
+    ASSERT_EQ(open(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ComWrt(PORT, "SENT", 4), 4);
+        EXPECT_EQ(pty.receive(4, 2000), "SENT");
+        // Part taken in by the line (shown by the tap), part still with the driver (counted).
+        ASSERT_TRUE(pty.send("tak"));
+        pumpEventsFor(0.2);
+        ASSERT_TRUE(pty.send("en"));
+        const double start = Timer();
+        while (GetInQLen(PORT) < 5 && Timer() - start < 2.0)
+            ::usleep(1000);
+        ASSERT_EQ(GetInQLen(PORT), 5);
+        RecordingTap tap;
+        SetComTap(&tap);
+        EXPECT_EQ(c.flush(PORT), 0);
+        SetComTap(nullptr);
+        if (c.dropsInput) {
+            ASSERT_EQ(tap.calls.size(), 1u);
+            EXPECT_EQ(tap.calls[0].rfind("flushed 5 ", 0), 0u) << tap.calls[0];
+            EXPECT_EQ(std::string("taken").rfind(tap.calls[0].substr(10), 0), 0u) << tap.calls[0];
+        } else {
+            EXPECT_TRUE(tap.calls.empty());
+        }
+        ASSERT_TRUE(pty.send("next"));
+        char buffer[16] = {};
+        const std::string expected = c.dropsInput ? "next" : "takennext";
+        ASSERT_EQ(ComRd(PORT, buffer, static_cast<int>(expected.size())),
+                  static_cast<int>(expected.size()));
+        EXPECT_EQ(std::string(buffer, expected.size()), expected);
+    }
 }
 
 TEST_F(Rs232Test, Tap_DeviceVanishes_IsToldAsLost) {
