@@ -33,7 +33,11 @@ void SessionEventsRelay::carryFrames() {
     if (waitingFrames_.empty())
         return;
     framesCarriedAt_ = Timer();
-    PostToWindowThread([this, frames = std::move(waitingFrames_)] { drawFrames(frames); });
+    PostToWindowThread(
+        [this, alive = std::weak_ptr<const bool>(alive_), frames = std::move(waitingFrames_)] {
+            if (!alive.expired())
+                drawFrames(frames);
+        });
     waitingFrames_.clear();
 }
 
@@ -51,12 +55,15 @@ void SessionEventsRelay::takeWaitingFrames() {
 void SessionEventsRelay::carry(std::function<void(DeviceEvents&)> draw) {
     carryFrames();
     auto view = std::make_shared<const SessionView>(TakeSessionView(deviceSession()));
-    PostToWindowThread([this, view, draw = std::move(draw)] {
-        // The session's thread may be changing the display lines meanwhile.
-        const std::lock_guard<std::recursive_mutex> held(displayCurvesLock());
-        ShowSessionView(*view, windowSession_);
-        draw(shown_);
-    });
+    PostToWindowThread(
+        [this, alive = std::weak_ptr<const bool>(alive_), view, draw = std::move(draw)] {
+            if (alive.expired())
+                return;
+            // The session's thread may be changing the display lines meanwhile.
+            const std::lock_guard<std::recursive_mutex> held(displayCurvesLock());
+            ShowSessionView(*view, windowSession_);
+            draw(shown_);
+        });
 }
 
 void SessionEventsRelay::statusShown(const char* text, StatusPlace place) {

@@ -21,8 +21,9 @@ struct SessionView;
 class SessionEventsRelay final : public DeviceEvents {
   public:
     // `shown` draws on the window's thread into `windowSession`, the session in use there;
-    // `safePoint` runs on the session's thread between two exchanges of a mode. All three must
-    // outlive every event carried, i.e. the window's event loop.
+    // `safePoint` runs on the session's thread between two exchanges of a mode. `shown` and
+    // `windowSession` must outlive the relay, which ends on the window's thread after the
+    // session's thread: what it queued and had not run by then does nothing.
     SessionEventsRelay(DeviceEvents& shown, DeviceSession& windowSession,
                        std::function<void()> safePoint);
 
@@ -76,4 +77,7 @@ class SessionEventsRelay final : public DeviceEvents {
     bool framesTimerArmed_ = false;
     double framesCarriedAt_ = -1;
     RepeatingTimer framesTimer_;
+    // Gone with the relay: what it queued for the window's thread and had not run by then (the
+    // relay ends on that thread) does nothing.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
