@@ -31,6 +31,7 @@ using ConnectionPanel = SerialTest;
 
 void click(int panel, int control) {
     QTest::mouseClick(Inspect_Control(panel, control), Qt::LeftButton);
+    SensorTest::settle();
 }
 
 int value(int panel, int control) {
@@ -77,6 +78,7 @@ bool pressChangeBaudRate(kvorsim::PtySimulator& sim) {
     QTest::mousePress(button, Qt::LeftButton);
     const bool dummySeen = sim.waitForFrames(framesBefore + 1, std::chrono::seconds(5));
     QTest::mouseRelease(button, Qt::LeftButton);
+    SensorTest::settle();
     return dummySeen;
 }
 
@@ -170,7 +172,7 @@ TEST_F(ConnectionPanel, BaudRateChangeTellsTheSensorAndReopensAtTheNewSpeed) {
         EXPECT_EQ(sim_->engine([](kvorsim::Engine& e) { return e.baudIndex(); }), c.index);
         EXPECT_EQ(sensorLink().baudIndex, c.index);
         // The reopened port has its receive callback: an echo check passes.
-        EXPECT_EQ(CheckComLine(sensorLink().port), 1);
+        EXPECT_EQ(fromSession([] { return CheckComLine(sensorLink().port); }), 1);
     }
 }
 
@@ -191,9 +193,11 @@ TEST_F(ConnectionPanel, DiscardAfterABaudRateChange_KeepsTheNewSpeedAndTheSettin
     EXPECT_EQ(value(panels.pConn, CONN_RING_BAUDRATE), 4);
     EXPECT_EQ(line.baudIndex, 4);
     EXPECT_EQ(line.port, 1);
-    EXPECT_EQ(CheckComLine(line.port), 1) << "the port stays open at the new speed";
+    EXPECT_EQ(fromSession([] { return CheckComLine(sensorLink().port); }), 1)
+        << "the port stays open at the new speed";
 
     Inspect_Panel(panels.pHandle)->close();
+    settle();
     QFile file(projectPath("QX-DU-Zirir.ini"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const std::string saved = file.readAll().toStdString();
@@ -212,22 +216,27 @@ TEST_F(ConnectionPanel, BaudRateChangeWithoutAnswerKeepsThePortAtTheOldSpeed) {
     EXPECT_EQ(lastText(panels.pHandle, MAIN_STATUS), "Timeout: changing RS-232-baudrate...");
     EXPECT_EQ(sensorLink().baudIndex, 3) << "the index is taken although the sensor did not answer";
     sim_->setFault(kvorsim::FaultSettings{});
-    EXPECT_EQ(CheckComLine(sensorLink().port), 1) << "the port stays open";
+    EXPECT_EQ(fromSession([] { return CheckComLine(sensorLink().port); }), 1)
+        << "the port stays open";
 }
 
 TEST_F(ConnectionPanel, LeftClickOnItsButtonsStopsARunningLoop) {
-    Acquisition& buffers = acquisition();
     PanelHandles& panels = panelHandles();
+    const auto running = [] { acquisition().runState = RUN_GOING; };
+    const auto runState = [] { return static_cast<int>(acquisition().runState); };
 
     for (int control : {CONN_BTN_TRY, CONN_BTN_ACCEPT, CONN_BTN_DISCARD, CONN_BTN_CHANGE_BAUD}) {
-        buffers.runState = RUN_GOING;
+        onSession(running);
         QTest::mousePress(Inspect_Control(panels.pConn, control), Qt::LeftButton);
-        EXPECT_EQ(buffers.runState, 1) << "control " << control;
+        settle();
+        EXPECT_EQ(fromSession(runState), 1) << "control " << control;
         QTest::mouseRelease(Inspect_Control(panels.pConn, control), Qt::LeftButton);
+        settle();
     }
-    buffers.runState = RUN_GOING;
+    onSession(running);
     QTest::mousePress(Inspect_Control(panels.pHandle, MAIN_TOGGLE_CONNECT), Qt::LeftButton);
-    EXPECT_EQ(buffers.runState, 1);
+    settle();
+    EXPECT_EQ(fromSession(runState), 1);
 }
 
 // The program started against a sensor that answers nothing: the echo check fails and the

@@ -16,6 +16,14 @@
 class WindowSessionThread;
 
 class SensorTest : public ::testing::Test {
+  public:
+    // With the session on a thread of its own (KVOR_TEST_WINDOW_THREAD=1): takes the window's
+    // events until the session has done what it was handed and the window drew what it
+    // reported. Without one there is nothing to wait for: a press runs inside its event.
+    // Public, for the click helpers of the test files.
+    static void settle();
+    static bool windowSessionThreaded();
+
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -29,11 +37,6 @@ class SensorTest : public ::testing::Test {
     virtual bool startProgramInSetUp() const { return true; }
 
     static void processFor(double seconds);
-    // With the session on a thread of its own (KVOR_TEST_WINDOW_THREAD=1): takes the window's
-    // events until the session has done what it was handed and the window drew what it
-    // reported. Without one there is nothing to wait for: a press runs inside its event.
-    static void settle();
-    static bool windowSessionThreaded();
     // Runs `job` where the program's session lives (its own thread, or this one) and settles:
     // for a test's own exchanges and changes of the session's state.
     static void onSession(const std::function<void()>& job);
