@@ -51,8 +51,9 @@ class AdapterLatency : public SerialTest {
     // The port opened again and the controller identified, as TRY TO CONNECT does.
     void connect() {
         clearStatusHistories();
-        ASSERT_EQ(InitRS232(sensorLink().port, sensorLink().baudIndex), 0);
-        ASSERT_EQ(InitRS232DataExchange(sensorLink().port), 1);
+        ASSERT_EQ(fromSession([&] { return InitRS232(sensorLink().port, sensorLink().baudIndex); }),
+                  0);
+        ASSERT_EQ(fromSession([&] { return InitRS232DataExchange(sensorLink().port); }), 1);
     }
 
     static std::string infoLine(int line) {
@@ -76,7 +77,7 @@ TEST_F(AdapterLatency, LongTimer_StatusLineSaysItsCostOncePerConnection) {
 
     // Identified again on the same connection: no second hint.
     clearStatusHistories();
-    ASSERT_EQ(InitRS232DataExchange(sensorLink().port), 1);
+    ASSERT_EQ(fromSession([&] { return InitRS232DataExchange(sensorLink().port); }), 1);
     EXPECT_EQ(mainStatus(), firmware);
 
     connect();

@@ -55,7 +55,7 @@ TEST_F(Exchange, DummyFrame_Is0x00_0x55AndThirtyFourZeros) {
     model.frameWords[3] = 0x1234;
     model.parameter[PW_COMMAND] = 7;
     clearStatusHistories();
-    EXPECT_EQ(WriteDummyFrame(1), 1);
+    EXPECT_EQ(fromSession([&] { return WriteDummyFrame(1); }), 1);
     ASSERT_TRUE(sim_->waitForFrames(1, 2s));
 
     std::vector<std::uint8_t> expected(36, 0);
@@ -69,8 +69,8 @@ TEST_F(Exchange, DummyFrame_Is0x00_0x55AndThirtyFourZeros) {
 }
 
 TEST_F(Exchange, DummyFrame_OnAClosedPort_ReportsTheTransmitError) {
-    CloseCom(1);
-    EXPECT_EQ(WriteDummyFrame(1), 0);
+    onSession([&] { CloseCom(1); });
+    EXPECT_EQ(fromSession([&] { return WriteDummyFrame(1); }), 0);
     EXPECT_EQ(mainStatus(), "Error transmit dummy frame!");
 }
 
@@ -81,7 +81,7 @@ TEST_F(Exchange, EchoCheck_SendsThePara0BlockAndPassesOnTheControllersAnswer) {
     model.parameter[PW_UPPER_TOLERANCE] = 0xBEEF;
     sim_->clearReceived();
     clearStatusHistories();
-    EXPECT_EQ(CheckComLine(1), 1);
+    EXPECT_EQ(fromSession([&] { return CheckComLine(1); }), 1);
 
     const auto expected = frameBytes(kvor::CMD_ECHO, 0, &model.parameter[PW_EVAL_MODE]);
     EXPECT_EQ(receivedFrameBytes(), expected)
@@ -101,8 +101,8 @@ TEST_F(Exchange, CommandFrame_NeverSendsPpWord15) {
     model.frameWords[15] = 0xBEEF;
     sim_->clearReceived();
     sensorLink().answerKind = ANSWER_NONE;
-    ASSERT_EQ(writeCommandFrame(1, kvor::CMD_ECHO, 0), 36);
-    ASSERT_EQ(waitForAnswer(1), 1);
+    ASSERT_EQ(fromSession([&] { return writeCommandFrame(1, kvor::CMD_ECHO, 0); }), 36);
+    ASSERT_EQ(fromSession([&] { return waitForAnswer(1); }), 1);
 
     const auto expected = frameBytes(kvor::CMD_ECHO, 0, model.frameWords);
     EXPECT_EQ(sim_->receivedBytes(), expected)
@@ -113,7 +113,7 @@ TEST_F(Exchange, EchoCheck_NoAnswer_TimesOutAfterOneAndAHalfSecondsInBothStatusL
     sim_->setFault(echoFault(Fault::Silence));
     clearStatusHistories();
     const double start = Timer();
-    EXPECT_EQ(CheckComLine(1), -1);
+    EXPECT_EQ(fromSession([&] { return CheckComLine(1); }), -1);
     const double elapsed = Timer() - start;
     EXPECT_GE(elapsed, TIMEOUT);
     EXPECT_LT(elapsed, TIMEOUT + 0.5);
@@ -127,7 +127,7 @@ TEST_F(Exchange, EchoCheck_MeasurementCodeAnswer_FailsAndLeavesTheStatusLine) {
     fault.wrongCode = kvor::CMD_MEASURE;
     sim_->setFault(fault);
     SetStatus("before the check");
-    EXPECT_EQ(CheckComLine(1), 0);
+    EXPECT_EQ(fromSession([&] { return CheckComLine(1); }), 0);
     EXPECT_EQ(sensorLink().answerKind, 8);
     EXPECT_STREQ(statusLine().szStatus, "before the check");
     EXPECT_EQ(connectionStatus(), "before the check");
@@ -135,24 +135,24 @@ TEST_F(Exchange, EchoCheck_MeasurementCodeAnswer_FailsAndLeavesTheStatusLine) {
 
 TEST_F(Exchange, WaitRxFull_NoAnswer_SetsMinusOneAndTheTimeoutText) {
     sim_->setFault(echoFault(Fault::Silence));
-    writeCommandFrame(1, kvor::CMD_ECHO, 0);
+    onSession([&] { writeCommandFrame(1, kvor::CMD_ECHO, 0); });
     sensorLink().answerKind = ANSWER_NONE;
-    EXPECT_EQ(WaitRxFull(), -1);
+    EXPECT_EQ(fromSession([&] { return WaitRxFull(); }), -1);
     EXPECT_EQ(sensorLink().answerKind, -1);
     EXPECT_STREQ(statusLine().szStatus, "Timeout-RS-232...");
 }
 
 TEST_F(Exchange, WaitRxFull_ReturnsTheFlagOfTheAnswer) {
-    writeCommandFrame(1, kvor::CMD_MEASURE, 0);
+    onSession([&] { writeCommandFrame(1, kvor::CMD_MEASURE, 0); });
     sensorLink().answerKind = ANSWER_NONE;
-    EXPECT_EQ(WaitRxFull(), 8);
+    EXPECT_EQ(fromSession([&] { return WaitRxFull(); }), 8);
 }
 
 TEST_F(Exchange, WaitForAnswer_IgnoresOtherFlagsUntilTheAwaitedOne) {
     // A measurement answer (8) does not end a wait for an ordinary answer (1).
-    writeCommandFrame(1, kvor::CMD_MEASURE, 0);
+    onSession([&] { writeCommandFrame(1, kvor::CMD_MEASURE, 0); });
     sensorLink().answerKind = ANSWER_NONE;
-    EXPECT_EQ(waitForAnswer(1, 0.3), -1);
+    EXPECT_EQ(fromSession([&] { return waitForAnswer(1, 0.3); }), -1);
     EXPECT_EQ(sensorLink().answerKind, 8);
 }
 
@@ -161,25 +161,26 @@ TEST_F(Exchange, TwoFramesArrivingTogether_RaiseTheFlagsOnce) {
     SensorLink& line = sensorLink();
 
     sim_->setFault(echoFault(Fault::Double));
-    EXPECT_EQ(CheckComLine(1), 1);
+    EXPECT_EQ(fromSession([&] { return CheckComLine(1); }), 1);
     line.answerKind = ANSWER_NONE;
     line.frameUndrawn = 0;
     pumpEventsFor(0.3);
     EXPECT_EQ(line.answerKind, 0);
     EXPECT_EQ(line.frameUndrawn, 0);
-    EXPECT_EQ(GetInQLen(1), 0);
+    EXPECT_EQ(fromSession([&] { return GetInQLen(1); }), 0);
 }
 
 TEST_F(Exchange, ShortAnswer_StaysQueuedUntilTheNextCommandFlushesIt) {
     FaultSettings fault = echoFault(Fault::Short);
     fault.shortBytes = 20;
     sim_->setFault(fault);
-    EXPECT_EQ(CheckComLine(1), -1);
-    EXPECT_EQ(GetInQLen(1), 20);
+    EXPECT_EQ(fromSession([&] { return CheckComLine(1); }), -1);
+    EXPECT_EQ(fromSession([&] { return GetInQLen(1); }), 20);
 
     sim_->setFault({});
-    EXPECT_EQ(CheckComLine(1), 1) << "the 20 bytes left must not shift the next answer";
-    EXPECT_EQ(GetInQLen(1), 0);
+    EXPECT_EQ(fromSession([&] { return CheckComLine(1); }), 1)
+        << "the 20 bytes left must not shift the next answer";
+    EXPECT_EQ(fromSession([&] { return GetInQLen(1); }), 0);
 }
 
 // On a line that has carried nothing but answers, junk ahead of the answer shifts it: the first
@@ -189,13 +190,13 @@ TEST_F(Exchange, GarbageBeforeTheAnswer_IsReadAsOneFrame_TheEchoCheckReportsIt) 
     fault.garbageBytes = 5;
     sim_->setFault(fault);
     clearStatusHistories();
-    EXPECT_EQ(CheckComLine(1), 0);
+    EXPECT_EQ(fromSession([&] { return CheckComLine(1); }), 0);
     EXPECT_EQ(mainStatus(), "read error - not sync byte 0xAA!");
     EXPECT_EQ(connectionStatus(), "read error - not sync byte 0xAA!");
-    EXPECT_EQ(GetInQLen(1), 0);
+    EXPECT_EQ(fromSession([&] { return GetInQLen(1); }), 0);
 
     sim_->setFault({});
-    EXPECT_EQ(CheckComLine(1), 1);
+    EXPECT_EQ(fromSession([&] { return CheckComLine(1); }), 1);
 }
 
 TEST_F(Exchange, LateAnswer_ArrivesAfterTheTimeoutAndIsFlushedByTheNextCommand) {
@@ -203,15 +204,15 @@ TEST_F(Exchange, LateAnswer_ArrivesAfterTheTimeoutAndIsFlushedByTheNextCommand) 
     fault.lateMs = 1800;
     fault.occurrence = 1;
     sim_->setFault(fault);
-    EXPECT_EQ(CheckComLine(1), -1);
+    EXPECT_EQ(fromSession([&] { return CheckComLine(1); }), -1);
     // With no command outstanding the late frame still raises the flags.
     EXPECT_TRUE(pumpEventsUntil([] { return sensorLink().answerKind != ANSWER_NONE; }, 1.0));
-    EXPECT_EQ(CheckComLine(1), 1);
+    EXPECT_EQ(fromSession([&] { return CheckComLine(1); }), 1);
 }
 
 TEST_F(ExchangeWithPeer, EchoCheck_SecondWord0xAAWithAnyFirstWord_Passes) {
     answerSoon(answerFrame(0x1234, 0x00AA));
-    EXPECT_EQ(CheckComLine(PEER_PORT), 1);
+    EXPECT_EQ(fromSession([&] { return CheckComLine(PEER_PORT); }), 1);
     EXPECT_EQ(sensorModel().frameWords[0], 0x1234);
     EXPECT_EQ(sensorModel().frameWords[1], 0x00AA);
     EXPECT_EQ(mainStatus(), "Echo Check - Line Ok!");
@@ -222,7 +223,7 @@ TEST_F(ExchangeWithPeer, EchoCheck_SecondWord0xAAWithAnyFirstWord_Passes) {
 
 TEST_F(ExchangeWithPeer, EchoCheck_WrongSync_ReportsReadError) {
     answerSoon(answerFrame(0x0000, kvor::CMD_ECHO));
-    EXPECT_EQ(CheckComLine(PEER_PORT), 0);
+    EXPECT_EQ(fromSession([&] { return CheckComLine(PEER_PORT); }), 0);
     EXPECT_EQ(mainStatus(), "read error - not sync byte 0xAA!");
     EXPECT_EQ(connectionStatus(), "read error - not sync byte 0xAA!");
 }
@@ -239,7 +240,7 @@ class PacedExchange : public SerialTest {
 
 TEST_F(PacedExchange, EchoCheck_PacedAnswer_PassesWellWithinTheTimeout) {
     const double start = Timer();
-    EXPECT_EQ(CheckComLine(1), 1);
+    EXPECT_EQ(fromSession([&] { return CheckComLine(1); }), 1);
     // 72 bytes there and back at 10 bit times each: about 38 ms.
     EXPECT_LT(Timer() - start, 0.5);
     EXPECT_EQ(connectionStatus(), "Echo Check - Line Ok!");

@@ -309,7 +309,7 @@ TEST_F(Identification, UnknownLineLength_FallsBackTo2048WithTheAxisAtTheReported
         o.variant = odd;
         return o;
     }());
-    ASSERT_EQ(GetHARDWAREInfo(sensorLink().port), 1);
+    ASSERT_EQ(fromSession([&] { return GetHARDWAREInfo(sensorLink().port); }), 1);
     EXPECT_EQ(sensorModel().ccdvirtpixel, 2048);
     EXPECT_EQ(sensorModel().YAXISMAX, 2048);
     for (int graph : {MAIN_GRAPH_VIDEO_A, MAIN_GRAPH_VIDEO_B}) {
@@ -331,7 +331,7 @@ TEST_F(Identification, KnownLineLengths_SpaceTheVideoSamplesEvenly) {
         kvorsim::Options o = sim_->options();
         o.variant = v;
         sim_->setOptions(o);
-        ASSERT_EQ(GetHARDWAREInfo(sensorLink().port), 1);
+        ASSERT_EQ(fromSession([&] { return GetHARDWAREInfo(sensorLink().port); }), 1);
         EXPECT_EQ(sensorModel().ccdvirtpixel, length);
         EXPECT_EQ(acquisition().xArray128[127], 127.0 * length / 128) << length;
     }
@@ -397,7 +397,7 @@ TEST_F(Identification, CcdTypes_SetTheirTextsAndScales) {
         kvorsim::Options o = sim_->options();
         o.variant = v;
         sim_->setOptions(o);
-        ASSERT_EQ(GetHARDWAREInfo(sensorLink().port), 1);
+        ASSERT_EQ(fromSession([&] { return GetHARDWAREInfo(sensorLink().port); }), 1);
         EXPECT_EQ(infoLines(), c.lines);
         for (int panel : {panelHandles().pPara1, panelHandles().pPara2}) {
             auto* ring = qobject_cast<QComboBox*>(Inspect_Control(panel, PARA_GAIN));
@@ -417,7 +417,7 @@ TEST_F(Identification, PixelHead_HidesDataModeAndTriggerThresholds) {
     o.variant.hwType = 10037;
     sim_->setOptions(o);
     expectDataModeControls(kSubpixelHeadControls);
-    ASSERT_EQ(GetHARDWAREInfo(sensorLink().port), 1);
+    ASSERT_EQ(fromSession([&] { return GetHARDWAREInfo(sensorLink().port); }), 1);
     expectDataModeControls(kPixelHeadControls);
 }
 
@@ -427,10 +427,10 @@ TEST_F(Identification, SubpixelHeadAfterPixelHead_ShowsDataModeAndTriggerControl
     o.variant.ccdType = 1;
     o.variant.hwType = 10037;
     sim_->setOptions(o);
-    ASSERT_EQ(GetHARDWAREInfo(sensorLink().port), 1);
+    ASSERT_EQ(fromSession([&] { return GetHARDWAREInfo(sensorLink().port); }), 1);
     o.variant.ccdType = 4;
     sim_->setOptions(o);
-    ASSERT_EQ(GetHARDWAREInfo(sensorLink().port), 1);
+    ASSERT_EQ(fromSession([&] { return GetHARDWAREInfo(sensorLink().port); }), 1);
     expectDataModeControls(kSubpixelHeadControls);
 }
 
@@ -442,7 +442,7 @@ TEST_F(Identification, OtherCcdType_SaysNoInfoAndTakesFullScales) {
     kvorsim::Options o = sim_->options();
     o.variant = v;
     sim_->setOptions(o);
-    ASSERT_EQ(GetHARDWAREInfo(sensorLink().port), 1);
+    ASSERT_EQ(fromSession([&] { return GetHARDWAREInfo(sensorLink().port); }), 1);
     EXPECT_EQ(infoLines(),
               (std::vector<std::string>{"CCD-SENSOR: No Info Avialable!", std::string(32, ' '),
                                         std::string(32, ' '), std::string(32, ' ')}));

@@ -39,7 +39,7 @@ TEST_F(PortSetup, StartUp_OpensTheSimulatorAndSaysSoInBothStatusLines) {
         EXPECT_NE(std::find(history.begin(), history.end(), "RS232-Init successful!"),
                   history.end());
     // The receive callback is in place: an echo check gets its answer.
-    EXPECT_EQ(CheckComLine(1), 1);
+    EXPECT_EQ(fromSession([&] { return CheckComLine(1); }), 1);
 }
 
 TEST_F(PortSetup, ErrorTexts_FollowTheTable) {
@@ -70,18 +70,19 @@ TEST_F(PortSetup, ErrorTexts_FollowTheTable) {
 TEST_F(PortSetup, MissingDevice_ShowsNoSerialPortFoundInBothStatusLines) {
     ASSERT_EQ(SetComPortDevice(3, projectPath("no-such-device").toLatin1().constData()), 0);
     clearStatusHistories();
-    EXPECT_EQ(InitRS232(3, 1), RS232_NO_SERIAL_PORT_FOUND);
+    EXPECT_EQ(fromSession([&] { return InitRS232(3, 1); }), RS232_NO_SERIAL_PORT_FOUND);
     EXPECT_EQ(comPortField(), 3);
     EXPECT_EQ(mainStatus(), "No serial port found");
     EXPECT_EQ(connectionStatus(), "No serial port found");
     // Nothing else changes: the open port still works.
-    EXPECT_EQ(CheckComLine(1), 1);
+    EXPECT_EQ(fromSession([&] { return CheckComLine(1); }), 1);
 }
 
 TEST_F(PortSetup, PortOutOfRange_ShowsInvalidPortNumber) {
     for (unsigned short port : {0, 256}) {
         clearStatusHistories();
-        EXPECT_EQ(InitRS232(port, 1), RS232_INVALID_PORT_NUMBER) << "port " << port;
+        EXPECT_EQ(fromSession([&] { return InitRS232(port, 1); }), RS232_INVALID_PORT_NUMBER)
+            << "port " << port;
         EXPECT_EQ(mainStatus(), "Invalid port number");
         EXPECT_EQ(connectionStatus(), "Invalid port number");
     }
@@ -95,7 +96,7 @@ TEST_F(PortSetup, PathThatIsNoSerialDevice_ShowsCannotOpenPort) {
     }
     ASSERT_EQ(SetComPortDevice(4, plainFile.toLatin1().constData()), 0);
     clearStatusHistories();
-    EXPECT_EQ(InitRS232(4, 1), RS232_CANNOT_OPEN_PORT);
+    EXPECT_EQ(fromSession([&] { return InitRS232(4, 1); }), RS232_CANNOT_OPEN_PORT);
     EXPECT_EQ(mainStatus(), "Cannot open port");
     EXPECT_EQ(connectionStatus(), "Cannot open port");
 }
@@ -112,7 +113,8 @@ TEST_F(PortSetupWithPeer, BaudRateIndex_OpensAtTheTablesRateAndAnyOtherAt19200) 
         {4, B115200}, {5, B19200}, {7, B19200}, {0xFFFF, B19200}, // 0xFFFF: an index of -1
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(InitRS232(PEER_PORT, c.index), 0) << "index " << c.index;
+        ASSERT_EQ(fromSession([&] { return InitRS232(PEER_PORT, c.index); }), 0)
+            << "index " << c.index;
         termios settings{};
         ASSERT_EQ(tcgetattr(peer_.slaveFd(), &settings), 0);
         EXPECT_EQ(cfgetospeed(&settings), c.speed) << "index " << c.index;

@@ -37,7 +37,7 @@ TEST_F(ReceivePath, EventsOtherThanReceive_AreIgnored) {
 TEST_F(ReceivePath, FrameFromTheLine_RaisesBothFlags) {
     SensorLink& line = sensorLink();
 
-    AwaitAnswerTo(kvor::CMD_MEASURE);
+    onSession([&] { AwaitAnswerTo(kvor::CMD_MEASURE); });
     std::string frame = answerFrame(0x00AA, kvor::CMD_MEASURE);
     frame[4] = 0x02; // Aval = 0x0203
     frame[5] = 0x03;
@@ -61,8 +61,9 @@ TEST_F(ReceivePath, FewerBytesThanAFrame_StayQueuedUntilTheNextCommandFlushes) {
     EXPECT_EQ(line.answerKind, 0);
     EXPECT_EQ(line.frameUndrawn, 0);
 
-    ASSERT_EQ(writeCommandFrame(PEER_PORT, kvor::CMD_ECHO, 0), kvor::FRAME_SIZE);
-    EXPECT_EQ(GetInQLen(PEER_PORT), 0);
+    ASSERT_EQ(fromSession([&] { return writeCommandFrame(PEER_PORT, kvor::CMD_ECHO, 0); }),
+              kvor::FRAME_SIZE);
+    EXPECT_EQ(fromSession([&] { return GetInQLen(PEER_PORT); }), 0);
 }
 
 TEST_F(ReceivePath, FloodOfJunk_IsReadAFrameAtATimeAndFlushed) {
@@ -70,16 +71,16 @@ TEST_F(ReceivePath, FloodOfJunk_IsReadAFrameAtATimeAndFlushed) {
     std::string junk(3000, '\0');
     for (char& byte : junk)
         byte = static_cast<char>(random() & 0xFF);
-    AwaitAnswerTo(kvor::CMD_MEASURE);
+    onSession([&] { AwaitAnswerTo(kvor::CMD_MEASURE); });
     sensorLink().answerKind = ANSWER_NONE;
     ASSERT_TRUE(peer_.send(junk));
     pumpEventsFor(0.5);
     EXPECT_NE(sensorLink().answerKind, 0);
-    EXPECT_LT(GetInQLen(PEER_PORT), kvor::FRAME_SIZE);
+    EXPECT_LT(fromSession([&] { return GetInQLen(PEER_PORT); }), kvor::FRAME_SIZE);
 
     // The line is usable again at once.
     answerSoon(answerFrame(0x00AA, kvor::CMD_ECHO));
-    EXPECT_EQ(CheckComLine(PEER_PORT), 1);
+    EXPECT_EQ(fromSession([&] { return CheckComLine(PEER_PORT); }), 1);
 }
 
 // A late answer of an earlier request that lands just before the awaited one is dropped whole;
@@ -87,10 +88,10 @@ TEST_F(ReceivePath, FloodOfJunk_IsReadAFrameAtATimeAndFlushed) {
 TEST_F(ReceivePath, StrayFrameBeforeTheAnswer_IsDroppedWhole_AndTheAnswerIsTaken) {
     SensorLink& line = sensorLink();
 
-    AwaitAnswerTo(kvor::CMD_TEACH);
+    onSession([&] { AwaitAnswerTo(kvor::CMD_TEACH); });
     line.answerKind = ANSWER_NONE;
     line.frameUndrawn = 0;
-    const unsigned long strayBefore = StrayFramesDropped();
+    const unsigned long strayBefore = fromSession([&] { return StrayFramesDropped(); });
     std::string teachAnswer = answerFrame(0x00AA, kvor::CMD_TEACH);
     teachAnswer[6] = 0x12; // data word 0 = 0x1234
     teachAnswer[7] = 0x34;
@@ -99,7 +100,7 @@ TEST_F(ReceivePath, StrayFrameBeforeTheAnswer_IsDroppedWhole_AndTheAnswerIsTaken
     EXPECT_EQ(line.answerKind, 1);
     EXPECT_EQ(line.frameUndrawn, 1);
     EXPECT_EQ(sensorModel().frameWords[0], 0x1234);
-    EXPECT_EQ(StrayFramesDropped(), strayBefore + 1);
+    EXPECT_EQ(fromSession([&] { return StrayFramesDropped(); }), strayBefore + 1);
 }
 
 struct ResyncCase {
@@ -130,12 +131,12 @@ TEST_F(ReceivePath, AfterUnaskedFrames_BytesThatStartNoFrame_AreSkippedUpToTheAn
         {"more than a frame of junk", std::string(50, '\x5A') + getAnswer(), 0x00AA},
         {"misaligned answer, nothing behind", answerFrame(0x1234, 0x00AA), 0x1234},
     };
-    AwaitAnswerTo(kvor::CMD_READ_RAM);
+    onSession([&] { AwaitAnswerTo(kvor::CMD_READ_RAM); });
     ASSERT_TRUE(peer_.send(recorderFrame));
     ASSERT_TRUE(pumpEventsUntil([] { return UnaskedBytesSeen(); }, 1.0));
     for (const ResyncCase& c : cases) {
         SCOPED_TRACE(c.name);
-        AwaitAnswerTo(kvor::CMD_READ_RAM);
+        onSession([&] { AwaitAnswerTo(kvor::CMD_READ_RAM); });
         sensorLink().answerKind = ANSWER_NONE;
         ASSERT_TRUE(peer_.send(c.bytes));
         ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().answerKind != ANSWER_NONE; }, 1.0));
@@ -144,15 +145,15 @@ TEST_F(ReceivePath, AfterUnaskedFrames_BytesThatStartNoFrame_AreSkippedUpToTheAn
         if (c.firstWordTaken == kvor::SYNC_IN) {
             EXPECT_EQ(sensorModel().frameWords[0], 0x1234);
         }
-        EXPECT_EQ(GetInQLen(PEER_PORT), 0);
+        EXPECT_EQ(fromSession([&] { return GetInQLen(PEER_PORT); }), 0);
     }
 }
 
 // A port just opened has carried nothing: the same tail ahead of the answer is taken with it,
 // as a misaligned answer.
 TEST_F(ReceivePath, OnAFreshLine_BytesThatStartNoFrame_AreJudgedAsTheyStand) {
-    EXPECT_FALSE(UnaskedBytesSeen());
-    AwaitAnswerTo(kvor::CMD_READ_RAM);
+    EXPECT_FALSE(fromSession([&] { return UnaskedBytesSeen(); }));
+    onSession([&] { AwaitAnswerTo(kvor::CMD_READ_RAM); });
     sensorLink().answerKind = ANSWER_NONE;
     ASSERT_TRUE(peer_.send(answerFrame(0x00AA, kvor::CMD_RECORD).substr(12) + getAnswer()));
     ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().answerKind != ANSWER_NONE; }, 1.0));
@@ -188,21 +189,21 @@ TEST_F(ReceivePath, OnlyTheAwaitedAnswerIsTaken) {
         {kvor::CMD_READ_RAM, 0x5A5A, kvor::CMD_READ_RAM, true}, // misaligned: the GET says so
     };
     for (const MatchCase& c : cases) {
-        AwaitAnswerTo(c.request);
+        onSession([&] { AwaitAnswerTo(c.request); });
         sensorLink().answerKind = ANSWER_NONE;
         ASSERT_TRUE(peer_.send(answerFrame(c.firstWord, c.answerCode)));
         pumpEventsUntil([] { return sensorLink().answerKind != ANSWER_NONE; }, c.taken ? 1.0 : 0.2);
         EXPECT_EQ(sensorLink().answerKind != ANSWER_NONE, c.taken)
             << "request " << c.request << ", answer code " << c.answerCode;
-        FlushInQ(PEER_PORT);
+        onSession([&] { FlushInQ(PEER_PORT); });
     }
 }
 
 // The dummy frame resynchronises the line while an answer is still awaited (STOP of a
 // recording); that answer is still taken when it comes.
 TEST_F(ReceivePath, DummyFrame_KeepsTheAwaitedAnswer) {
-    AwaitAnswerTo(kvor::CMD_RECORD);
-    ASSERT_EQ(WriteDummyFrame(PEER_PORT), 1);
+    onSession([&] { AwaitAnswerTo(kvor::CMD_RECORD); });
+    ASSERT_EQ(fromSession([&] { return WriteDummyFrame(PEER_PORT); }), 1);
     sensorLink().answerKind = ANSWER_NONE;
     ASSERT_TRUE(peer_.send(answerFrame(0x00AA, kvor::CMD_RECORD)));
     ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().answerKind != ANSWER_NONE; }, 1.0));

@@ -63,14 +63,15 @@ TEST_F(StreamingSensor, ProgramStart_IdentifiesTheSensorAndReadsItsParameters) {
     for (int block = 0; block <= 2; ++block)
         EXPECT_EQ(modelBlock(block), sensorBlock(block)) << "block " << block;
     EXPECT_EQ(sensorModel().parameter[PW_RS232_MODE], 1);
-    EXPECT_GT(StrayFramesDropped(), 0u) << "the sensor did send frames on its own";
+    EXPECT_GT(fromSession([&] { return StrayFramesDropped(); }), 0u)
+        << "the sensor did send frames on its own";
 }
 
 // Echo check, firmware text, parameter blocks, calibration header and µm values each find
 // their answer behind the cut frame and the frames that follow it; the mode is set back.
 TEST_F(StreamingSensor, EveryExchange_FindsItsAnswer_AndTheModeCanBeSetBack) {
     startProgram();
-    ASSERT_EQ(GetUMTeachValues(1), 18);
+    ASSERT_EQ(fromSession([&] { return GetUMTeachValues(1); }), 18);
     const SensorModel quiet = sensorModel();
     setSensorMode(1);
     // The sensor has been sending for a while when the user comes back to it.
@@ -78,20 +79,20 @@ TEST_F(StreamingSensor, EveryExchange_FindsItsAnswer_AndTheModeCanBeSetBack) {
 
     for (int i = 0; i < TRIES; ++i) {
         SCOPED_TRACE("try " + std::to_string(i));
-        EXPECT_EQ(CheckComLine(1), 1);
+        EXPECT_EQ(fromSession([&] { return CheckComLine(1); }), 1);
         EXPECT_EQ(mainStatus(), "Echo Check - Line Ok!");
-        EXPECT_GE(GetVERSIONInfo(1), VERSION_TEXT_SIZE);
+        EXPECT_GE(fromSession([&] { return GetVERSIONInfo(1); }), VERSION_TEXT_SIZE);
         EXPECT_STREQ(sensorModel().szVersion, FIRMWARE_TEXT);
-        EXPECT_EQ(GetHARDWAREInfo(1), 1);
+        EXPECT_EQ(fromSession([&] { return GetHARDWAREInfo(1); }), 1);
         std::memset(&sensorModel().parameter[blockWord(1, 0)], 0, 15 * sizeof(unsigned short));
-        EXPECT_EQ(PushGET(TARGET_RAM, 1), 1);
+        EXPECT_EQ(fromSession([&] { return PushGET(TARGET_RAM, 1); }), 1);
         EXPECT_EQ(modelBlock(1), sensorBlock(1));
-        EXPECT_EQ(PushGETCALIB(1), 1);
+        EXPECT_EQ(fromSession([&] { return PushGETCALIB(1); }), 1);
         EXPECT_EQ(std::memcmp(&sensorModel().calibration.master, &quiet.calibration.master,
                               sizeof quiet.calibration.master),
                   0);
         sensorModel().umTeachA = sensorModel().umTeachB = 0;
-        EXPECT_EQ(GetUMTeachValues(1), 18);
+        EXPECT_EQ(fromSession([&] { return GetUMTeachValues(1); }), 18);
         EXPECT_EQ(sensorModel().umTeachA, quiet.umTeachA);
         EXPECT_EQ(sensorModel().umTeachB, quiet.umTeachB);
         EXPECT_EQ(sensorModel().umupTHD, quiet.umupTHD);
@@ -99,7 +100,7 @@ TEST_F(StreamingSensor, EveryExchange_FindsItsAnswer_AndTheModeCanBeSetBack) {
     }
 
     sensorModel().parameter[PW_RS232_MODE] = 0;
-    PushSEND(TARGET_RAM, 0);
+    onSession([&] { PushSEND(TARGET_RAM, 0); });
     EXPECT_STREQ(statusLine().szStatus, "Transmission successful - Line Ok!");
     EXPECT_EQ(sim_->engine([](kvorsim::Engine& e) { return e.rs232Mode(); }), 0);
 }
