@@ -27,6 +27,7 @@ void FaultTest::TearDown() {
 
 void FaultTest::click(int panel, int control) {
     QTest::mouseClick(Inspect_Control(panel, control), Qt::LeftButton);
+    settle();
 }
 
 void FaultTest::whenInsideLoop(std::function<bool()> condition, std::function<void()> action,
@@ -98,15 +99,16 @@ std::string FaultTest::wire() const {
 }
 
 bool FaultTest::replug() {
-    SensorLink& line = sensorLink();
-
     replugged_ = std::make_unique<kvorsim::PtySimulator>(simOptions());
     if (!replugged_->start())
         return false;
     if (SetComPortDevice(1, replugged_->devicePath().c_str()) != 0)
         return false;
-    CloseCom(line.port);
-    return InitRS232(line.port, line.baudIndex) == 0;
+    return fromSession([] {
+        SensorLink& line = sensorLink();
+        CloseCom(line.port);
+        return InitRS232(line.port, line.baudIndex) == 0;
+    });
 }
 
 bool wellFormedRecorderRows(const std::string& bytes, std::size_t& rows, std::string& bad) {

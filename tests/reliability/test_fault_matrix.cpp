@@ -142,15 +142,15 @@ void planThreeSamples(FaultMatrix&) {
 
 const Exchange EXCHANGES[] = {
     {"Identification", kvor::CMD_FIRMWARE, 1, 1, nothingToPrepare,
-     [](FaultMatrix&) { InitRS232DataExchange(sensorLink().port); },
+     [](FaultMatrix& t) { t.onSession([] { InitRS232DataExchange(sensorLink().port); }); },
      "K-VOR-QX-55-DU  V3.11  virtual controller", "Error reading firmware-info!", "fofogfofu",
      TeachWords::Kept},
     {"Get", kvor::CMD_READ_RAM, 1, 0, markSensorBlock0,
-     [](FaultMatrix&) { PushGET(TARGET_RAM, 0); }, "Parameter-frame received! - Line Ok!",
-     "Timeout-RS-232...", "foffmfofu", TeachWords::Kept},
+     [](FaultMatrix& t) { t.onSession([] { PushGET(TARGET_RAM, 0); }); },
+     "Parameter-frame received! - Line Ok!", "Timeout-RS-232...", "foffmfofu", TeachWords::Kept},
     {"Send", kvor::CMD_WRITE_RAM, 1, 0, nothingToPrepare,
-     [](FaultMatrix&) { PushSEND(TARGET_RAM, 0); }, "Transmission successful - Line Ok!",
-     "Timeout-RS-232...", "foffofofu", TeachWords::Kept},
+     [](FaultMatrix& t) { t.onSession([] { PushSEND(TARGET_RAM, 0); }); },
+     "Transmission successful - Line Ok!", "Timeout-RS-232...", "foffofofu", TeachWords::Kept},
     {"Teach", kvor::CMD_TEACH, 1, 0, nothingToPrepare,
      [](FaultMatrix&) { FaultTest::click(panelHandles().pHandle, MAIN_BTN_TEACH); },
      "Parameter-frame received! - Line Ok!", "Timeout RS232-Line!", "foffofofu",
@@ -183,8 +183,8 @@ const Exchange EXCHANGES[] = {
      "Writing X-FLASH-PAGE:  5 ... OK!", "X-FLASH table not completely programmed!", "foffofofu",
      TeachWords::Kept},
     {"CalibrationHeader", kvor::CMD_READ_CALIB, 1, 0, nothingToPrepare,
-     [](FaultMatrix&) { PushGETCALIB(1); }, "Calibration-frame0 received! - Line Ok!",
-     "Timeout-RS-232...", "foffmfofu", TeachWords::Kept},
+     [](FaultMatrix& t) { t.onSession([] { PushGETCALIB(1); }); },
+     "Calibration-frame0 received! - Line Ok!", "Timeout-RS-232...", "foffmfofu", TeachWords::Kept},
     {"BaudRateChange", kvor::CMD_BAUDRATE, 1, 0,
      [](FaultMatrix&) {
          DisplayPanel(panelHandles().pConn);
@@ -272,7 +272,7 @@ TEST_P(FaultMatrix, EndsWithItsStatus_LoopsEnded_ButtonsBack_ModelKept_NextComma
     sim_->clearReceived();
     clearStatusHistory();
     const std::string removedText = removedDeviceText();
-    const unsigned long strayBefore = StrayFramesDropped();
+    const unsigned long strayBefore = fromSession([&] { return StrayFramesDropped(); });
 
     // When the line went away, to tell a loop that ended at once from one that ran into its
     // time-outs.
@@ -321,7 +321,7 @@ TEST_P(FaultMatrix, EndsWithItsStatus_LoopsEnded_ButtonsBack_ModelKept_NextComma
     // ignored (the firmware text and the data blocks are no frames).
     if (fault == LineFault::WrongCode && x.command != kvor::CMD_FIRMWARE &&
         x.command != kvor::CMD_DATA64) {
-        EXPECT_EQ(StrayFramesDropped() - strayBefore, 1u) << wireSeen;
+        EXPECT_EQ(fromSession([&] { return StrayFramesDropped(); }) - strayBefore, 1u) << wireSeen;
     }
 
     // The model: a failed read keeps it; a good GET takes the sensor's block; the teach words
@@ -357,13 +357,14 @@ TEST_P(FaultMatrix, EndsWithItsStatus_LoopsEnded_ButtonsBack_ModelKept_NextComma
     sim_->setFault(kvorsim::FaultSettings{});
     if (fault == LineFault::Unplug) {
         const double begin = Timer();
-        EXPECT_EQ(CheckComLine(sensorLink().port), -1);
+        EXPECT_EQ(fromSession([&] { return CheckComLine(sensorLink().port); }), -1);
         EXPECT_LT(Timer() - begin, 0.5) << "waited for an answer on a closed port";
         EXPECT_EQ(std::string(statusLine().szStatus), removedText);
         ASSERT_TRUE(replug());
     }
     sensor().clearReceived();
-    EXPECT_EQ(CheckComLine(sensorLink().port), 1) << statusLine().szStatus;
+    EXPECT_EQ(fromSession([&] { return CheckComLine(sensorLink().port); }), 1)
+        << statusLine().szStatus;
     const auto next = wireFrames(sensor());
     ASSERT_EQ(next.size(), 1u) << wireText(next);
     EXPECT_EQ(next[0].command(), kvor::CMD_ECHO) << wireText(next);

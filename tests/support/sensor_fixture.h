@@ -20,9 +20,18 @@ class SensorTest : public ::testing::Test {
     // With the session on a thread of its own (KVOR_TEST_WINDOW_THREAD=1): takes the window's
     // events until the session has done what it was handed and the window drew what it
     // reported. Without one there is nothing to wait for: a press runs inside its event.
-    // Public, for the click helpers of the test files.
+    // Public, as the two below, for the helpers of the test files.
     static void settle();
     static bool windowSessionThreaded();
+    // Runs `job` where the program's session lives (its own thread, or this one) and settles:
+    // for a test's own exchanges and changes of the session's state.
+    static void onSession(const std::function<void()>& job);
+    // The same for a job with a result.
+    template <class Job> static auto fromSession(Job job) -> decltype(job()) {
+        decltype(job()) result{};
+        onSession([&] { result = job(); });
+        return result;
+    }
 
   protected:
     void SetUp() override;
@@ -37,15 +46,6 @@ class SensorTest : public ::testing::Test {
     virtual bool startProgramInSetUp() const { return true; }
 
     static void processFor(double seconds);
-    // Runs `job` where the program's session lives (its own thread, or this one) and settles:
-    // for a test's own exchanges and changes of the session's state.
-    static void onSession(const std::function<void()>& job);
-    // The same for a job with a result.
-    template <class Job> static auto fromSession(Job job) -> decltype(job()) {
-        decltype(job()) result{};
-        onSession([&] { result = job(); });
-        return result;
-    }
     QString projectPath(const char* fileName) const;
     // Maps `peer`'s device as COM `port`, opens it and makes it the port in use, as after the
     // user chose it on the connection panel, so that the test plays the controller; and back to
