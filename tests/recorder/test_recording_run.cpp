@@ -84,10 +84,13 @@ TEST_F(RecordingRun, Polled_ThreeSamplesAtOneSecond_RequestsAt1_2_3s_AndWritesTh
 
     setPlan(3, 1.0, 0);
     // As if read from the sensor's calibration headers; the Offset of the SLAVE is negative.
-    model.calibration.master.range = 20480;
-    model.calibration.slave.range = 10240;
-    model.calibration.master.offset = 15000;
-    model.calibration.slave.offset = static_cast<std::uint32_t>(-1000);
+    onSession([] {
+        SensorModel& read = sensorModel();
+        read.calibration.master.range = 20480;
+        read.calibration.slave.range = 10240;
+        read.calibration.master.offset = 15000;
+        read.calibration.slave.offset = static_cast<std::uint32_t>(-1000);
+    });
     sim_->clearReceived();
     int countInside = -1, secondsInside = -1, runDimmedInside = -1;
     whenInsideRun([this] { return recorderRequests().size() >= 3; },
@@ -433,7 +436,9 @@ TEST_F(RecordingRun, FileRefusedAtTheOverwriteQuestion_NextRunWritesTheFileTheBo
 TEST_F(RecordingRun, FileButtonDuringARun_IsDimmedAndRefused_TheRunKeepsItsFile) {
     const std::string recorded = recorderFile().rec_fname;
     const std::string other = projectPath("other.dat").toStdString();
-    setPlan(1000, 0.1, 0);
+    // Half a second between samples: the presses below, STOP included, come between two
+    // requests, as the run shows its first row, and not just as the next request is written.
+    setPlan(1000, 0.5, 0);
     int dimmedInRun = -1;
     whenInsideRun([] { return shown(panelHandles().pRec, REC_NUM_SAMPLE_COUNT) >= 1; },
                   [&] {
@@ -442,8 +447,10 @@ TEST_F(RecordingRun, FileButtonDuringARun_IsDimmedAndRefused_TheRunKeepsItsFile)
                           PopupSeam_AnswerFile(path.c_str());
                           PopupSeam_AnswerConfirm(1);
                           click(REC_BTN_FILE);
-                          CC_CMDBTNrecfile(panelHandles().pRec, REC_BTN_FILE, EVENT_COMMIT, nullptr,
-                                           0, 0);
+                          onSession([] {
+                              CC_CMDBTNrecfile(panelHandles().pRec, REC_BTN_FILE, EVENT_COMMIT,
+                                               nullptr, 0, 0);
+                          });
                       }
                       click(REC_BTN_STOP);
                   });
@@ -473,7 +480,9 @@ TEST_F(RecordingRun, FileButtonDuringARun_IsDimmedAndRefused_TheRunKeepsItsFile)
 // ends in the file error state.
 TEST_F(RecordingRun, HeaderCannotBeWritten_NoRequest_EndsInTheFileErrorState) {
     const QByteArray missing = projectPath("missing/RECORD.DAT").toLatin1();
-    qstrncpy(recorderFile().rec_fname, missing.constData(), sizeof recorderFile().rec_fname);
+    onSession([&missing] {
+        qstrncpy(recorderFile().rec_fname, missing.constData(), sizeof recorderFile().rec_fname);
+    });
     setPlan(3, 0.5, 0);
     sim_->clearReceived();
     click(REC_BTN_START);
