@@ -91,6 +91,14 @@ TEST_F(RecordingRun, Polled_ThreeSamplesAtOneSecond_RequestsAt1_2_3s_AndWritesTh
         read.calibration.master.offset = 15000;
         read.calibration.slave.offset = static_cast<std::uint32_t>(-1000);
     });
+    // The third answer comes half a second late, so that the panels are looked at while the
+    // third request waits, also where the run goes on beside the window.
+    kvorsim::FaultSettings lateThird;
+    lateThird.kind = Fault::Late;
+    lateThird.command = 18;
+    lateThird.occurrence = 3;
+    lateThird.lateMs = 500;
+    sim_->setFault(lateThird);
     sim_->clearReceived();
     int countInside = -1, secondsInside = -1, runDimmedInside = -1;
     whenInsideRun([this] { return recorderRequests().size() >= 3; },
@@ -302,11 +310,12 @@ kvorsim::FaultSettings silentThirdRequest() {
     return s;
 }
 
-kvorsim::FaultSettings lineClosedAfterTwoAnswers() {
+// The line dies after the third answer, so that the run is seen going on with two rows first.
+kvorsim::FaultSettings lineClosedAfterThreeAnswers() {
     kvorsim::FaultSettings s;
     s.kind = Fault::Drop;
     s.command = -1;
-    s.dropAfter = 2;
+    s.dropAfter = 3;
     s.dropClosesLine = true;
     return s;
 }
@@ -318,7 +327,9 @@ class EndedEarly : public RecorderRunTest, public ::testing::WithParamInterface<
 TEST_P(EndedEarly, HeaderStatesTheRowsWritten_AndKeepsEveryOtherByte) {
     const EarlyEndCase& c = GetParam();
     const std::string planned = "Number of Samples:\t100\r\n";
-    setPlan(100, 0.1, 0);
+    // Half a second between samples: the file is read, and the run ended, while the run
+    // waits for its next sample, whichever thread the run goes on.
+    setPlan(100, 0.5, 0);
     sim_->setFault(c.fault);
     sim_->clearReceived();
     std::string writtenSoFar;
@@ -356,7 +367,7 @@ const EarlyEndCase EARLY_END_CASES[] = {
      {}},
     {"WindowClosed", 1, [] { Inspect_Panel(panelHandles().pHandle)->close(); }, {}},
     {"TimeOut", 3, nullptr, silentThirdRequest()},
-    {"LineLost", 3, nullptr, lineClosedAfterTwoAnswers()},
+    {"LineLost", 3, nullptr, lineClosedAfterThreeAnswers()},
 };
 
 INSTANTIATE_TEST_SUITE_P(RecordingRun, EndedEarly, ::testing::ValuesIn(EARLY_END_CASES),
