@@ -33,6 +33,12 @@ using Bytes = std::string;
 
 class LineMonitorWindow : public FaultTest {
   protected:
+    // A full click that returns once the session did what the press asked and the window
+    // drew what it reported.
+    static void click(int panel, int control) {
+        FaultTest::click(panel, control);
+        settle();
+    }
     // The monitor's window, once loaded; null before.
     static int monitorPanel() {
         for (int panel : Inspect_Panels())
@@ -50,11 +56,16 @@ class LineMonitorWindow : public FaultTest {
         ASSERT_TRUE(monitorShown());
     }
     static std::vector<LineEntry> entries() {
+        const auto held = LineMonitorRecorder().hold();
         const LineRing& ring = LineMonitorRecorder().entries();
         std::vector<LineEntry> all;
         for (std::uint64_t n = ring.begin(); n < ring.end(); ++n)
             all.push_back(ring.at(n));
         return all;
+    }
+    static std::size_t entryCount() {
+        const auto held = LineMonitorRecorder().hold();
+        return LineMonitorRecorder().entries().size();
     }
     static Bytes bytesOf(const LineEntry& e) {
         return Bytes(reinterpret_cast<const char*>(e.bytes), static_cast<std::size_t>(e.kept));
@@ -220,28 +231,28 @@ TEST_F(LineMonitorWindow, SilentController_TheTimeOutIsListedWithItsCommand_AndN
 TEST_F(LineMonitorWindow, Closed_TakesNothing_AndReopened_GoesOn) {
     openByButton();
     pressGet();
-    const std::size_t kept = LineMonitorRecorder().entries().size();
+    const std::size_t kept = entryCount();
     ASSERT_GT(kept, 0u);
     Inspect_Panel(monitorPanel())->close();
     EXPECT_FALSE(monitorShown());
     EXPECT_FALSE(LineMonitorRecorder().started());
     pressGet();
-    EXPECT_EQ(LineMonitorRecorder().entries().size(), kept);
+    EXPECT_EQ(entryCount(), kept);
     openByButton();
     pressGet();
-    EXPECT_GT(LineMonitorRecorder().entries().size(), kept);
+    EXPECT_GT(entryCount(), kept);
 }
 
 TEST_F(LineMonitorWindow, PauseAndClear) {
     openByButton();
     click(monitorPanel(), MONITOR_BTN_PAUSE);
     pressGet();
-    EXPECT_EQ(LineMonitorRecorder().entries().size(), 0u);
+    EXPECT_EQ(entryCount(), 0u);
     click(monitorPanel(), MONITOR_BTN_PAUSE);
     pressGet();
-    EXPECT_GT(LineMonitorRecorder().entries().size(), 0u);
+    EXPECT_GT(entryCount(), 0u);
     click(monitorPanel(), MONITOR_BTN_CLEAR);
-    EXPECT_EQ(LineMonitorRecorder().entries().size(), 0u);
+    EXPECT_EQ(entryCount(), 0u);
     EXPECT_EQ(listText(), "");
 }
 

@@ -6,7 +6,7 @@
 #include "protocol/commands.h"
 
 void ParameterExchange::TearDown() {
-    sensorModel().ccdvirtpixel = 4096;
+    onSession([] { sensorModel().ccdvirtpixel = 4096; });
     ModeTest::TearDown();
 }
 

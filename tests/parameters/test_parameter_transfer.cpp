@@ -48,11 +48,13 @@ TEST_F(Transfer, PushGET_SendsTheBlockAndStoresTheAnswer) {
          {Case{TARGET_RAM, kvor::CMD_READ_RAM}, Case{TARGET_EEPROM, kvor::CMD_READ_EEPROM}}) {
         sim_->clearReceived();
         setSensorWord(1, 3, 1500); // in RAM only: EEPROM answers its own 512
-        for (int k = 0; k < 15; ++k)
-            model.parameter[blockWord(1, k)] = static_cast<unsigned short>(0x100 + k);
+        onSession([] {
+            for (int k = 0; k < 15; ++k)
+                sensorModel().parameter[blockWord(1, k)] = static_cast<unsigned short>(0x100 + k);
+        });
         const unsigned short header[3] = {model.parameter[0], model.parameter[1],
                                           model.parameter[2]};
-        ASSERT_EQ(PushGET(c.target, 1), 1);
+        ASSERT_EQ(fromSession([&c] { return PushGET(c.target, 1); }), 1);
         const auto f = frames();
         ASSERT_EQ(f.size(), 1u) << wire();
         EXPECT_EQ(f[0].command(), c.code) << wire();
@@ -69,8 +71,8 @@ TEST_F(Transfer, PushGET_SendsTheBlockAndStoresTheAnswer) {
 }
 
 TEST_F(Transfer, PushGET_FileTarget_SendsNothingAndLeavesTheStatusLine) {
-    ShowStatusText("before");
-    EXPECT_EQ(PushGET(TARGET_FILE, 0), 0);
+    onSession([] { ShowStatusText("before"); });
+    EXPECT_EQ(fromSession([] { return PushGET(TARGET_FILE, 0); }), 0);
     processFor(0.1);
     EXPECT_TRUE(frames().empty()) << wire();
     EXPECT_EQ(lastStatus(), "before");
@@ -79,13 +81,13 @@ TEST_F(Transfer, PushGET_FileTarget_SendsNothingAndLeavesTheStatusLine) {
 TEST_F(Transfer, PushGET_TakesALateAnswerWithinTheTimeoutAndGivesUpAfterIt) {
     late(kvor::CMD_READ_RAM, 700);
     setSensorWord(0, 7, 33);
-    EXPECT_EQ(PushGET(TARGET_RAM, 0), 1);
+    EXPECT_EQ(fromSession([] { return PushGET(TARGET_RAM, 0); }), 1);
     EXPECT_EQ(sensorModel().parameter[PW_UPPER_TOLERANCE], 33);
 
     late(kvor::CMD_READ_RAM, 2500);
     setSensorWord(0, 7, 44);
     const double start = Timer();
-    EXPECT_EQ(PushGET(TARGET_RAM, 0), -1);
+    EXPECT_EQ(fromSession([] { return PushGET(TARGET_RAM, 0); }), -1);
     EXPECT_GE(Timer() - start, TIMEOUT);
     EXPECT_EQ(sensorModel().parameter[PW_UPPER_TOLERANCE], 33) << "the model keeps its values";
     EXPECT_EQ(lastStatus(), "Timeout-RS-232...");
@@ -94,9 +96,11 @@ TEST_F(Transfer, PushGET_TakesALateAnswerWithinTheTimeoutAndGivesUpAfterIt) {
 TEST_F(Transfer, PushSEND_ToEeprom_SendsCode3WithTheBlockAndTheSensorKeepsIt) {
     SensorModel& model = sensorModel();
 
-    for (int k = 0; k < 15; ++k)
-        model.parameter[blockWord(1, k)] = static_cast<unsigned short>(200 + k);
-    PushSEND(TARGET_EEPROM, 1);
+    onSession([] {
+        for (int k = 0; k < 15; ++k)
+            sensorModel().parameter[blockWord(1, k)] = static_cast<unsigned short>(200 + k);
+        PushSEND(TARGET_EEPROM, 1);
+    });
     const auto f = frames();
     ASSERT_EQ(f.size(), 1u) << wire();
     EXPECT_EQ(f[0].command(), kvor::CMD_WRITE_EEPROM) << wire();
@@ -188,7 +192,7 @@ TEST_F(Transfer, PushGETCALIB_TakesTheSlopeOnlyFromARangeAboveOne) {
         SCOPED_TRACE(c.range);
         setSensorHeader(c.channel, c.range, 123456);
         sim_->clearReceived();
-        ASSERT_EQ(PushGETCALIB(c.channel), 1);
+        ASSERT_EQ(fromSession([&c] { return PushGETCALIB(c.channel); }), 1);
         ASSERT_EQ(frames().size(), 1u);
         EXPECT_EQ(frames()[0].command(), 104) << wire();
         EXPECT_EQ(frames()[0].argument(), c.channel) << wire();
@@ -205,8 +209,8 @@ TEST_F(Transfer, PushGETCALIB_TakesTheSlopeOnlyFromARangeAboveOne) {
         EXPECT_EQ(lastStatus(), c.status);
     }
     silence(kvor::CMD_READ_CALIB);
-    EXPECT_EQ(PushGETCALIB(0), -1);
-    EXPECT_EQ(sensorLink().answerKind, 0);
+    EXPECT_EQ(fromSession([] { return PushGETCALIB(0); }), -1);
+    EXPECT_EQ(fromSession([] { return sensorLink().answerKind; }), 0);
     EXPECT_EQ(lastStatus(), "Timeout-RS-232...");
 }
 
@@ -223,17 +227,23 @@ TEST_F(Transfer, PushBINSWPixel_ScalesTheStripChartInMmByEvaluationMode) {
         {0, 1200, 5.0, 6.0},  {1, 1000, 20.0, 24.0}, {5, 1000, 20.0, 24.0},
         {2, 1896, 0.0, 10.0}, {3, 4096, 25.0, 35.0},
     };
-    model.calibration.master.offset = 20000;
-    model.calibration.master.range = 4000;
-    model.calibration.slave.offset = 5500;
-    model.calibration.slave.range = 500;
+    onSession([] {
+        SensorModel& session = sensorModel();
+        session.calibration.master.offset = 20000;
+        session.calibration.master.range = 4000;
+        session.calibration.slave.offset = 5500;
+        session.calibration.slave.range = 500;
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        model.parameter[PW_EVAL_MODE] = c.mode;
-        model.parameter[PW_TEACH_VALUE_A] = 1000;
-        model.parameter[PW_TEACH_VALUE_B] = 1200;
         sim_->clearReceived();
-        PushBINSWPixel();
+        onSession([&c] {
+            SensorModel& session = sensorModel();
+            session.parameter[PW_EVAL_MODE] = c.mode;
+            session.parameter[PW_TEACH_VALUE_A] = 1000;
+            session.parameter[PW_TEACH_VALUE_B] = 1200;
+            PushBINSWPixel();
+        });
         ASSERT_EQ(frames().size(), 1u);
         EXPECT_EQ(frames()[0].command(), kvor::CMD_UM_TEACH) << wire();
         EXPECT_EQ(model.tVal, c.tVal);
@@ -260,9 +270,11 @@ TEST_F(Transfer, UmValues_OtherAnswerKind_TakesNoValuesAndTimesOut) {
     fault.command = kvor::CMD_UM_TEACH;
     fault.wrongCode = kvor::CMD_MEASURE;
     sim_->setFault(fault);
-    model.umTeachA = -5;
-    model.tVal = 99;
-    PushBINSWPixel();
+    onSession([] {
+        sensorModel().umTeachA = -5;
+        sensorModel().tVal = 99;
+        PushBINSWPixel();
+    });
     EXPECT_EQ(model.umTeachA, -5);
     EXPECT_EQ(model.tVal, 99) << "nothing further happens";
     EXPECT_EQ(lastStatus(), "Timeout-RS-232...");
@@ -315,9 +327,11 @@ TEST_F(Transfer, Teach_PanelsShowTheTaughtValues_NextSendKeepsThem) {
 
 TEST_F(Transfer, Teach_NoAnswer_TimesOutStopsAndMakesNoGet) {
     silence(kvor::CMD_TEACH);
-    sensorModel().parameter[PW_TEACH_VALUE_A] = 700;
-    SetPanelValues();
-    acquisition().runState = RUN_GOING; // as if a mode ran; the time-out ends it
+    onSession([] {
+        sensorModel().parameter[PW_TEACH_VALUE_A] = 700;
+        SetPanelValues();
+        acquisition().runState = RUN_GOING; // as if a mode ran; the time-out ends it
+    });
     click(MAIN_BTN_TEACH);
     EXPECT_EQ(commands(), (std::vector<int>{6})) << wire();
     EXPECT_EQ(lastStatus(), "Timeout RS232-Line!");

@@ -46,8 +46,9 @@ TEST_F(ThreadedGet, GetButtonAsASessionJob_ReadsTheBlocksAndRefreshesThePanels) 
     DeviceSession& windowSession = deviceSession();
     const unsigned short port = sensorLink().port;
     const unsigned short baudIndex = sensorLink().baudIndex;
-    // The port moves to the session's thread, which opens it again there.
-    CloseCom(port);
+    // The port moves to the session's thread, which opens it again there; the program's own
+    // session, where it has a thread of its own, closes it there.
+    onSession([port] { CloseCom(port); });
     sim_->clearReceived();
     SessionEventsRelay relay(WindowDeviceEvents(), windowSession, [] {});
     SessionThread session(port);

@@ -38,6 +38,7 @@ void RecorderRunTest::setPlan(int samples, double increment, int mode) {
 
 void RecorderRunTest::click(int control) {
     QTest::mouseClick(Inspect_Control(panelHandles().pRec, control), Qt::LeftButton);
+    settle();
 }
 
 void RecorderRunTest::whenInsideRun(std::function<bool()> condition, std::function<void()> action) {

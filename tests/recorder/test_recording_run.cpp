@@ -84,10 +84,21 @@ TEST_F(RecordingRun, Polled_ThreeSamplesAtOneSecond_RequestsAt1_2_3s_AndWritesTh
 
     setPlan(3, 1.0, 0);
     // As if read from the sensor's calibration headers; the Offset of the SLAVE is negative.
-    model.calibration.master.range = 20480;
-    model.calibration.slave.range = 10240;
-    model.calibration.master.offset = 15000;
-    model.calibration.slave.offset = static_cast<std::uint32_t>(-1000);
+    onSession([] {
+        SensorModel& read = sensorModel();
+        read.calibration.master.range = 20480;
+        read.calibration.slave.range = 10240;
+        read.calibration.master.offset = 15000;
+        read.calibration.slave.offset = static_cast<std::uint32_t>(-1000);
+    });
+    // The third answer comes half a second late, so that the panels are looked at while the
+    // third request waits, also where the run goes on beside the window.
+    kvorsim::FaultSettings lateThird;
+    lateThird.kind = Fault::Late;
+    lateThird.command = 18;
+    lateThird.occurrence = 3;
+    lateThird.lateMs = 500;
+    sim_->setFault(lateThird);
     sim_->clearReceived();
     int countInside = -1, secondsInside = -1, runDimmedInside = -1;
     whenInsideRun([this] { return recorderRequests().size() >= 3; },
@@ -299,11 +310,12 @@ kvorsim::FaultSettings silentThirdRequest() {
     return s;
 }
 
-kvorsim::FaultSettings lineClosedAfterTwoAnswers() {
+// The line dies after the third answer, so that the run is seen going on with two rows first.
+kvorsim::FaultSettings lineClosedAfterThreeAnswers() {
     kvorsim::FaultSettings s;
     s.kind = Fault::Drop;
     s.command = -1;
-    s.dropAfter = 2;
+    s.dropAfter = 3;
     s.dropClosesLine = true;
     return s;
 }
@@ -315,7 +327,9 @@ class EndedEarly : public RecorderRunTest, public ::testing::WithParamInterface<
 TEST_P(EndedEarly, HeaderStatesTheRowsWritten_AndKeepsEveryOtherByte) {
     const EarlyEndCase& c = GetParam();
     const std::string planned = "Number of Samples:\t100\r\n";
-    setPlan(100, 0.1, 0);
+    // Half a second between samples: the file is read, and the run ended, while the run
+    // waits for its next sample, whichever thread the run goes on.
+    setPlan(100, 0.5, 0);
     sim_->setFault(c.fault);
     sim_->clearReceived();
     std::string writtenSoFar;
@@ -353,7 +367,7 @@ const EarlyEndCase EARLY_END_CASES[] = {
      {}},
     {"WindowClosed", 1, [] { Inspect_Panel(panelHandles().pHandle)->close(); }, {}},
     {"TimeOut", 3, nullptr, silentThirdRequest()},
-    {"LineLost", 3, nullptr, lineClosedAfterTwoAnswers()},
+    {"LineLost", 3, nullptr, lineClosedAfterThreeAnswers()},
 };
 
 INSTANTIATE_TEST_SUITE_P(RecordingRun, EndedEarly, ::testing::ValuesIn(EARLY_END_CASES),
@@ -433,7 +447,9 @@ TEST_F(RecordingRun, FileRefusedAtTheOverwriteQuestion_NextRunWritesTheFileTheBo
 TEST_F(RecordingRun, FileButtonDuringARun_IsDimmedAndRefused_TheRunKeepsItsFile) {
     const std::string recorded = recorderFile().rec_fname;
     const std::string other = projectPath("other.dat").toStdString();
-    setPlan(1000, 0.1, 0);
+    // Half a second between samples: the presses below, STOP included, come between two
+    // requests, as the run shows its first row, and not just as the next request is written.
+    setPlan(1000, 0.5, 0);
     int dimmedInRun = -1;
     whenInsideRun([] { return shown(panelHandles().pRec, REC_NUM_SAMPLE_COUNT) >= 1; },
                   [&] {
@@ -442,8 +458,10 @@ TEST_F(RecordingRun, FileButtonDuringARun_IsDimmedAndRefused_TheRunKeepsItsFile)
                           PopupSeam_AnswerFile(path.c_str());
                           PopupSeam_AnswerConfirm(1);
                           click(REC_BTN_FILE);
-                          CC_CMDBTNrecfile(panelHandles().pRec, REC_BTN_FILE, EVENT_COMMIT, nullptr,
-                                           0, 0);
+                          onSession([] {
+                              CC_CMDBTNrecfile(panelHandles().pRec, REC_BTN_FILE, EVENT_COMMIT,
+                                               nullptr, 0, 0);
+                          });
                       }
                       click(REC_BTN_STOP);
                   });
@@ -473,7 +491,9 @@ TEST_F(RecordingRun, FileButtonDuringARun_IsDimmedAndRefused_TheRunKeepsItsFile)
 // ends in the file error state.
 TEST_F(RecordingRun, HeaderCannotBeWritten_NoRequest_EndsInTheFileErrorState) {
     const QByteArray missing = projectPath("missing/RECORD.DAT").toLatin1();
-    qstrncpy(recorderFile().rec_fname, missing.constData(), sizeof recorderFile().rec_fname);
+    onSession([&missing] {
+        qstrncpy(recorderFile().rec_fname, missing.constData(), sizeof recorderFile().rec_fname);
+    });
     setPlan(3, 0.5, 0);
     sim_->clearReceived();
     click(REC_BTN_START);

@@ -374,4 +374,23 @@ TEST_F(WorkbenchViews, Statistics_OfTheFramesTaken_EqualThoseOfTheStripChartValu
               std::min<std::size_t>(n + since, STRIP_FRAMES));
 }
 
+// The statistics describe the strip chart of the window they sit beside: a program started
+// again in the same process, with a new and empty strip chart, starts them with no frame.
+TEST_F(WorkbenchViews, Statistics_AfterTheProgramStartsAgain_HoldNoFrame) {
+    runFrames(8);
+    ASSERT_GT(workbench().statistics().sinceReset()[STAT_VALUE].count(), 0u);
+    endProgramNow();
+    startProgram();
+    for (int c = 0; c < STAT_CHANNELS; ++c) {
+        SCOPED_TRACE(StatisticsChannelName(c));
+        EXPECT_EQ(workbench().statistics().overWindow()[c].count(), 0u);
+        EXPECT_EQ(workbench().statistics().sinceReset()[c].count(), 0u);
+    }
+    // The first frames taken then are all the statistics count.
+    runFrames(5);
+    const std::size_t taken = workbench().statistics().sinceReset()[STAT_VALUE].count();
+    EXPECT_GE(taken, 1u);
+    EXPECT_EQ(workbench().statistics().overWindow()[STAT_VALUE].count(), taken);
+}
+
 } // namespace

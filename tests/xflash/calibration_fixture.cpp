@@ -22,12 +22,14 @@ const char* const kHeaderNames[] = {"HW-Type", "Header-Value", "Range", "Offset"
 } // namespace
 
 void CalibrationTest::SetUp() {
-    SensorModel& model = sensorModel();
     PanelHandles& panels = panelHandles();
 
     SensorTest::SetUp();
-    std::memset(model.linArrayA, 0, sizeof model.linArrayA);
-    std::memset(model.linArrayB, 0, sizeof model.linArrayB);
+    onSession([] {
+        SensorModel& model = sensorModel();
+        std::memset(model.linArrayA, 0, sizeof model.linArrayA);
+        std::memset(model.linArrayB, 0, sizeof model.linArrayB);
+    });
     DisplayPanel(panels.pCalib);
     // The write and role buttons are shown in the service state only.
     CC_TBOXinfo(panels.pCalib, CALIB_INFO, EVENT_RIGHT_DOUBLE_CLICK, nullptr, 0, 0);
@@ -68,6 +70,7 @@ void CalibrationTest::readFile(int fileButton, const std::string& path) {
 
 void CalibrationTest::click(int control) {
     QTest::mouseClick(Inspect_Control(panelHandles().pCalib, control), Qt::LeftButton);
+    settle();
 }
 
 std::vector<CalibrationTest::Frame> CalibrationTest::frames() const {

@@ -96,10 +96,14 @@ TEST_P(ReadByChannel, StoresTableAndHeader_ShowsThem_UndimsOnlyThisChannelsWrite
     const Channel& c = GetParam();
     unsigned short* table = model.*c.table;
     unsigned short* otherTable = model.*c.otherTable;
-    std::fill(otherTable, otherTable + LIN_ARRAY_WORDS, SENTINEL);
     CalibrationChannel& other = model.calibration.*c.otherBlock;
-    std::fill(std::begin(other.header), std::end(other.header), SENTINEL);
-    other.range = other.offset = 0xDEADBEEF;
+    onSession([&c] {
+        SensorModel& session = sensorModel();
+        std::fill(session.*c.otherTable, session.*c.otherTable + LIN_ARRAY_WORDS, SENTINEL);
+        CalibrationChannel& marked = session.calibration.*c.otherBlock;
+        std::fill(std::begin(marked.header), std::end(marked.header), SENTINEL);
+        marked.range = marked.offset = 0xDEADBEEF;
+    });
     const CalibrationChannel otherBefore = other;
 
     const CalibFile file = sampleFile(table == model.linArrayA ? 1 : 2);
@@ -212,7 +216,9 @@ TEST_F(CalibrationFile, FileCases_AcceptOrFailCleanly) {
     const std::vector<unsigned short> sampleTable = expectedTable(sampleFile(5));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::fill(model.linArrayA, model.linArrayA + LIN_ARRAY_WORDS, SENTINEL);
+        onSession([] {
+            std::fill(sensorModel().linArrayA, sensorModel().linArrayA + LIN_ARRAY_WORDS, SENTINEL);
+        });
         readFile(CALIB_BTN_FILE_A, writeFile("case.dat", c.content));
         if (c.failure == nullptr) {
             EXPECT_EQ(tableOf(model.linArrayA), sampleTable);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The role buttons and the calibration-header buttons against the virtual controller: the one
 // frame each sends, the texts before and after, and what the controller keeps.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <ostream>
@@ -79,10 +80,9 @@ TEST_P(RoleButtons, SendsTheRoleWithWhateverPpHolds_TheControllerTakesIt) {
     });
     sim_->clearReceived();
     std::vector<unsigned short> held;
-    for (int k = 0; k < PP_WORDS; ++k) {
-        model.frameWords[k] = static_cast<unsigned short>(0x1100 + k);
-        held.push_back(model.frameWords[k]);
-    }
+    for (int k = 0; k < PP_WORDS; ++k)
+        held.push_back(static_cast<unsigned short>(0x1100 + k));
+    onSession([&held] { std::copy(held.begin(), held.end(), sensorModel().frameWords); });
     held.pop_back(); // word 15 is never sent
 
     click(b.control);
@@ -97,7 +97,7 @@ TEST_P(RoleButtons, SendsTheRoleWithWhateverPpHolds_TheControllerTakesIt) {
     EXPECT_EQ(model.parameter[PW_COMMAND], b.command);
     EXPECT_EQ(model.parameter[PW_ARGUMENT], b.argument);
     // No acquisition runs, so the answer's flag stays.
-    EXPECT_EQ(sensorLink().answerKind, 1);
+    EXPECT_EQ(fromSession([] { return sensorLink().answerKind; }), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, RoleButtons, ::testing::Values(kSetMaster, kSetSlave),
@@ -116,7 +116,7 @@ void PrintTo(const HeaderCase& c, std::ostream* os) {
 class HeaderButtons : public CalibrationTest, public ::testing::WithParamInterface<HeaderCase> {
   protected:
     void TearDown() override {
-        sensorModel().hwtype = 0;
+        onSession([] { sensorModel().hwtype = 0; });
         CalibrationTest::TearDown();
     }
 };
@@ -128,10 +128,13 @@ TEST_P(HeaderButtons, SendTheEditedPanelValues_RangeAbove16BitsInTwoHalves) {
     readFile(h.fileButton, writeFile("lin.dat", calibText(sampleFile(2))));
     ASSERT_FALSE(dimmed(h.button.control));
     // Words 4 to 10 are carried as they are; word 11 never goes out on its own.
-    CalibrationChannel& block = sensorModel().calibration.*h.block;
-    for (int k = 4; k < 12; ++k)
-        block.header[k] = static_cast<unsigned short>(0x0400 + k);
-    sensorModel().hwtype = 40551;
+    onSession([&h] {
+        CalibrationChannel& edited = sensorModel().calibration.*h.block;
+        for (int k = 4; k < 12; ++k)
+            edited.header[k] = static_cast<unsigned short>(0x0400 + k);
+        sensorModel().hwtype = 40551;
+    });
+    const CalibrationChannel& block = sensorModel().calibration.*h.block;
     // The user edits the three fields after the file was read.
     SetCtrlVal(panels.pCalib, h.header1Field, 4321);
     SetCtrlVal(panels.pCalib, h.rangeField, static_cast<double>(0x0002A5F0)); // 173552 um
@@ -176,15 +179,18 @@ TEST_F(RolesAndHeader, NoAnswer_ShowsTheTimeout_AndChangesNothingElse) {
 
     EXPECT_EQ(frames().size(), 1u) << wire();
     EXPECT_EQ(statusHistory(), (std::vector<std::string>{kSetSlave.waiting, "Timeout-RS-232..."}));
-    EXPECT_EQ(sensorLink().answerKind, 0);
+    EXPECT_EQ(fromSession([] { return sensorLink().answerKind; }), 0);
     EXPECT_EQ(std::memcmp(&sensorModel().calibration, &before, sizeof before), 0);
 }
 
 TEST_F(RolesAndHeader, DuringAnAcquisition_HandsTheLoopItsTurnWithFlagEight) {
-    acquisition().runState = RUN_GOING;
+    onSession([] { acquisition().runState = RUN_GOING; });
     click(CALIB_BTN_SET_MASTER);
-    const int flag = sensorLink().answerKind;
-    acquisition().runState = RUN_STOPPED;
+    const int flag = fromSession([] {
+        const int answer = sensorLink().answerKind;
+        acquisition().runState = RUN_STOPPED;
+        return answer;
+    });
     EXPECT_EQ(flag, 8);
     EXPECT_EQ(lastStatus(), kSetMaster.success);
 }

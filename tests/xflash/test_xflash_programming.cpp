@@ -173,11 +173,13 @@ INSTANTIATE_TEST_SUITE_P(Channels, ProgramByChannel, ::testing::Values(kMaster, 
 TEST_F(XFlashProgramming, FirstPage_ProgressIsTheEchoedChunkAddressPlusEightLessThePage) {
     PanelHandles& panels = panelHandles();
 
-    for (int i = 0; i < 256; ++i)
-        sensorModel().linArrayA[i] = static_cast<unsigned short>(i);
+    onSession([] {
+        for (int i = 0; i < 256; ++i)
+            sensorModel().linArrayA[i] = static_cast<unsigned short>(i);
+    });
     const std::size_t slavePlots = Inspect_GraphPlots(panels.pHandle, MAIN_GRAPH_BAR_B).size();
-    ASSERT_EQ(ClearXFLASH(0x1200), 1);
-    ASSERT_EQ(WritePageToXFLASH(0x1200, sensorModel().linArrayA), 1);
+    ASSERT_EQ(fromSession([] { return ClearXFLASH(0x1200); }), 1);
+    ASSERT_EQ(fromSession([] { return WritePageToXFLASH(0x1200, sensorModel().linArrayA); }), 1);
     const auto plots = Inspect_GraphPlots(panels.pHandle, MAIN_GRAPH_BAR_A);
     ASSERT_EQ(plots.size(), 32u);
     // The answer to the second chunk names 0x1208: 16 words are written.
@@ -220,8 +222,9 @@ TEST_F(XFlashProgramming, AddressRules_RefuseOutsideTheRangeWithoutAFrame) {
         SCOPED_TRACE(c.what);
         sim_->clearReceived();
         Inspect_ClearTextHistory(panelHandles().pHandle, MAIN_STATUS);
-        const int result =
-            c.clear ? ClearXFLASH(c.address) : WriteXFLASH(c.address, c.count, words);
+        const int result = fromSession([&c, &words] {
+            return c.clear ? ClearXFLASH(c.address) : WriteXFLASH(c.address, c.count, words);
+        });
         EXPECT_EQ(result, c.result);
         processFor(0.05); // a frame sent by mistake would arrive meanwhile
         EXPECT_EQ(hexOf(frames()),

@@ -125,6 +125,11 @@ Workbench::Workbench()
 
 void Workbench::attach(int mainPanel) {
     mainPanel_ = mainPanel;
+    // A main panel loaded anew has an empty strip chart: the frame times and statistics of an
+    // earlier one would not describe it.
+    frameTimes_.assign(STRIP_FRAMES, std::numeric_limits<double>::quiet_NaN());
+    statistics_ = RunStatistics(STRIP_FRAMES);
+    lastShown_ = -1;
     InstallCtrlCallback(mainPanel, MAIN_BTN_SAVE_IMAGE, onCommit<&Workbench::saveImage>, this);
     InstallCtrlCallback(mainPanel, MAIN_BTN_EXPORT_CSV, onCommit<&Workbench::exportCsv>, this);
     InstallCtrlCallback(mainPanel, MAIN_BTN_STATISTICS, onCommit<&Workbench::showStatistics>, this);

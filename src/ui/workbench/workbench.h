@@ -16,7 +16,7 @@ class Workbench {
     Workbench& operator=(const Workbench&) = delete;
 
     // Binds the main panel's workbench buttons and opens the statistics window's panel
-    // (hidden); detach frees it again.
+    // (hidden), with no frame taken yet; detach frees it again.
     void attach(int mainPanel);
     void detach();
 
