@@ -121,11 +121,14 @@ void SessionThread::serveJobs() {
 }
 
 void JobServingLineWaiter::waitForLine(unsigned short port, int count, double maxSeconds) {
-    // A brief look follows a write at once: the jobs wait for a real wait, so that a press's
-    // commit, handed over together with its mouse-down, does not run inside the mouse-down's
-    // own exchange.
-    if (maxSeconds > BRIEF_LOOK_SECONDS)
+    // The jobs run after the wait, not before it: a wait often follows a request at once, and
+    // a press whose exchange starts by flushing the output would drop a request the line has
+    // not carried yet. A brief look follows a write at once and takes no jobs, so that a
+    // press's commit, handed over together with its mouse-down, does not run inside the
+    // mouse-down's own exchange.
+    if (cancelled())
+        return;
+    blocking_.waitForLine(port, count, std::min(maxSeconds, JOB_LOOK_SECONDS));
+    if (maxSeconds > BRIEF_LOOK_SECONDS && !cancelled())
         SessionThread::runPostedJobs();
-    if (!cancelled())
-        blocking_.waitForLine(port, count, std::min(maxSeconds, JOB_LOOK_SECONDS));
 }

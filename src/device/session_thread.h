@@ -65,9 +65,9 @@ class SessionThread {
 };
 
 // The waiter of a session whose front-end hands it work while one of its long jobs runs (the
-// window, whose presses arrive during RUN, X-FLASH or a recording): each wait but a brief look
-// first runs the jobs posted meanwhile (runPostedJobs), then blocks on the line for at most
-// JOB_LOOK_SECONDS, so that a press reaches the running job within that time. Cancelled, every
+// window, whose presses arrive during RUN, X-FLASH or a recording): each wait blocks on the line
+// for at most JOB_LOOK_SECONDS, then, but for a brief look, runs the jobs posted meanwhile
+// (runPostedJobs), so that a press reaches the running job within that time. Cancelled, every
 // wait ends at once.
 class JobServingLineWaiter final : public LineWaiter {
   public:

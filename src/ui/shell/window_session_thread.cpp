@@ -10,6 +10,7 @@
 #include "device/device_session.h"
 #include "platform/gui/ui.h"
 #include "ui/acquisition/mode_buttons.h"
+#include "ui/recorder/recorder_buttons.h"
 #include "ui/shell/callback_table.h"
 #include "ui/shell/exchange_gate.h"
 #include "ui/shell/window_events.h"
@@ -64,9 +65,11 @@ void WindowSessionThread::controlEvent(CtrlCallbackPtr callback, int panel, int 
         callback(panel, control, event, callbackData, eventData1, eventData2);
         return;
     }
-    // STOP going down ends a running mode from this moment on: the mode sends no request it
-    // decides on later, even before the press itself reaches the session's thread.
-    if (callback == CC_BTNStop && (event == EVENT_LEFT_CLICK || event == EVENT_KEYPRESS))
+    // STOP (or the recorder's STOP) going down ends a running mode or recording from this
+    // moment on: it sends no request it decides on later, even before the press itself reaches
+    // the session's thread.
+    if ((callback == CC_BTNStop || callback == CC_BTNStopRecord) &&
+        (event == EVENT_LEFT_CLICK || event == EVENT_KEYPRESS))
         RequestStop(thread_.session());
     thread_.post([=] { callback(panel, control, event, callbackData, eventData1, eventData2); });
 }
