@@ -74,10 +74,16 @@ class JobServingLineWaiter final : public LineWaiter {
     static constexpr double JOB_LOOK_SECONDS = 0.02;
 
     void waitForLine(unsigned short port, int count, double maxSeconds) override;
-    bool cancelled() override { return blocking_.cancelled(); }
+    bool cancelled() override {
+        return blocking_.cancelled() || (cancelledWhen_ && cancelledWhen_());
+    }
     // Ends the session's waits from any thread, for good.
     void cancel() { blocking_.cancel(); }
+    // The waits end as cancelled also while `condition` holds (the front-end is closing); set
+    // before the session's thread waits, called there.
+    void cancelWhen(std::function<bool()> condition) { cancelledWhen_ = std::move(condition); }
 
   private:
     BlockingLineWaiter blocking_;
+    std::function<bool()> cancelledWhen_;
 };

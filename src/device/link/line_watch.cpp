@@ -5,9 +5,20 @@
 #include "device/link/com232.h"
 #include "device/link/line_loss.h"
 #include "platform/services/rs232.h"
+#include "protocol/commands.h"
+
+namespace {
+
+// Long enough for the line to be asked for its state (a wait of nothing looks at the queue only).
+constexpr double HANGUP_LOOK_SECONDS = 0.001;
+
+} // namespace
 
 LineWatch::Change LineWatch::look() {
     if (!lost_) {
+        // A session with no event loop of its own notices a hang-up only when it looks at the
+        // line: a look that waits for nothing, which also takes in what came unasked.
+        ComWaitForInput(sensorLink().port, kvor::FRAME_SIZE, HANGUP_LOOK_SECONDS);
         if (!comLineLost())
             return Change::None;
         lost_ = true;

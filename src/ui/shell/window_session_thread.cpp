@@ -31,6 +31,9 @@ WindowSessionThread::WindowSessionThread(DeviceSession& windowSession)
     // What the window's thread itself reports (a refused press, a file dialog's failure) is
     // drawn at once there.
     SetDeviceEvents(&WindowDeviceEvents());
+    // Closing the window ends a running operation at once, as stopped, before the window's
+    // loop has even returned.
+    waiter_.cancelWhen([] { return UserInterfaceQuitPending() != 0; });
     std::promise<std::thread::id> started;
     thread_.post([this, &started] {
         deviceSession().waiter = &waiter_;
