@@ -3,6 +3,7 @@
 // is busy, a close during RUN ends the program at once, and the window's own session shows what
 // the session reported. Meaningful only with the session on its own thread, so these run in the
 // "Threaded/" registration.
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "device/device_session.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/identification.h"
 #include "event_pump.h"
@@ -21,6 +23,7 @@
 #include "protocol/commands.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
+#include "ui/shell/window_session_thread.h"
 
 namespace {
 
@@ -89,6 +92,25 @@ TEST_F(WindowSessionThreadTest, CloseDuringRun_EndsTheLoopAndRunWithinASecond) {
     const std::size_t sent = measureRequests();
     processFor(0.2);
     EXPECT_EQ(measureRequests(), sent) << "a request after the end\n" << wire();
+}
+
+// A job still running when the session's thread ends (a reconnect look handed over as the
+// program ended) makes a panel call, which runs on this thread: ending the thread serves it
+// instead of waiting for a job that waits for this thread.
+TEST(WindowSessionThreadEnd, AJobMakingAPanelCallAsTheThreadEnds_IsServed) {
+    std::atomic<bool> began{false};
+    std::atomic<int> result{1};
+    {
+        WindowSessionThread session(deviceSession());
+        session.post([&] {
+            began = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            result = SetCtrlVal(-1, 1, 0);
+        });
+        while (!began)
+            std::this_thread::yield();
+    }
+    EXPECT_LT(result, 0) << "the panel call did not run";
 }
 
 } // namespace

@@ -273,13 +273,17 @@ TEST_F(WorkbenchViews, ControlsAreNamedWithTheEllipsis_KeysPressThem_RightClickL
 }
 
 TEST_F(WorkbenchViews, SaveWhileRunIsRunning_IsRefusedWithAStatusText) {
-    whenInsideLoop([this] { return sim_->receivedFrames().size() >= 5; },
-                   [] {
-                       click(MAIN_BTN_EXPORT_CSV);
-                       click(MAIN_BTN_SAVE_IMAGE);
-                       click(MAIN_BTN_STOP);
-                   },
-                   10, [] { click(MAIN_BTN_STOP); });
+    // The presses come once the window shows RUN going, as a user's would.
+    whenInsideLoop(
+        [this] {
+            return sim_->receivedFrames().size() >= 5 && acquisition().runState == RUN_GOING;
+        },
+        [] {
+            click(MAIN_BTN_EXPORT_CSV);
+            click(MAIN_BTN_SAVE_IMAGE);
+            click(MAIN_BTN_STOP);
+        },
+        10, [] { click(MAIN_BTN_STOP); });
     click(MAIN_BTN_RUN);
     ASSERT_FALSE(gaveUp());
     EXPECT_TRUE(PopupSeam_Records().empty());

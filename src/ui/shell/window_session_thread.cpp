@@ -48,6 +48,11 @@ WindowSessionThread::~WindowSessionThread() {
     SetEventRoute(nullptr);
     active = nullptr;
     cancelWaits();
+    // A job still running or queued (a reconnect look handed over while the program ended) may
+    // make panel calls, which wait for this thread: its events are taken until the session's
+    // thread has nothing left, so that ending the thread never waits on a call it must serve.
+    while (!thread_.idle())
+        ProcessSystemEventsFor(0.005);
 }
 
 void WindowSessionThread::post(std::function<void()> job) {
