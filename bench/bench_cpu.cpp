@@ -18,11 +18,11 @@ bool idle(bench::Session& session, double seconds) {
     if (!sim)
         return false;
     QTimer::singleShot(static_cast<int>(seconds * 1000), [] { QuitUserInterface(0); });
-    const double cpu = bench::threadCpuSeconds();
+    const double cpu = bench::programCpuSeconds();
     const double begin = Timer();
     RunUserInterface();
     const double wall = Timer() - begin;
-    const double used = bench::threadCpuSeconds() - cpu;
+    const double used = bench::programCpuSeconds() - cpu;
     bench::Session::endProgram(sim);
     bench::figure("idle_cpu_core", used / wall, "cpu-s/s");
     return true;
@@ -32,9 +32,9 @@ bool run(bench::Session& session, double seconds) {
     auto sim = session.startProgram(BAUD_115200, true);
     if (!sim)
         return false;
-    const double cpu = bench::threadCpuSeconds();
+    const double cpu = bench::programCpuSeconds();
     const double wall = bench::runModeFor(PushRUN, seconds);
-    const double used = bench::threadCpuSeconds() - cpu;
+    const double used = bench::programCpuSeconds() - cpu;
     bench::Session::endProgram(sim);
     bench::figure("run_cpu_core_115200", used / wall, "cpu-s/s");
     return true;

@@ -2,6 +2,8 @@
 // The shared part of the benchmark programs (see bench_harness.h).
 #include "bench_harness.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,7 @@
 #include "protocol/commands.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_decls.h"
+#include "ui/shell/window_session_thread.h"
 
 namespace bench {
 namespace {
@@ -38,6 +41,12 @@ int& prepared(int& argc) {
     qInstallMessageHandler(quietMessages);
     return argc;
 }
+
+// The running program's session thread; one program runs at a time.
+std::unique_ptr<WindowSessionThread> programThread;
+
+// How long a mode runs before its rate is taken.
+constexpr double SETTLE_SECONDS = 0.3;
 
 } // namespace
 
@@ -69,25 +78,82 @@ std::unique_ptr<kvorsim::PtySimulator> Session::startProgram(const kvorsim::Opti
     }
     WindowOptions window;
     window.baudIndex = options.baudIndex;
-    if (StartProgram(window) != 0) {
-        std::fprintf(stderr, "the program did not start\n");
+    if (!bench::startProgram(window))
         return nullptr;
-    }
     return sim;
 }
 
 void Session::endProgram(std::unique_ptr<kvorsim::PtySimulator>& sim) {
-    EndProgram();
+    bench::endProgram();
     sim->stop();
     sim.reset();
 }
 
+bool startProgram(const WindowOptions& window) {
+    programThread = std::make_unique<WindowSessionThread>(deviceSession());
+    if (StartProgram(window, *programThread) != 0) {
+        std::fprintf(stderr, "the program did not start\n");
+        programThread.reset();
+        return false;
+    }
+    takeEventsUntilIdle();
+    return true;
+}
+
+void endProgram() {
+    if (!programThread)
+        return;
+    takeEventsUntilIdle();
+    EndProgram(*programThread);
+    programThread.reset();
+}
+
+void onProgramSession(const std::function<void()>& job) {
+    programThread->post(job);
+    takeEventsUntilIdle();
+}
+
+void stopMode() {
+    programThread->requestStop();
+}
+
+double runMode(void (*mode)()) {
+    auto took = std::make_shared<std::atomic<double>>(-1.0);
+    onProgramSession([mode, took] {
+        const double begin = Timer();
+        mode();
+        *took = Timer() - begin;
+    });
+    return *took;
+}
+
+double sessionCpuSeconds() {
+    auto session = std::make_shared<std::atomic<double>>(-1.0);
+    // A running mode takes the job at its next safe point.
+    programThread->post([session] { *session = threadCpuSeconds(); });
+    while (*session < 0)
+        ProcessSystemEventsFor(0.001);
+    return *session;
+}
+
+double programCpuSeconds() {
+    return threadCpuSeconds() + sessionCpuSeconds();
+}
+
+void takeEventsFor(double seconds) {
+    const double end = Timer() + seconds;
+    while (Timer() < end)
+        ProcessSystemEventsFor(end - Timer());
+}
+
+void takeEventsUntilIdle() {
+    while (!programThread->idle())
+        ProcessSystemEventsFor(0.005);
+}
+
 double runModeFor(void (*mode)(), double seconds) {
-    QTimer::singleShot(static_cast<int>(seconds * 1000),
-                       [] { acquisition().runState = RUN_STOPPED; });
-    const double begin = Timer();
-    mode();
-    return Timer() - begin;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), [] { stopMode(); });
+    return runMode(mode);
 }
 
 double measurementsPerSecond(Session& session, int baudIndex, void (*mode)(), double seconds) {
@@ -99,10 +165,32 @@ double measurementsPerSecond(Session& session, const kvorsim::Options& options, 
     auto sim = session.startProgram(options);
     if (!sim)
         return -1;
-    const double took = runModeFor(mode, seconds);
-    const int frames = framesWithCommand(*sim, kvor::CMD_MEASURE);
+    programThread->post([mode] { mode(); });
+    // The first frames are the mode's start; the rate is the running loop's.
+    takeEventsFor(SETTLE_SECONDS);
+    const auto from = std::chrono::steady_clock::now();
+    takeEventsFor(seconds);
+    const auto to = std::chrono::steady_clock::now();
+    stopMode();
+    takeEventsUntilIdle();
+    const double rate = requestRate(*sim, kvor::CMD_MEASURE, from, to);
     Session::endProgram(sim);
-    return frames / took;
+    return rate;
+}
+
+double requestRate(const kvorsim::PtySimulator& sim, int command,
+                   std::chrono::steady_clock::time_point from,
+                   std::chrono::steady_clock::time_point to) {
+    const auto frames = sim.receivedFrames();
+    const auto times = sim.receivedFrameTimes();
+    std::vector<std::chrono::steady_clock::time_point> taken;
+    for (std::size_t i = 0; i < frames.size() && i < times.size(); ++i)
+        if (frames[i][3] == command && times[i] >= from && times[i] <= to)
+            taken.push_back(times[i]);
+    if (taken.size() < 2)
+        return taken.empty() ? 0 : -1;
+    const double span = std::chrono::duration<double>(taken.back() - taken.front()).count();
+    return static_cast<double>(taken.size() - 1) / span;
 }
 
 kvorsim::Options pacedLine(int baudIndex, bool duplex) {

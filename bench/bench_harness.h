@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the benchmark programs share: a headless program started against the virtual controller
-// on a pty registered as COM1, the --quick switch, clocks and the `name value unit` lines.
+// on a pty registered as COM1, run as the program runs (its sensor session on a thread of its own,
+// the window's events taken on this thread), the --quick switch, clocks and the `name value unit`
+// lines.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include <QApplication>
@@ -11,19 +15,13 @@
 #include "device/device_session.h"
 #include "line_floor.h"
 #include "pty_simulator.h"
-#include "ui/shell/window_line_waiter.h"
+
+struct WindowOptions;
 
 namespace bench {
 
 // The baud-rate indices every per-baud figure is taken at: 9600, 19200 and 115200.
 inline constexpr int BAUD_INDICES[] = {0, 1, 4};
-
-// A session for the window's program, waiting for the line as the window does.
-inline std::unique_ptr<DeviceSession> windowSession() {
-    auto session = std::make_unique<DeviceSession>();
-    UseWindowWaits(*session);
-    return session;
-}
 
 // The Qt application on the offscreen platform with a temporary project directory and scripted
 // pop-ups; `quick` is true when --quick was given.
@@ -47,16 +45,39 @@ class Session {
   private:
     QApplication app_;
     QTemporaryDir projectDir_;
-    // The program's sensor session, in use while the bench runs.
-    std::unique_ptr<DeviceSession> device_ = windowSession();
+    // The window's own session, in use on this thread while the bench runs; it shows what the
+    // program's session (on its thread) reports and never opens a port.
+    std::unique_ptr<DeviceSession> device_ = std::make_unique<DeviceSession>();
     SessionInUse deviceInUse_{*device_};
     bool quick_ = false;
 };
 
-// Runs `mode` (PushRUN or PushVIDEO) until it is stopped `seconds` later; returns the wall time.
+// Starts the program with `window` on the port already registered, its session on a thread of
+// its own, and takes the window's events until the start-up's identification ended; false when
+// the program did not start.
+bool startProgram(const WindowOptions& window);
+// Ends the program started by startProgram.
+void endProgram();
+// Runs `job` on the program's session thread (as a press the window hands over) and takes the
+// window's events until it ended.
+void onProgramSession(const std::function<void()>& job);
+// Asks the running mode to stop, as STOP does.
+void stopMode();
+// Runs `mode` (PushRUN or PushVIDEO) on the program's session thread until it is stopped
+// (stopMode); returns its wall time.
+double runMode(void (*mode)());
+// Runs `mode` until it is stopped `seconds` later; returns the wall time.
 double runModeFor(void (*mode)(), double seconds);
-// Starts the program against a controller with `options`, runs `mode` for `seconds` and
-// returns the measurement frames a second it sent (one per cycle in both modes); -1 on failure.
+// CPU seconds used so far by the program's session thread, and by the program: this thread
+// (the window's) and the session's thread.
+double sessionCpuSeconds();
+double programCpuSeconds();
+// Takes the window's events for `seconds`, and until the program's session thread is idle.
+void takeEventsFor(double seconds);
+void takeEventsUntilIdle();
+// Starts the program against a controller with `options`, runs `mode` and returns the
+// measurement frames a second it sent (one per cycle in both modes) over `seconds` of the running
+// loop, from the first request in that time to the last; -1 on failure.
 double measurementsPerSecond(Session& session, const kvorsim::Options& options, void (*mode)(),
                              double seconds);
 // The same against a paced line at `baudIndex`.
@@ -92,12 +113,17 @@ Bracketed betweenFloors(FloorRun floorRun, Program program) {
 // Prints one figure line: `name value unit`.
 void figure(const char* name, double value, const char* unit);
 void figure(const char* name, int baud, double value, const char* unit);
-// CPU seconds used by the calling thread (the program's thread) so far.
+// CPU seconds used by the calling thread so far.
 double threadCpuSeconds();
 // Resident set size of this process in MiB.
 double residentMb();
 // Seconds since this process was started by the kernel.
 double secondsSinceProcessStart();
+// Requests with `command` a second the controller took between `from` and `to`, from the
+// first of them to the last; 0 when there was none, -1 when only one.
+double requestRate(const kvorsim::PtySimulator& sim, int command,
+                   std::chrono::steady_clock::time_point from,
+                   std::chrono::steady_clock::time_point to);
 // How many command frames with `command` the controller has received so far.
 int framesWithCommand(const kvorsim::PtySimulator& sim, int command);
 

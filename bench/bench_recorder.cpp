@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     SetCtrlVal(panels.pRec, REC_NUM_INCTIME, INCREMENT);
     SetCtrlVal(panels.pRec, REC_RS232_MODE, POLLED_MODE);
     sim->clearReceived();
-    CC_BTNStartRecord(panels.pRec, REC_BTN_START, EVENT_COMMIT, nullptr, 0, 0);
+    bench::onProgramSession(
+        [&panels] { CC_BTNStartRecord(panels.pRec, REC_BTN_START, EVENT_COMMIT, nullptr, 0, 0); });
     const auto frames = sim->receivedFrames();
     const auto times = sim->receivedFrameTimes();
     bench::Session::endProgram(sim);

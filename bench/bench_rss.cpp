@@ -9,7 +9,6 @@
 
 #include "bench_harness.h"
 #include "device/acquisition/acquisition_modes.h"
-#include "device/model/acquisition_buffers.h"
 #include "platform/services/timing.h"
 #include "protocol/commands.h"
 
@@ -37,13 +36,13 @@ int main(int argc, char** argv) {
             baseline = bench::residentMb();
             frames = 0;
         } else if (baseline >= 0 && frames >= measuredFrames) {
-            acquisition().runState = RUN_STOPPED;
+            bench::stopMode();
         }
         if (Timer() - begin > GIVE_UP_SECONDS)
-            acquisition().runState = RUN_STOPPED;
+            bench::stopMode();
     });
     tick.start(20);
-    PushRUN();
+    bench::runMode(PushRUN);
     tick.stop();
     const double grown = bench::residentMb() - baseline;
     const double seconds = Timer() - begin;

@@ -40,15 +40,13 @@ double programOverTcp(const kvorsim::Options& options, double seconds) {
     }
     WindowOptions window;
     window.baudIndex = options.baudIndex;
-    if (StartProgram(window) != 0) {
-        std::fprintf(stderr, "the program did not start\n");
+    if (!bench::startProgram(window))
         return -1;
-    }
     const double took = bench::runModeFor(PushRUN, seconds);
     int frames = 0;
     for (const auto& frame : sim.receivedFrames())
         frames += frame[3] == kvor::CMD_MEASURE ? 1 : 0;
-    EndProgram();
+    bench::endProgram();
     sim.stop();
     return frames / took;
 }

@@ -5,8 +5,6 @@
 // The window's CPU is its two threads' (the window's and the session's), idle and during RUN;
 // the controller runs on a thread of its own in the same process and is not counted.
 #include <QAbstractButton>
-#include <atomic>
-#include <memory>
 
 #include "app/program.h"
 #include "bench_harness.h"
@@ -17,7 +15,6 @@
 #include "protocol/commands.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
-#include "ui/shell/window_session_thread.h"
 
 namespace {
 
@@ -30,31 +27,6 @@ struct WindowFigures {
     double idleCpuCore = -1;
 };
 
-void takeEventsFor(double seconds) {
-    const double end = Timer() + seconds;
-    while (Timer() < end)
-        ProcessSystemEventsFor(end - Timer());
-}
-
-void takeEventsUntilIdle(const WindowSessionThread& thread) {
-    while (!thread.idle())
-        ProcessSystemEventsFor(0.005);
-}
-
-// The CPU seconds the session's thread used so far, asked for as a job: a running RUN takes it
-// at its next safe point.
-double sessionThreadCpu(WindowSessionThread& thread) {
-    auto seconds = std::make_shared<std::atomic<double>>(-1.0);
-    thread.post([seconds] { *seconds = bench::threadCpuSeconds(); });
-    while (*seconds < 0)
-        ProcessSystemEventsFor(0.001);
-    return *seconds;
-}
-
-double windowCpu(WindowSessionThread& thread) {
-    return bench::threadCpuSeconds() + sessionThreadCpu(thread);
-}
-
 void press(int control) {
     if (auto* button =
             qobject_cast<QAbstractButton*>(Inspect_Control(panelHandles().pHandle, control)))
@@ -66,35 +38,32 @@ WindowFigures runWindow(double seconds) {
     kvorsim::PtySimulator sim(bench::pacedLine(BAUD_INDEX_115200));
     if (!sim.start() || SetComPortDevice(1, sim.devicePath().c_str()) != 0)
         return figures;
-    WindowSessionThread thread(deviceSession());
     WindowOptions options;
     options.baudIndex = BAUD_INDEX_115200;
-    if (StartProgram(options, thread) != 0)
+    if (!bench::startProgram(options))
         return figures;
-    takeEventsUntilIdle(thread);
 
-    double cpu = windowCpu(thread);
+    double cpu = bench::programCpuSeconds();
     double begin = Timer();
-    takeEventsFor(seconds / 2);
-    figures.idleCpuCore = (windowCpu(thread) - cpu) / (Timer() - begin);
+    bench::takeEventsFor(seconds / 2);
+    figures.idleCpuCore = (bench::programCpuSeconds() - cpu) / (Timer() - begin);
 
     press(MAIN_BTN_RUN);
     // The first frames are the start's; the figure is taken from the running loop.
-    takeEventsFor(0.3);
-    const double sessionCpu = sessionThreadCpu(thread);
+    bench::takeEventsFor(0.3);
+    const double sessionCpu = bench::sessionCpuSeconds();
     cpu = sessionCpu + bench::threadCpuSeconds();
     const int framesBefore = bench::framesWithCommand(sim, kvor::CMD_MEASURE);
     begin = Timer();
-    takeEventsFor(seconds);
+    bench::takeEventsFor(seconds);
     const int frames = bench::framesWithCommand(sim, kvor::CMD_MEASURE) - framesBefore;
     const double wall = Timer() - begin;
-    const double sessionUsed = sessionThreadCpu(thread) - sessionCpu;
+    const double sessionUsed = bench::sessionCpuSeconds() - sessionCpu;
     figures.runCpuCore = (bench::threadCpuSeconds() + sessionCpu + sessionUsed - cpu) / wall;
     figures.sessionCpuCore = sessionUsed / wall;
     figures.framesPerSecond = frames / wall;
     press(MAIN_BTN_STOP);
-    takeEventsUntilIdle(thread);
-    EndProgram(thread);
+    bench::endProgram();
     sim.stop();
     return figures;
 }

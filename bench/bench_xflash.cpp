@@ -38,12 +38,18 @@ double programSeconds(bench::Session& session, int baudIndex) {
     auto sim = session.startProgram(baudIndex, true);
     if (!sim)
         return -1;
-    for (int i = 0; i < LIN_ARRAY_WORDS; ++i)
-        sensorModel().linArrayA[i] = static_cast<unsigned short>(i * 7);
+    bench::onProgramSession([] {
+        for (int i = 0; i < LIN_ARRAY_WORDS; ++i)
+            sensorModel().linArrayA[i] = static_cast<unsigned short>(i * 7);
+    });
     sim->clearReceived();
-    const double begin = Timer();
-    CC_BTNWriteXFLOOKUP_A(panelHandles().pCalib, 0, EVENT_COMMIT, nullptr, 0, 0);
-    const double seconds = Timer() - begin;
+    // Timed where the press runs, on the session's thread.
+    double seconds = -1;
+    bench::onProgramSession([&seconds] {
+        const double begin = Timer();
+        CC_BTNWriteXFLOOKUP_A(panelHandles().pCalib, 0, EVENT_COMMIT, nullptr, 0, 0);
+        seconds = Timer() - begin;
+    });
     const int clears = bench::framesWithCommand(*sim, kvor::CMD_XFLASH_CLEAR);
     const int writes = bench::framesWithCommand(*sim, kvor::CMD_XFLASH_WRITE);
     bench::Session::endProgram(sim);

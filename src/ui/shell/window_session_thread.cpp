@@ -55,6 +55,10 @@ WindowSessionThread::~WindowSessionThread() {
         ProcessSystemEventsFor(0.005);
 }
 
+void WindowSessionThread::requestStop() {
+    RequestStop(thread_.session());
+}
+
 void WindowSessionThread::post(std::function<void()> job) {
     thread_.post(std::move(job));
 }
@@ -78,7 +82,7 @@ void WindowSessionThread::controlEvent(CtrlCallbackPtr callback, int panel, int 
     // the session's thread.
     if ((callback == CC_BTNStop || callback == CC_BTNStopRecord) &&
         (event == EVENT_LEFT_CLICK || event == EVENT_KEYPRESS))
-        RequestStop(thread_.session());
+        requestStop();
     thread_.post([=] { callback(panel, control, event, callbackData, eventData1, eventData2); });
 }
 

@@ -44,6 +44,8 @@ class WindowSessionThread final : public EventRoute {
     bool idle() const { return thread_.idle(); }
     // Ends every wait of the session for good: the running operation ends as stopped.
     void cancelWaits() { waiter_.cancel(); }
+    // Asks the running mode or recording to stop, as STOP going down does.
+    void requestStop();
 
     void controlEvent(CtrlCallbackPtr callback, int panel, int control, int event,
                       void* callbackData, int eventData1, int eventData2) override;
