@@ -116,4 +116,42 @@ TEST(SessionEventsRelay, FramesWithNoEventAfterThem_AreDrawnAllTheSame) {
     EXPECT_EQ(sensorModel().Mvalue, 40);
 }
 
+// With a keeper, frames taken together are all kept, each from its own state and in order, but
+// only the newest of them is drawn; a frame just before another event is drawn before it.
+TEST(SessionEventsRelay, FramesTakenTogether_AreKeptInOrder_TheNewestDrawn) {
+    DrawingEvents shown(std::this_thread::get_id());
+    SessionEventsRelay relay(
+        shown, deviceSession(), [] {},
+        [&shown] {
+            shown.drawn.push_back({"kept", sensorModel().Mvalue, "", true});
+        });
+    SessionThread session(3);
+    session.post([&] {
+        SetDeviceEvents(&relay);
+        for (unsigned short value = 10; value <= 80; value += 10) {
+            sensorModel().Mvalue = value;
+            deviceEvents().measurementFrameTaken();
+            if (value == 40)
+                deviceEvents().recordingStep("between");
+        }
+        SetDeviceEvents(nullptr);
+    });
+    session.waitUntilIdle();
+    pumpEventsUntil([&] { return shown.drawn.size() >= 9; }, 2);
+    ASSERT_EQ(shown.drawn.size(), 9u);
+    std::vector<int> frames;
+    for (std::size_t i = 0; i < shown.drawn.size(); ++i) {
+        const Drawn& d = shown.drawn[i];
+        if (d.event == "step between") {
+            ASSERT_GT(i, 0u);
+            EXPECT_EQ(shown.drawn[i - 1].event, "frame") << "the frame before the step is drawn";
+            continue;
+        }
+        frames.push_back(d.value);
+    }
+    EXPECT_EQ(frames, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80}));
+    EXPECT_EQ(shown.drawn.back().event, "frame") << "the newest frame is drawn";
+    EXPECT_EQ(sensorModel().Mvalue, 80);
+}
+
 } // namespace

@@ -103,6 +103,19 @@ ZoomWindow zoomWindow() {
     return w;
 }
 
+void scaleForPixels() {
+    SensorModel& model = sensorModel();
+
+    if (switchValue(MAIN_TOGGLE_ZOOM)) {
+        const ZoomWindow w = zoomWindow();
+        SetAxisScalingMode(panelHandles().pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL,
+                           w.low, w.high);
+    } else {
+        SetAxisScalingMode(panelHandles().pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0,
+                           model.YAXISMAX);
+    }
+}
+
 void storePixelFrame(double* frame, const AnalogTraces& analog) {
     SensorModel& model = sensorModel();
 
@@ -112,14 +125,6 @@ void storePixelFrame(double* frame, const AnalogTraces& analog) {
         up = static_cast<unsigned short>(model.YAXISMAX - 1);
     if (lo < 1)
         lo = 1;
-    if (switchValue(MAIN_TOGGLE_ZOOM)) {
-        const ZoomWindow w = zoomWindow();
-        SetAxisScalingMode(panelHandles().pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL,
-                           w.low, w.high);
-    } else {
-        SetAxisScalingMode(panelHandles().pHandle, MAIN_STRIPCHART, VAL_LEFT_YAXIS, VAL_MANUAL, 0.0,
-                           model.YAXISMAX);
-    }
     const double values[STRIP_TRACES] = {double(model.tVal), double(model.Mvalue), analog.third,
                                          analog.fourth,      double(up),           double(lo),
                                          double(model.Aval), double(model.Bval)};
@@ -192,7 +197,7 @@ void PlotDATACurveNORM(const unsigned short* normBuffer, const double* x) {
               "Normalised value [pixel]");
 }
 
-void PlotRAWGraph() {
+void KeepStripChartFrame() {
     DisplayCurves& curves = displayCurves();
 
     const AnalogTraces analog = analogTraces();
@@ -204,6 +209,14 @@ void PlotRAWGraph() {
         storePixelFrame(newest, analog);
     else
         storeMillimetreFrame(newest, analog);
+}
+
+void PlotRAWGraph() {
+    DisplayCurves& curves = displayCurves();
+
+    KeepStripChartFrame();
+    if (switchValue(MAIN_BINSW_PIXEL) == 0)
+        scaleForPixels();
     showTraceSet();
     setStripChartLook();
     PlotStripChart(panelHandles().pHandle, MAIN_STRIPCHART, curves.arrayNORM, STRIP_HISTORY, 0, 0);

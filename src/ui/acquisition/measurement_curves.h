@@ -12,3 +12,6 @@ void PlotDATACurveRAW(const unsigned short* masterBuffer, const unsigned short* 
 void PlotDATACurveNORM(const unsigned short* normBuffer, const double* x);
 // Adds the latest RUN frame to the history and redraws the strip chart.
 void PlotRAWGraph();
+// Adds the latest RUN frame to the history without drawing: the strip chart is drawn from the
+// whole history, so the next drawing shows this frame too.
+void KeepStripChartFrame();

@@ -85,6 +85,11 @@ void DrawMeasurementFrame() {
     PlotRAWGraph();
 }
 
+void KeepMeasurementFrame() {
+    KeepBarGraphValues();
+    KeepStripChartFrame();
+}
+
 void DrawVideoProfiles() {
     Acquisition& buffers = acquisition();
 

@@ -7,6 +7,9 @@
 
 void ShowModeView(AcquisitionMode mode);
 void DrawMeasurementFrame();
+// Takes a RUN frame into the model's derived values and the strip chart's history without
+// drawing it: a newer frame, drawn at once, replaces it on the indicators and bar graphs.
+void KeepMeasurementFrame();
 void DrawVideoProfiles();
 void DrawScanBuffers(bool normalised);
 // The buttons a mode dimmed, enabled again.

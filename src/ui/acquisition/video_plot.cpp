@@ -64,12 +64,27 @@ void colourByTolerance() {
     SetCtrlAttribute(panelHandles().pHandle, MAIN_NUM_MVALUE_MM, ATTR_TEXT_BGCOLOR, colour);
 }
 
+void deriveMeanSlope(SensorModel& model) {
+    model.umSlopeAB = static_cast<float>((model.umSlopeA + model.umSlopeB) / 2.0);
+}
+
+// The combined value of Eval-Mode 3 and 4 ends at twice the centre of the line.
+void holdCombinedValue(SensorModel& model) {
+    if (model.Mvalue > 2 * model.ccdvirtpixel)
+        model.Mvalue = static_cast<unsigned short>(2 * model.ccdvirtpixel);
+}
+
+bool combinedEvaluation(const SensorModel& model) {
+    const unsigned short evalMode = model.parameter[PW_EVAL_MODE];
+    return evalMode == 3 || evalMode == 4;
+}
+
 void showMillimetres() {
     SensorModel& model = sensorModel();
     PanelHandles& panels = panelHandles();
 
     SetCtrlVal(panels.pHandle, MAIN_NUM_MVALUE_MM, model.umValue / 1000.0);
-    model.umSlopeAB = static_cast<float>((model.umSlopeA + model.umSlopeB) / 2.0);
+    deriveMeanSlope(model);
     SetCtrlVal(panels.pHandle, MAIN_NUM_TOL_UP, model.umSlopeAB * model.tolup / 1000.0);
     SetCtrlVal(panels.pHandle, MAIN_NUM_TOL_LO, model.umSlopeAB * model.tollo / 1000.0);
 }
@@ -111,8 +126,7 @@ void showCombinedValue() {
     const int centre = model.ccdvirtpixel;
     if (model.Mvalue > centre) {
         setCursor2Styles(VAL_DOTTED_SOLID_CIRCLE, VAL_NO_POINT);
-        if (model.Mvalue > 2 * centre)
-            model.Mvalue = static_cast<unsigned short>(2 * centre);
+        holdCombinedValue(model);
         SetGraphCursor(panelHandles().pHandle, MAIN_GRAPH_BAR_A, 2, model.Mvalue - centre,
                        CURSOR_Y);
     } else if (model.Mvalue < centre) {
@@ -148,8 +162,19 @@ void PlotVIDEOBarGraph() {
     curves.curposB = onBarRange(model.Bval);
     drawBar(MAIN_GRAPH_BAR_A, model.Aval, curves.curposA, model.peakwA);
     drawBar(MAIN_GRAPH_BAR_B, model.Bval, curves.curposB, model.peakwB);
-    const unsigned short evalMode = model.parameter[PW_EVAL_MODE];
-    if (evalMode == 3 || evalMode == 4)
+    if (combinedEvaluation(model))
         showCombinedValue();
-    PlotTOLWindow(evalMode, curves.curposA, curves.curposB);
+    PlotTOLWindow(model.parameter[PW_EVAL_MODE], curves.curposA, curves.curposB);
+}
+
+void KeepBarGraphValues() {
+    SensorModel& model = sensorModel();
+    DisplayCurves& curves = displayCurves();
+
+    SetTargetAndTolerances();
+    deriveMeanSlope(model);
+    curves.curposA = onBarRange(model.Aval);
+    curves.curposB = onBarRange(model.Bval);
+    if (combinedEvaluation(model))
+        holdCombinedValue(model);
 }

@@ -13,3 +13,6 @@ void PlotVIDEOCurveB(const unsigned short* samples, const unsigned short* thresh
 // Shows the latest measurement frame on the indicators and bar graphs, ending with the
 // tolerance window. May limit Mvalue (Eval-Mode 3 and 4) and raise zero tolerance words.
 void PlotVIDEOBarGraph();
+// What PlotVIDEOBarGraph leaves in the model and the bar cursors, without drawing: for a frame
+// that a newer one replaces on the display before it would be seen.
+void KeepBarGraphValues();

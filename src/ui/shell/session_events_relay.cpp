@@ -15,14 +15,19 @@
 #include "ui/shell/session_view.h"
 
 SessionEventsRelay::SessionEventsRelay(DeviceEvents& shown, DeviceSession& windowSession,
-                                       std::function<void()> safePoint)
-    : shown_(shown), windowSession_(windowSession), safePoint_(std::move(safePoint)) {}
+                                       std::function<void()> safePoint,
+                                       std::function<void()> keepFrame)
+    : shown_(shown), windowSession_(windowSession), safePoint_(std::move(safePoint)),
+      keepFrame_(std::move(keepFrame)) {}
 
 void SessionEventsRelay::drawFrames(const std::vector<std::shared_ptr<const SessionView>>& frames) {
     const std::lock_guard<std::recursive_mutex> held(displayCurvesLock());
-    for (const auto& view : frames) {
-        ShowSessionView(*view, windowSession_);
-        shown_.measurementFrameTaken();
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        ShowSessionView(*frames[i], windowSession_);
+        if (keepFrame_ && i + 1 < frames.size())
+            keepFrame_();
+        else
+            shown_.measurementFrameTaken();
     }
 }
 

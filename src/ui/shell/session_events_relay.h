@@ -24,8 +24,10 @@ class SessionEventsRelay final : public DeviceEvents {
     // `safePoint` runs on the session's thread between two exchanges of a mode. `shown` and
     // `windowSession` must outlive the relay, which ends on the window's thread after the
     // session's thread: what it queued and had not run by then does nothing.
+    // Of the RUN frames drawn together, all but the newest go to `keepFrame` instead of `shown`
+    // when it is given (only the newest is seen), each still with its own view.
     SessionEventsRelay(DeviceEvents& shown, DeviceSession& windowSession,
-                       std::function<void()> safePoint);
+                       std::function<void()> safePoint, std::function<void()> keepFrame = {});
 
     void statusShown(const char* text, StatusPlace place) override;
     void portOpening(unsigned short port) override;
@@ -55,8 +57,9 @@ class SessionEventsRelay final : public DeviceEvents {
     void answerTimedOut(unsigned short command, int wrongFrames, int bytesQueued) override;
 
     // RUN's frames come a few hundred a second: the window's thread is woken for them about
-    // this often and then draws every frame that came since, each from its own view. A frame
-    // that waits goes with the next event, or the window's thread takes it when the time is up.
+    // this often and then takes every frame that came since, each from its own view, drawing the
+    // newest. A frame that waits goes with the next event, or the window's thread takes it when
+    // the time is up.
     static constexpr double FRAME_BATCH_SECONDS = 0.016;
 
   private:
@@ -72,6 +75,7 @@ class SessionEventsRelay final : public DeviceEvents {
     DeviceEvents& shown_;
     DeviceSession& windowSession_;
     std::function<void()> safePoint_;
+    std::function<void()> keepFrame_;
     std::mutex framesLock_;
     std::vector<std::shared_ptr<const SessionView>> waitingFrames_;
     bool framesTimerArmed_ = false;

@@ -103,3 +103,8 @@ DeviceEvents& WindowDeviceEvents() {
 Workbench& WindowWorkbench() {
     return windowEvents.workbench;
 }
+
+void KeepWindowMeasurementFrame() {
+    KeepMeasurementFrame();
+    windowEvents.workbench.frameTaken();
+}

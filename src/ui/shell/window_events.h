@@ -12,6 +12,9 @@ class DeviceEvents;
 // The listener itself: what draws the device layer's events on the panels, for a relay that
 // carries a session's events from the session's own thread (session_events_relay.h).
 DeviceEvents& WindowDeviceEvents();
+// What the listener keeps of a RUN frame that a newer one replaces on the display before it would
+// be drawn: its place in the strip chart's history and the workbench's statistics.
+void KeepWindowMeasurementFrame();
 
 class Workbench;
 // The listener's workbench: export, strip-chart times and statistics (for tests).

@@ -22,12 +22,15 @@ std::atomic<WindowSessionThread*> active{nullptr};
 } // namespace
 
 WindowSessionThread::WindowSessionThread(DeviceSession& windowSession)
-    : relay_(WindowDeviceEvents(), windowSession, [] {
-          // A running mode's safe point: what was pressed since runs now, a command through
-          // the gate's queue, before the mode's next request.
-          SessionThread::runPostedJobs();
-          RunQueuedExchanges();
-      }) {
+    : relay_(
+          WindowDeviceEvents(), windowSession,
+          [] {
+              // A running mode's safe point: what was pressed since runs now, a command through
+              // the gate's queue, before the mode's next request.
+              SessionThread::runPostedJobs();
+              RunQueuedExchanges();
+          },
+          KeepWindowMeasurementFrame) {
     // What the window's thread itself reports (a refused press, a file dialog's failure) is
     // drawn at once there.
     SetDeviceEvents(&WindowDeviceEvents());
