@@ -54,7 +54,7 @@ class Identification : public SerialTest {
         PopupSeam_Clear();
         clearStatusHistories();
         sim_->clearReceived();
-        return InitRS232DataExchange(sensorLink().port);
+        return fromSession([] { return InitRS232DataExchange(sensorLink().port); });
     }
 
     std::vector<int> commands() const {
