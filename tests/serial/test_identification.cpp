@@ -137,8 +137,7 @@ TEST_F(Identification, StartUp_ServedController_ReadsItsSettingsOntoThePanels) {
         return 0;
     });
     sim_->clearReceived();
-    EndProgram();
-    programStarted_ = false;
+    endProgramNow();
     startProgram();
 
     EXPECT_EQ(commands(), kFullSequence) << wire();
