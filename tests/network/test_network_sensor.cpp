@@ -82,26 +82,6 @@ TEST_P(NetworkSensor, GetAndSend_CarryBlocksFullOfFFBytesUnchanged) {
     EXPECT_EQ(lastStatus(), "Transmission successful - Line Ok!");
 }
 
-TEST_P(NetworkSensor, Run_TakesMeasurementFramesUntilStop) {
-    PanelHandles& panels = panelHandles();
-
-    const std::size_t pointsBefore = Inspect_StripTrace(panels.pHandle, MAIN_STRIPCHART, 1).size();
-    sim_->clearReceived();
-    stopAfterFrames(8);
-    click(panels.pHandle, MAIN_BTN_RUN);
-    ASSERT_FALSE(gaveUp());
-    const auto f = frames();
-    ASSERT_GE(f.size(), 8u) << wire();
-    for (std::size_t n = 1; n < f.size(); ++n)
-        EXPECT_EQ(f[n].command(), kvor::CMD_MEASURE) << "frame " << n << "\n" << wire();
-    // The answers were drawn: the strip chart gained a point for each (the request in flight
-    // at STOP and the first, dummy frame have none).
-    const std::size_t points = Inspect_StripTrace(panels.pHandle, MAIN_STRIPCHART, 1).size();
-    EXPECT_GE(points - pointsBefore, f.size() - 2) << wire();
-    EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
-    EXPECT_EQ(acquisition().runState, 1);
-}
-
 TEST_P(NetworkSensor, XFlash_ProgramsTheMasterTableWordForWord) {
     PanelHandles& panels = panelHandles();
 
@@ -138,6 +118,41 @@ TEST_P(NetworkSensor, XFlash_ProgramsTheMasterTableWordForWord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NetworkSensor,
+                         ::testing::Values(NetworkKind::Tcp, NetworkKind::Rfc2217),
+                         networkKindName);
+
+// The controller answers at the line's speed, as a real one does: RUN's frames come no faster
+// than the window can draw each one before STOP, also on a busy machine.
+class PacedNetworkSensor : public NetworkSensorByKind {
+  protected:
+    kvorsim::Options simOptions() const override {
+        kvorsim::Options options = NetworkSensorByKind::simOptions();
+        options.pace = true;
+        return options;
+    }
+};
+
+TEST_P(PacedNetworkSensor, Run_TakesMeasurementFramesUntilStop) {
+    PanelHandles& panels = panelHandles();
+
+    const std::size_t pointsBefore = Inspect_StripTrace(panels.pHandle, MAIN_STRIPCHART, 1).size();
+    sim_->clearReceived();
+    stopAfterFrames(8);
+    click(panels.pHandle, MAIN_BTN_RUN);
+    ASSERT_FALSE(gaveUp());
+    const auto f = frames();
+    ASSERT_GE(f.size(), 8u) << wire();
+    for (std::size_t n = 1; n < f.size(); ++n)
+        EXPECT_EQ(f[n].command(), kvor::CMD_MEASURE) << "frame " << n << "\n" << wire();
+    // The answers were drawn: the strip chart gained a point for each (the request in flight
+    // at STOP and the first, dummy frame have none).
+    const std::size_t points = Inspect_StripTrace(panels.pHandle, MAIN_STRIPCHART, 1).size();
+    EXPECT_GE(points - pointsBefore, f.size() - 2) << wire();
+    EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
+    EXPECT_EQ(acquisition().runState, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PacedNetworkSensor,
                          ::testing::Values(NetworkKind::Tcp, NetworkKind::Rfc2217),
                          networkKindName);
 
