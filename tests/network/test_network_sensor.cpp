@@ -43,7 +43,7 @@ std::vector<int> commandCodes(const std::vector<WireFrame>& frames) {
 
 TEST_P(NetworkSensor, Identification_RunsItsWholeSequenceAndNamesTheController) {
     sim_->clearReceived();
-    EXPECT_EQ(InitRS232DataExchange(sensorLink().port), 1);
+    EXPECT_EQ(fromSession([] { return InitRS232DataExchange(sensorLink().port); }), 1);
     const std::vector<int> expected = {
         kvor::CMD_DUMMY,      kvor::CMD_ECHO,      kvor::CMD_FIRMWARE, kvor::CMD_HARDWARE,
         kvor::CMD_UM_TEACH,   kvor::CMD_READ_RAM,  kvor::CMD_READ_RAM, kvor::CMD_READ_RAM,
@@ -60,15 +60,17 @@ TEST_P(NetworkSensor, GetAndSend_CarryBlocksFullOfFFBytesUnchanged) {
         e.setRamBlock(1, block);
         return 0;
     });
-    ASSERT_EQ(PushGET(TARGET_RAM, 1), 1);
+    ASSERT_EQ(fromSession([] { return PushGET(TARGET_RAM, 1); }), 1);
     for (int k = 0; k < 15; ++k)
         EXPECT_EQ(sensorModel().parameter[blockWord(1, k)], kIacWords[k]) << "word " << k;
 
     // Back the other way, reversed so that the controller cannot just keep what it had.
-    for (int k = 0; k < 15; ++k)
-        sensorModel().parameter[blockWord(2, k)] = kIacWords[14 - k];
+    onSession([] {
+        for (int k = 0; k < 15; ++k)
+            sensorModel().parameter[blockWord(2, k)] = kIacWords[14 - k];
+    });
     sim_->clearReceived();
-    PushSEND(TARGET_EEPROM, 2);
+    onSession([] { PushSEND(TARGET_EEPROM, 2); });
     const auto f = frames();
     ASSERT_EQ(f.size(), 1u) << wire();
     EXPECT_EQ(f[0].command(), kvor::CMD_WRITE_EEPROM) << wire();
@@ -78,26 +80,6 @@ TEST_P(NetworkSensor, GetAndSend_CarryBlocksFullOfFFBytesUnchanged) {
         EXPECT_EQ(stored[k], kIacWords[14 - k]) << "word " << k;
     }
     EXPECT_EQ(lastStatus(), "Transmission successful - Line Ok!");
-}
-
-TEST_P(NetworkSensor, Run_TakesMeasurementFramesUntilStop) {
-    PanelHandles& panels = panelHandles();
-
-    const std::size_t pointsBefore = Inspect_StripTrace(panels.pHandle, MAIN_STRIPCHART, 1).size();
-    sim_->clearReceived();
-    stopAfterFrames(8);
-    click(panels.pHandle, MAIN_BTN_RUN);
-    ASSERT_FALSE(gaveUp());
-    const auto f = frames();
-    ASSERT_GE(f.size(), 8u) << wire();
-    for (std::size_t n = 1; n < f.size(); ++n)
-        EXPECT_EQ(f[n].command(), kvor::CMD_MEASURE) << "frame " << n << "\n" << wire();
-    // The answers were drawn: the strip chart gained a point for each (the request in flight
-    // at STOP and the first, dummy frame have none).
-    const std::size_t points = Inspect_StripTrace(panels.pHandle, MAIN_STRIPCHART, 1).size();
-    EXPECT_GE(points - pointsBefore, f.size() - 2) << wire();
-    EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
-    EXPECT_EQ(acquisition().runState, 1);
 }
 
 TEST_P(NetworkSensor, XFlash_ProgramsTheMasterTableWordForWord) {
@@ -139,6 +121,41 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NetworkSensor,
                          ::testing::Values(NetworkKind::Tcp, NetworkKind::Rfc2217),
                          networkKindName);
 
+// The controller answers at the line's speed, as a real one does: RUN's frames come no faster
+// than the window can draw each one before STOP, also on a busy machine.
+class PacedNetworkSensor : public NetworkSensorByKind {
+  protected:
+    kvorsim::Options simOptions() const override {
+        kvorsim::Options options = NetworkSensorByKind::simOptions();
+        options.pace = true;
+        return options;
+    }
+};
+
+TEST_P(PacedNetworkSensor, Run_TakesMeasurementFramesUntilStop) {
+    PanelHandles& panels = panelHandles();
+
+    const std::size_t pointsBefore = Inspect_StripTrace(panels.pHandle, MAIN_STRIPCHART, 1).size();
+    sim_->clearReceived();
+    stopAfterFrames(8);
+    click(panels.pHandle, MAIN_BTN_RUN);
+    ASSERT_FALSE(gaveUp());
+    const auto f = frames();
+    ASSERT_GE(f.size(), 8u) << wire();
+    for (std::size_t n = 1; n < f.size(); ++n)
+        EXPECT_EQ(f[n].command(), kvor::CMD_MEASURE) << "frame " << n << "\n" << wire();
+    // The answers were drawn: the strip chart gained a point for each (the request in flight
+    // at STOP and the first, dummy frame have none).
+    const std::size_t points = Inspect_StripTrace(panels.pHandle, MAIN_STRIPCHART, 1).size();
+    EXPECT_GE(points - pointsBefore, f.size() - 2) << wire();
+    EXPECT_EQ(lastStatus(), "Data-Transfer Stopped!");
+    EXPECT_EQ(acquisition().runState, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PacedNetworkSensor,
+                         ::testing::Values(NetworkKind::Tcp, NetworkKind::Rfc2217),
+                         networkKindName);
+
 // The controller's line dies after a few RUN answers and the server closes the connection.
 class ServerClosesMidRun : public NetworkSensorByKind {
   protected:
@@ -155,7 +172,7 @@ TEST_P(ServerClosesMidRun, RunEnds_ReportedLikeARemovedDevice) {
     stopAfterFrames(1000);
     click(panelHandles().pHandle, MAIN_BTN_RUN);
     ASSERT_FALSE(gaveUp()) << "RUN went on after the connection closed";
-    EXPECT_LT(GetComLineError(sensorLink().port), 0);
+    EXPECT_LT(fromSession([] { return GetComLineError(sensorLink().port); }), 0);
     EXPECT_EQ(lastStatus(), "Serial port closed: device removed (" + sim_->url() + ")");
     EXPECT_FALSE(sim_->lineOpen());
 }
@@ -178,7 +195,7 @@ TEST_P(NetworkSensor, DroppedConnection_IsReopenedByItself_AndTheControllerIdent
         kvor::CMD_UM_TEACH,   kvor::CMD_READ_RAM,  kvor::CMD_READ_RAM, kvor::CMD_READ_RAM,
         kvor::CMD_READ_CALIB, kvor::CMD_READ_CALIB};
     EXPECT_EQ(commandCodes(frames()), expected) << wire();
-    EXPECT_EQ(GetComLineError(sensorLink().port), 0);
+    EXPECT_EQ(fromSession([] { return GetComLineError(sensorLink().port); }), 0);
 }
 
 // A port that cannot be opened says why, naming the address, as a local device says which
@@ -206,9 +223,9 @@ class Rfc2217Sensor : public NetworkSensorTest {
 // On a plain TCP connection the remote port's speed cannot follow the sensor, so the change is
 // refused before anything is sent and the line stays usable at its speed.
 TEST_P(NetworkSensor, BaudRateChange_OnRawTcpIsRefused_OnRfc2217ItGoesOut) {
-    const bool raw = ComCanSetBaudRate(sensorLink().port) == 0;
+    const bool raw = fromSession([] { return ComCanSetBaudRate(sensorLink().port); }) == 0;
     sim_->clearReceived();
-    const int result = PushBAUDRATE(4);
+    const int result = fromSession([] { return PushBAUDRATE(4); });
     const auto codes = commandCodes(frames());
     if (raw) {
         EXPECT_EQ(result, -2);
@@ -219,7 +236,7 @@ TEST_P(NetworkSensor, BaudRateChange_OnRawTcpIsRefused_OnRfc2217ItGoesOut) {
         EXPECT_EQ(result, 1) << lastStatus();
         EXPECT_EQ(codes, std::vector<int>{kvor::CMD_BAUDRATE}) << wire();
     }
-    EXPECT_EQ(CheckComLine(sensorLink().port), 1);
+    EXPECT_EQ(fromSession([] { return CheckComLine(sensorLink().port); }), 1);
 }
 
 TEST_F(Rfc2217Sensor, BaudRateChange_SetsTheRemotePortToTheNewSpeed) {
@@ -234,11 +251,12 @@ TEST_F(Rfc2217Sensor, BaudRateChange_SetsTheRemotePortToTheNewSpeed) {
     QTest::mousePress(button, Qt::LeftButton);
     ASSERT_TRUE(sim_->waitForFrames(framesBefore + 1, std::chrono::seconds(5)));
     QTest::mouseRelease(button, Qt::LeftButton);
+    settle();
 
     EXPECT_EQ(sim_->engine([](kvorsim::Engine& e) { return e.baudIndex(); }), 4);
     EXPECT_EQ(sim_->remoteLine().baudRate, 115200u);
     EXPECT_EQ(sensorLink().baudIndex, 4);
-    EXPECT_EQ(CheckComLine(sensorLink().port), 1);
+    EXPECT_EQ(fromSession([] { return CheckComLine(sensorLink().port); }), 1);
 }
 
 } // namespace

@@ -5,9 +5,12 @@
 #include <QTimer>
 
 #include "device/link/com232.h"
+#include "device/link/line_waiter.h"
 #include "platform/gui/ui_inspect.h"
 #include "platform/services/com_port_map.h"
 #include "platform/services/rs232.h"
+#include "platform/services/timing.h"
+#include "protocol/frame_codec.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_ids.h"
 
@@ -38,6 +41,35 @@ std::vector<std::uint8_t> SerialTest::receivedFrameBytes() const {
     for (const auto& frame : sim_->receivedFrames())
         bytes.insert(bytes.end(), frame.begin(), frame.end());
     return bytes;
+}
+
+bool SerialTest::watchLineUntil(unsigned short port, const std::function<bool()>& done,
+                                double seconds) {
+    return fromSession([&] {
+        const double end = Timer() + seconds;
+        while (!done() && Timer() < end)
+            waitForLine(port, kvor::FRAME_SIZE, end - Timer());
+        return done();
+    });
+}
+
+void SerialTest::watchLineFor(unsigned short port, double seconds) {
+    watchLineUntil(
+        port, [] { return false; }, seconds);
+}
+
+SerialTest::AnswerState SerialTest::answerState() {
+    return fromSession([] {
+        const SensorLink& line = sensorLink();
+        return AnswerState{line.answerKind, line.frameUndrawn, FrameWordAt(line.answerFrame, 0)};
+    });
+}
+
+void SerialTest::clearAnswerState() {
+    onSession([] {
+        sensorLink().answerKind = ANSWER_NONE;
+        sensorLink().frameUndrawn = 0;
+    });
 }
 
 void PeerTest::SetUp() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,23 @@ class SerialTest : public SensorTest {
     static void clearStatusHistories();
     // Command frames the controller received, flattened to bytes.
     std::vector<std::uint8_t> receivedFrameBytes() const;
+
+    // Watches `port` where the program's session lives, as an exchange waits for its answer
+    // (the receive callback runs inside the wait), until `done` holds there or `seconds` have
+    // passed; returns the last answer of `done`. A session with a thread of its own takes in
+    // what the line brought only while it waits for it.
+    static bool watchLineUntil(unsigned short port, const std::function<bool()>& done,
+                               double seconds);
+    static void watchLineFor(unsigned short port, double seconds);
+    // The session's answer state, as the receive callback leaves it.
+    struct AnswerState {
+        int answerKind;
+        int frameUndrawn;
+        unsigned short firstWord; // of the answer frame taken
+    };
+    static AnswerState answerState();
+    // No answer taken and nothing to draw, as before a request.
+    static void clearAnswerState();
 };
 
 class PeerTest : public SerialTest {

@@ -10,7 +10,6 @@
 #include "device/link/exchange.h"
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
-#include "event_pump.h"
 #include "platform/services/rs232.h"
 #include "platform/services/timing.h"
 #include "protocol/commands.h"
@@ -52,8 +51,10 @@ TEST_F(Exchange, DummyFrame_Is0x00_0x55AndThirtyFourZeros) {
     SensorModel& model = sensorModel();
 
     sim_->clearReceived();
-    model.frameWords[3] = 0x1234;
-    model.parameter[PW_COMMAND] = 7;
+    onSession([] {
+        sensorModel().frameWords[3] = 0x1234;
+        sensorModel().parameter[PW_COMMAND] = 7;
+    });
     clearStatusHistories();
     EXPECT_EQ(fromSession([&] { return WriteDummyFrame(1); }), 1);
     ASSERT_TRUE(sim_->waitForFrames(1, 2s));
@@ -77,17 +78,21 @@ TEST_F(Exchange, DummyFrame_OnAClosedPort_ReportsTheTransmitError) {
 TEST_F(Exchange, EchoCheck_SendsThePara0BlockAndPassesOnTheControllersAnswer) {
     SensorModel& model = sensorModel();
 
-    model.parameter[PW_AVERAGE] = 0x0123;
-    model.parameter[PW_UPPER_TOLERANCE] = 0xBEEF;
+    onSession([] {
+        sensorModel().parameter[PW_AVERAGE] = 0x0123;
+        sensorModel().parameter[PW_UPPER_TOLERANCE] = 0xBEEF;
+    });
     sim_->clearReceived();
     clearStatusHistories();
     EXPECT_EQ(fromSession([&] { return CheckComLine(1); }), 1);
 
+    ASSERT_EQ(model.parameter[PW_AVERAGE], 0x0123);
+    ASSERT_EQ(model.parameter[PW_UPPER_TOLERANCE], 0xBEEF);
     const auto expected = frameBytes(kvor::CMD_ECHO, 0, &model.parameter[PW_EVAL_MODE]);
     EXPECT_EQ(receivedFrameBytes(), expected)
         << "wire:     " << hexBytes(receivedFrameBytes()) << "\nexpected: " << hexBytes(expected);
     EXPECT_EQ(model.parameter[PW_COMMAND], kvor::CMD_ECHO);
-    EXPECT_EQ(sensorLink().answerKind, 1);
+    EXPECT_EQ(answerState().answerKind, 1);
     EXPECT_EQ(model.frameWords[0], 0x00AA);
     EXPECT_EQ(mainStatus(), "Echo Check - Line Ok!");
     EXPECT_EQ(connectionStatus(), "Echo Check - Line Ok!");
@@ -96,15 +101,19 @@ TEST_F(Exchange, EchoCheck_SendsThePara0BlockAndPassesOnTheControllersAnswer) {
 TEST_F(Exchange, CommandFrame_NeverSendsPpWord15) {
     SensorModel& model = sensorModel();
 
-    for (int i = 0; i < PP_WORDS; ++i)
-        model.frameWords[i] = static_cast<unsigned short>(0x1111 * (i % 15) + i);
-    model.frameWords[15] = 0xBEEF;
+    onSession([] {
+        for (int i = 0; i < PP_WORDS; ++i)
+            sensorModel().frameWords[i] = static_cast<unsigned short>(0x1111 * (i % 15) + i);
+        sensorModel().frameWords[15] = 0xBEEF;
+    });
+    const std::vector<unsigned short> sent(model.frameWords, model.frameWords + 15);
+    ASSERT_EQ(sent[14], 0x1111 * 14 + 14);
     sim_->clearReceived();
-    sensorLink().answerKind = ANSWER_NONE;
+    clearAnswerState();
     ASSERT_EQ(fromSession([&] { return writeCommandFrame(1, kvor::CMD_ECHO, 0); }), 36);
     ASSERT_EQ(fromSession([&] { return waitForAnswer(1); }), 1);
 
-    const auto expected = frameBytes(kvor::CMD_ECHO, 0, model.frameWords);
+    const auto expected = frameBytes(kvor::CMD_ECHO, 0, sent.data());
     EXPECT_EQ(sim_->receivedBytes(), expected)
         << "wire:     " << hexBytes(sim_->receivedBytes()) << "\nexpected: " << hexBytes(expected);
 }
@@ -117,7 +126,8 @@ TEST_F(Exchange, EchoCheck_NoAnswer_TimesOutAfterOneAndAHalfSecondsInBothStatusL
     const double elapsed = Timer() - start;
     EXPECT_GE(elapsed, TIMEOUT);
     EXPECT_LT(elapsed, TIMEOUT + 0.5);
-    EXPECT_EQ(sensorLink().answerKind, 0) << "the echo check leaves answerKind alone on a time-out";
+    EXPECT_EQ(answerState().answerKind, 0)
+        << "the echo check leaves answerKind alone on a time-out";
     EXPECT_EQ(mainStatus(), "Timeout-RS-232...");
     EXPECT_EQ(connectionStatus(), "Timeout-RS-232...");
 }
@@ -126,9 +136,9 @@ TEST_F(Exchange, EchoCheck_MeasurementCodeAnswer_FailsAndLeavesTheStatusLine) {
     FaultSettings fault = echoFault(Fault::WrongCode);
     fault.wrongCode = kvor::CMD_MEASURE;
     sim_->setFault(fault);
-    SetStatus("before the check");
+    onSession([] { SetStatus("before the check"); });
     EXPECT_EQ(fromSession([&] { return CheckComLine(1); }), 0);
-    EXPECT_EQ(sensorLink().answerKind, 8);
+    EXPECT_EQ(answerState().answerKind, 8);
     EXPECT_STREQ(statusLine().szStatus, "before the check");
     EXPECT_EQ(connectionStatus(), "before the check");
 }
@@ -136,37 +146,35 @@ TEST_F(Exchange, EchoCheck_MeasurementCodeAnswer_FailsAndLeavesTheStatusLine) {
 TEST_F(Exchange, WaitRxFull_NoAnswer_SetsMinusOneAndTheTimeoutText) {
     sim_->setFault(echoFault(Fault::Silence));
     onSession([&] { writeCommandFrame(1, kvor::CMD_ECHO, 0); });
-    sensorLink().answerKind = ANSWER_NONE;
+    clearAnswerState();
     EXPECT_EQ(fromSession([&] { return WaitRxFull(); }), -1);
-    EXPECT_EQ(sensorLink().answerKind, -1);
+    EXPECT_EQ(answerState().answerKind, -1);
     EXPECT_STREQ(statusLine().szStatus, "Timeout-RS-232...");
 }
 
 TEST_F(Exchange, WaitRxFull_ReturnsTheFlagOfTheAnswer) {
     onSession([&] { writeCommandFrame(1, kvor::CMD_MEASURE, 0); });
-    sensorLink().answerKind = ANSWER_NONE;
+    clearAnswerState();
     EXPECT_EQ(fromSession([&] { return WaitRxFull(); }), 8);
 }
 
 TEST_F(Exchange, WaitForAnswer_IgnoresOtherFlagsUntilTheAwaitedOne) {
     // A measurement answer (8) does not end a wait for an ordinary answer (1).
     onSession([&] { writeCommandFrame(1, kvor::CMD_MEASURE, 0); });
-    sensorLink().answerKind = ANSWER_NONE;
+    clearAnswerState();
     EXPECT_EQ(fromSession([&] { return waitForAnswer(1, 0.3); }), -1);
-    EXPECT_EQ(sensorLink().answerKind, 8);
+    EXPECT_EQ(answerState().answerKind, 8);
 }
 
 // Two frames that arrive together raise the flags once; the second is dropped by the flush.
 TEST_F(Exchange, TwoFramesArrivingTogether_RaiseTheFlagsOnce) {
-    SensorLink& line = sensorLink();
-
     sim_->setFault(echoFault(Fault::Double));
     EXPECT_EQ(fromSession([&] { return CheckComLine(1); }), 1);
-    line.answerKind = ANSWER_NONE;
-    line.frameUndrawn = 0;
-    pumpEventsFor(0.3);
-    EXPECT_EQ(line.answerKind, 0);
-    EXPECT_EQ(line.frameUndrawn, 0);
+    clearAnswerState();
+    watchLineFor(1, 0.3);
+    const AnswerState state = answerState();
+    EXPECT_EQ(state.answerKind, 0);
+    EXPECT_EQ(state.frameUndrawn, 0);
     EXPECT_EQ(fromSession([&] { return GetInQLen(1); }), 0);
 }
 
@@ -206,7 +214,8 @@ TEST_F(Exchange, LateAnswer_ArrivesAfterTheTimeoutAndIsFlushedByTheNextCommand) 
     sim_->setFault(fault);
     EXPECT_EQ(fromSession([&] { return CheckComLine(1); }), -1);
     // With no command outstanding the late frame still raises the flags.
-    EXPECT_TRUE(pumpEventsUntil([] { return sensorLink().answerKind != ANSWER_NONE; }, 1.0));
+    EXPECT_TRUE(watchLineUntil(
+        1, [] { return sensorLink().answerKind != ANSWER_NONE; }, 1.0));
     EXPECT_EQ(fromSession([&] { return CheckComLine(1); }), 1);
 }
 

@@ -54,7 +54,7 @@ class Identification : public SerialTest {
         PopupSeam_Clear();
         clearStatusHistories();
         sim_->clearReceived();
-        return InitRS232DataExchange(sensorLink().port);
+        return fromSession([] { return InitRS232DataExchange(sensorLink().port); });
     }
 
     std::vector<int> commands() const {
@@ -137,8 +137,7 @@ TEST_F(Identification, StartUp_ServedController_ReadsItsSettingsOntoThePanels) {
         return 0;
     });
     sim_->clearReceived();
-    EndProgram();
-    programStarted_ = false;
+    endProgramNow();
     startProgram();
 
     EXPECT_EQ(commands(), kFullSequence) << wire();

@@ -11,55 +11,61 @@
 #include "device/link/com232.h"
 #include "device/link/exchange.h"
 #include "device/model/parameter_model.h"
-#include "event_pump.h"
 #include "platform/services/rs232.h"
 #include "platform/services/timing.h"
 #include "protocol/commands.h"
 #include "protocol/frame_codec.h"
 #include "serial_fixtures.h"
 
-using ReceivePath = PeerTest;
+class ReceivePath : public PeerTest {
+  protected:
+    // True once the receive path took a frame as an answer within `seconds`.
+    static bool answerTaken(double seconds = 1.0) {
+        return watchLineUntil(
+            PEER_PORT, [] { return sensorLink().answerKind != ANSWER_NONE; }, seconds);
+    }
+};
 
 TEST_F(ReceivePath, EventsOtherThanReceive_AreIgnored) {
-    SensorLink& line = sensorLink();
-
-    line.answerKind = ANSWER_NONE;
-    line.frameUndrawn = 0;
-    std::memset(line.answerFrame, 0x77, kvor::FRAME_SIZE);
-    const double start = Timer();
-    RX_Receive_Function(PEER_PORT, LWRS_ERR | LWRS_TXEMPTY, nullptr);
-    EXPECT_LT(Timer() - start, 0.5) << "no read may wait for bytes";
-    EXPECT_EQ(line.answerKind, 0);
-    EXPECT_EQ(line.frameUndrawn, 0);
-    EXPECT_EQ(line.answerFrame[0], 0x77);
+    const double elapsed = fromSession([] {
+        SensorLink& line = sensorLink();
+        line.answerKind = ANSWER_NONE;
+        line.frameUndrawn = 0;
+        std::memset(line.answerFrame, 0x77, kvor::FRAME_SIZE);
+        const double start = Timer();
+        RX_Receive_Function(PEER_PORT, LWRS_ERR | LWRS_TXEMPTY, nullptr);
+        return Timer() - start;
+    });
+    EXPECT_LT(elapsed, 0.5) << "no read may wait for bytes";
+    const AnswerState state = answerState();
+    EXPECT_EQ(state.answerKind, 0);
+    EXPECT_EQ(state.frameUndrawn, 0);
+    EXPECT_EQ(state.firstWord, 0x7777);
 }
 
 TEST_F(ReceivePath, FrameFromTheLine_RaisesBothFlags) {
-    SensorLink& line = sensorLink();
-
     onSession([&] { AwaitAnswerTo(kvor::CMD_MEASURE); });
     std::string frame = answerFrame(0x00AA, kvor::CMD_MEASURE);
     frame[4] = 0x02; // Aval = 0x0203
     frame[5] = 0x03;
-    line.answerKind = ANSWER_NONE;
-    line.frameUndrawn = 0;
+    clearAnswerState();
     ASSERT_TRUE(peer_.send(frame));
-    ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().answerKind != ANSWER_NONE; }, 1.0));
-    EXPECT_EQ(line.answerKind, 8);
-    EXPECT_EQ(line.frameUndrawn, 1);
+    ASSERT_TRUE(answerTaken());
+    const AnswerState state = answerState();
+    EXPECT_EQ(state.answerKind, 8);
+    EXPECT_EQ(state.frameUndrawn, 1);
     EXPECT_EQ(sensorModel().frameWords[0], 0x0203);
 }
 
 TEST_F(ReceivePath, FewerBytesThanAFrame_StayQueuedUntilTheNextCommandFlushes) {
-    SensorLink& line = sensorLink();
-
-    line.answerKind = ANSWER_NONE;
-    line.frameUndrawn = 0;
+    clearAnswerState();
     ASSERT_TRUE(peer_.send(std::string(10, '\x5A')));
-    EXPECT_TRUE(pumpEventsUntil([] { return GetInQLen(PEER_PORT) == 10; }, 1.0));
-    pumpEventsFor(0.2);
-    EXPECT_EQ(line.answerKind, 0);
-    EXPECT_EQ(line.frameUndrawn, 0);
+    EXPECT_TRUE(watchLineUntil(
+        PEER_PORT, [] { return GetInQLen(PEER_PORT) == 10; }, 1.0));
+    watchLineFor(PEER_PORT, 0.2);
+    const AnswerState state = answerState();
+    EXPECT_EQ(state.answerKind, 0);
+    EXPECT_EQ(state.frameUndrawn, 0);
 
     ASSERT_EQ(fromSession([&] { return writeCommandFrame(PEER_PORT, kvor::CMD_ECHO, 0); }),
               kvor::FRAME_SIZE);
@@ -72,10 +78,10 @@ TEST_F(ReceivePath, FloodOfJunk_IsReadAFrameAtATimeAndFlushed) {
     for (char& byte : junk)
         byte = static_cast<char>(random() & 0xFF);
     onSession([&] { AwaitAnswerTo(kvor::CMD_MEASURE); });
-    sensorLink().answerKind = ANSWER_NONE;
+    clearAnswerState();
     ASSERT_TRUE(peer_.send(junk));
-    pumpEventsFor(0.5);
-    EXPECT_NE(sensorLink().answerKind, 0);
+    watchLineFor(PEER_PORT, 0.5);
+    EXPECT_NE(answerState().answerKind, 0);
     EXPECT_LT(fromSession([&] { return GetInQLen(PEER_PORT); }), kvor::FRAME_SIZE);
 
     // The line is usable again at once.
@@ -86,19 +92,17 @@ TEST_F(ReceivePath, FloodOfJunk_IsReadAFrameAtATimeAndFlushed) {
 // A late answer of an earlier request that lands just before the awaited one is dropped whole;
 // the awaited answer behind it is taken, not cut by a flush.
 TEST_F(ReceivePath, StrayFrameBeforeTheAnswer_IsDroppedWhole_AndTheAnswerIsTaken) {
-    SensorLink& line = sensorLink();
-
     onSession([&] { AwaitAnswerTo(kvor::CMD_TEACH); });
-    line.answerKind = ANSWER_NONE;
-    line.frameUndrawn = 0;
+    clearAnswerState();
     const unsigned long strayBefore = fromSession([&] { return StrayFramesDropped(); });
     std::string teachAnswer = answerFrame(0x00AA, kvor::CMD_TEACH);
     teachAnswer[6] = 0x12; // data word 0 = 0x1234
     teachAnswer[7] = 0x34;
     ASSERT_TRUE(peer_.send(answerFrame(0x00AA, kvor::CMD_MEASURE) + teachAnswer));
-    ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().answerKind != ANSWER_NONE; }, 1.0));
-    EXPECT_EQ(line.answerKind, 1);
-    EXPECT_EQ(line.frameUndrawn, 1);
+    ASSERT_TRUE(answerTaken());
+    const AnswerState state = answerState();
+    EXPECT_EQ(state.answerKind, 1);
+    EXPECT_EQ(state.frameUndrawn, 1);
     EXPECT_EQ(sensorModel().frameWords[0], 0x1234);
     EXPECT_EQ(fromSession([&] { return StrayFramesDropped(); }), strayBefore + 1);
 }
@@ -133,15 +137,17 @@ TEST_F(ReceivePath, AfterUnaskedFrames_BytesThatStartNoFrame_AreSkippedUpToTheAn
     };
     onSession([&] { AwaitAnswerTo(kvor::CMD_READ_RAM); });
     ASSERT_TRUE(peer_.send(recorderFrame));
-    ASSERT_TRUE(pumpEventsUntil([] { return UnaskedBytesSeen(); }, 1.0));
+    ASSERT_TRUE(watchLineUntil(
+        PEER_PORT, [] { return UnaskedBytesSeen(); }, 1.0));
     for (const ResyncCase& c : cases) {
         SCOPED_TRACE(c.name);
         onSession([&] { AwaitAnswerTo(kvor::CMD_READ_RAM); });
-        sensorLink().answerKind = ANSWER_NONE;
+        clearAnswerState();
         ASSERT_TRUE(peer_.send(c.bytes));
-        ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().answerKind != ANSWER_NONE; }, 1.0));
-        EXPECT_EQ(sensorLink().answerKind, 1);
-        EXPECT_EQ(FrameWordAt(sensorLink().answerFrame, 0), c.firstWordTaken);
+        ASSERT_TRUE(answerTaken());
+        const AnswerState state = answerState();
+        EXPECT_EQ(state.answerKind, 1);
+        EXPECT_EQ(state.firstWord, c.firstWordTaken);
         if (c.firstWordTaken == kvor::SYNC_IN) {
             EXPECT_EQ(sensorModel().frameWords[0], 0x1234);
         }
@@ -154,10 +160,10 @@ TEST_F(ReceivePath, AfterUnaskedFrames_BytesThatStartNoFrame_AreSkippedUpToTheAn
 TEST_F(ReceivePath, OnAFreshLine_BytesThatStartNoFrame_AreJudgedAsTheyStand) {
     EXPECT_FALSE(fromSession([&] { return UnaskedBytesSeen(); }));
     onSession([&] { AwaitAnswerTo(kvor::CMD_READ_RAM); });
-    sensorLink().answerKind = ANSWER_NONE;
+    clearAnswerState();
     ASSERT_TRUE(peer_.send(answerFrame(0x00AA, kvor::CMD_RECORD).substr(12) + getAnswer()));
-    ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().answerKind != ANSWER_NONE; }, 1.0));
-    EXPECT_EQ(FrameWordAt(sensorLink().answerFrame, 0), 0x0000);
+    ASSERT_TRUE(answerTaken());
+    EXPECT_EQ(answerState().firstWord, 0x0000);
 }
 
 struct MatchCase {
@@ -190,10 +196,9 @@ TEST_F(ReceivePath, OnlyTheAwaitedAnswerIsTaken) {
     };
     for (const MatchCase& c : cases) {
         onSession([&] { AwaitAnswerTo(c.request); });
-        sensorLink().answerKind = ANSWER_NONE;
+        clearAnswerState();
         ASSERT_TRUE(peer_.send(answerFrame(c.firstWord, c.answerCode)));
-        pumpEventsUntil([] { return sensorLink().answerKind != ANSWER_NONE; }, c.taken ? 1.0 : 0.2);
-        EXPECT_EQ(sensorLink().answerKind != ANSWER_NONE, c.taken)
+        EXPECT_EQ(answerTaken(c.taken ? 1.0 : 0.2), c.taken)
             << "request " << c.request << ", answer code " << c.answerCode;
         onSession([&] { FlushInQ(PEER_PORT); });
     }
@@ -204,8 +209,8 @@ TEST_F(ReceivePath, OnlyTheAwaitedAnswerIsTaken) {
 TEST_F(ReceivePath, DummyFrame_KeepsTheAwaitedAnswer) {
     onSession([&] { AwaitAnswerTo(kvor::CMD_RECORD); });
     ASSERT_EQ(fromSession([&] { return WriteDummyFrame(PEER_PORT); }), 1);
-    sensorLink().answerKind = ANSWER_NONE;
+    clearAnswerState();
     ASSERT_TRUE(peer_.send(answerFrame(0x00AA, kvor::CMD_RECORD)));
-    ASSERT_TRUE(pumpEventsUntil([] { return sensorLink().answerKind != ANSWER_NONE; }, 1.0));
-    EXPECT_EQ(sensorLink().answerKind, 18);
+    ASSERT_TRUE(answerTaken());
+    EXPECT_EQ(answerState().answerKind, 18);
 }

@@ -13,7 +13,6 @@
 #include "device/model/parameter_model.h"
 #include "device/parameters/parameter_transfer.h"
 #include "device/status_line.h"
-#include "event_pump.h"
 #include "parameter_blocks.h"
 #include "serial_fixtures.h"
 
@@ -75,7 +74,8 @@ TEST_F(StreamingSensor, EveryExchange_FindsItsAnswer_AndTheModeCanBeSetBack) {
     const SensorModel quiet = sensorModel();
     setSensorMode(1);
     // The sensor has been sending for a while when the user comes back to it.
-    ASSERT_TRUE(pumpEventsUntil([] { return UnaskedBytesSeen(); }, 1.0));
+    ASSERT_TRUE(watchLineUntil(
+        1, [] { return UnaskedBytesSeen(); }, 1.0));
 
     for (int i = 0; i < TRIES; ++i) {
         SCOPED_TRACE("try " + std::to_string(i));
@@ -84,14 +84,16 @@ TEST_F(StreamingSensor, EveryExchange_FindsItsAnswer_AndTheModeCanBeSetBack) {
         EXPECT_GE(fromSession([&] { return GetVERSIONInfo(1); }), VERSION_TEXT_SIZE);
         EXPECT_STREQ(sensorModel().szVersion, FIRMWARE_TEXT);
         EXPECT_EQ(fromSession([&] { return GetHARDWAREInfo(1); }), 1);
-        std::memset(&sensorModel().parameter[blockWord(1, 0)], 0, 15 * sizeof(unsigned short));
+        onSession([] {
+            std::memset(&sensorModel().parameter[blockWord(1, 0)], 0, 15 * sizeof(unsigned short));
+        });
         EXPECT_EQ(fromSession([&] { return PushGET(TARGET_RAM, 1); }), 1);
         EXPECT_EQ(modelBlock(1), sensorBlock(1));
         EXPECT_EQ(fromSession([&] { return PushGETCALIB(1); }), 1);
         EXPECT_EQ(std::memcmp(&sensorModel().calibration.master, &quiet.calibration.master,
                               sizeof quiet.calibration.master),
                   0);
-        sensorModel().umTeachA = sensorModel().umTeachB = 0;
+        onSession([] { sensorModel().umTeachA = sensorModel().umTeachB = 0; });
         EXPECT_EQ(fromSession([&] { return GetUMTeachValues(1); }), 18);
         EXPECT_EQ(sensorModel().umTeachA, quiet.umTeachA);
         EXPECT_EQ(sensorModel().umTeachB, quiet.umTeachB);
@@ -99,8 +101,10 @@ TEST_F(StreamingSensor, EveryExchange_FindsItsAnswer_AndTheModeCanBeSetBack) {
         EXPECT_EQ(sensorModel().umloTHD, quiet.umloTHD);
     }
 
-    sensorModel().parameter[PW_RS232_MODE] = 0;
-    onSession([&] { PushSEND(TARGET_RAM, 0); });
+    onSession([&] {
+        sensorModel().parameter[PW_RS232_MODE] = 0;
+        PushSEND(TARGET_RAM, 0);
+    });
     EXPECT_STREQ(statusLine().szStatus, "Transmission successful - Line Ok!");
     EXPECT_EQ(sim_->engine([](kvorsim::Engine& e) { return e.rs232Mode(); }), 0);
 }

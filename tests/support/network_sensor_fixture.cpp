@@ -4,7 +4,6 @@
 
 #include <QTest>
 
-#include "app/program.h"
 #include "platform/gui/popup_seam.h"
 #include "platform/gui/ui.h"
 #include "platform/gui/ui_inspect.h"
@@ -40,20 +39,21 @@ void NetworkSensorTest::SetUp() {
     PopupSeam_SetScripted(true);
     PopupSeam_Clear();
     RegisterPanels();
-    ASSERT_EQ(StartProgram(), 0);
+    ASSERT_EQ(startWindowProgram(), 0);
     programStarted_ = true;
 }
 
 void NetworkSensorTest::TearDown() {
     loop_.clear();
     if (programStarted_)
-        EndProgram();
+        endWindowProgram();
     sim_->stop();
     SetProjectDirOverride(nullptr);
 }
 
 void NetworkSensorTest::click(int panel, int control) {
     QTest::mouseClick(Inspect_Control(panel, control), Qt::LeftButton);
+    settle();
 }
 
 void NetworkSensorTest::stopAfterFrames(std::size_t frames) {

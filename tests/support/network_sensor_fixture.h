@@ -16,6 +16,7 @@
 
 #include "loop_actions.h"
 #include "tcp_simulator.h"
+#include "window_program.h"
 #include "wire_frame.h"
 
 enum class NetworkKind { Tcp, Rfc2217 };
@@ -24,7 +25,7 @@ enum class NetworkKind { Tcp, Rfc2217 };
 std::string networkKindName(const ::testing::TestParamInfo<NetworkKind>& info);
 void PrintTo(NetworkKind kind, std::ostream* os);
 
-class NetworkSensorTest : public ::testing::Test {
+class NetworkSensorTest : public ::testing::Test, public WindowProgram {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -34,7 +35,7 @@ class NetworkSensorTest : public ::testing::Test {
     virtual kvorsim::Options simOptions() const;
 
     // A full click (mouse-down, then release) on a panel's control; returns when the callbacks
-    // it started have returned.
+    // it started have returned and the window drew what they reported.
     static void click(int panel, int control);
     // From inside the program's loops: clicks the main panel's STOP once the controller has
     // received `frames` frames (or after 10 s, which the test sees in gaveUp()).

@@ -2,10 +2,6 @@
 // The program started against the virtual controller on a pty.
 #include "sensor_fixture.h"
 
-#include <cstdlib>
-#include <cstring>
-
-#include "app/program.h"
 #include "device/device_session.h"
 #include "device/link/com232.h"
 #include "platform/gui/popup_seam.h"
@@ -16,8 +12,6 @@
 #include "platform/services/timing.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_decls.h"
-#include "ui/shell/window_session_thread.h"
-#include "window_session_settle.h"
 
 kvorsim::Options SensorTest::simOptions() const {
     kvorsim::Options options;
@@ -43,54 +37,14 @@ void SensorTest::SetUp() {
     }
 }
 
-std::unique_ptr<WindowSessionThread> SensorTest::sessionThread_;
-
-bool SensorTest::windowSessionThreaded() {
-    const char* value = std::getenv("KVOR_TEST_WINDOW_THREAD");
-    return value != nullptr && std::strcmp(value, "1") == 0;
-}
-
-void SensorTest::settle() {
-    if (!sessionThread_)
-        return;
-    // A press made from inside another settle (an action armed for a running loop) waits only
-    // until the running operation took it; the outer settle waits for the operation's end.
-    static int depth = 0;
-    ++depth;
-    if (depth > 1)
-        SettleHandedOver(*sessionThread_);
-    else
-        SettleWindowSession(*sessionThread_);
-    --depth;
-}
-
-void SensorTest::onSession(const std::function<void()>& job) {
-    if (!sessionThread_) {
-        job();
-        return;
-    }
-    sessionThread_->post(job);
-    settle();
-}
-
 void SensorTest::startProgram() {
-    if (windowSessionThreaded()) {
-        sessionThread_ = std::make_unique<WindowSessionThread>(deviceSession());
-        ASSERT_EQ(StartProgram(WindowOptions{}, *sessionThread_), 0);
-        settle();
-    } else {
-        ASSERT_EQ(StartProgram(), 0);
-    }
+    ASSERT_EQ(startWindowProgram(), 0);
     programStarted_ = true;
 }
 
 void SensorTest::endProgramNow() {
-    if (programStarted_ && sessionThread_) {
-        EndProgram(*sessionThread_);
-        sessionThread_.reset();
-    } else if (programStarted_) {
-        EndProgram();
-    }
+    if (programStarted_)
+        endWindowProgram();
     programStarted_ = false;
 }
 

@@ -4,7 +4,6 @@
 // simulator's variants and faults through sim_ before or after the start.
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include <QTemporaryDir>
@@ -12,27 +11,9 @@
 
 #include "pty_pair.h"
 #include "pty_simulator.h"
+#include "window_program.h"
 
-class WindowSessionThread;
-
-class SensorTest : public ::testing::Test {
-  public:
-    // With the session on a thread of its own (KVOR_TEST_WINDOW_THREAD=1): takes the window's
-    // events until the session has done what it was handed and the window drew what it
-    // reported. Without one there is nothing to wait for: a press runs inside its event.
-    // Public, as the two below, for the helpers of the test files.
-    static void settle();
-    static bool windowSessionThreaded();
-    // Runs `job` where the program's session lives (its own thread, or this one) and settles:
-    // for a test's own exchanges and changes of the session's state.
-    static void onSession(const std::function<void()>& job);
-    // The same for a job with a result.
-    template <class Job> static auto fromSession(Job job) -> decltype(job()) {
-        decltype(job()) result{};
-        onSession([&] { result = job(); });
-        return result;
-    }
-
+class SensorTest : public ::testing::Test, public WindowProgram {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -56,5 +37,4 @@ class SensorTest : public ::testing::Test {
     std::unique_ptr<QTemporaryDir> projectDir_;
     std::unique_ptr<kvorsim::PtySimulator> sim_;
     bool programStarted_ = false;
-    static std::unique_ptr<WindowSessionThread> sessionThread_;
 };

@@ -123,7 +123,9 @@ int GetComLineError(int port);
 // 1 when `device` (a device path, or a tcp:// or rfc2217:// address) looks ready to be opened
 // again: a device path that exists, or an address whose server accepted a connection. Never
 // waits: for an address it answers from the last connection attempt that ended and starts the
-// next one in the background, so it is meant to be asked again and again (once a second).
+// next one in the background, so it is meant to be asked again and again (once a second). An
+// accepting server is told once, with no attempt running, so that the caller's open is the
+// only connection the server sees; the question after it starts the next attempt.
 int ComDeviceReady(const char* device);
 
 // Sees the traffic of every port as it passes these services, for a line monitor. While none

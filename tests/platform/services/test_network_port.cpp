@@ -4,11 +4,13 @@
 // a COM port. Bytes both ways (0xFF included), the receive callback, the queues, a connection
 // that drops, servers that refuse or never answer the negotiation, hostile telnet, and the
 // port map entries that are refused.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QFile>
@@ -18,8 +20,10 @@
 #include "event_pump.h"
 #include "platform/services/com_port_map.h"
 #include "platform/services/files.h"
+#include "platform/services/port_thread.h"
 #include "platform/services/rs232.h"
 #include "platform/services/telnet_codec.h"
+#include "platform/services/timing.h"
 #include "pty_pair.h"
 #include "tcp_simulator.h"
 
@@ -282,11 +286,30 @@ TEST_P(NetworkPort, DeviceReady_ServerListening_IsToldByALaterLook) {
     startSim(GetParam());
     const std::string url = sim_->url();
     EXPECT_EQ(ComDeviceReady(url.c_str()), 0);
-    EXPECT_TRUE(pumpEventsUntil([&] { return ComDeviceReady(url.c_str()) == 1; }, 3.0));
-    // Gone again: a later look tells (the first may still answer from an attempt that
-    // connected before the server stopped).
+    // A ready server is told once: the look is made again only after a look that told it.
+    bool told = false;
+    EXPECT_TRUE(
+        pumpEventsUntil([&] { return told = told || ComDeviceReady(url.c_str()) == 1; }, 3.0));
+    // Gone again: the later looks tell.
     sim_->stop();
     EXPECT_TRUE(pumpEventsUntil([&] { return ComDeviceReady(url.c_str()) == 0; }, 3.0));
+    pumpEventsFor(2.0);
+    EXPECT_EQ(ComDeviceReady(url.c_str()), 0);
+}
+
+// The watch may ask on a thread whose events nobody processes (a session on a thread of its
+// own): the server's answer reaches it there as well.
+TEST_P(NetworkPort, DeviceReady_AskedWhereNoEventsAreProcessed_IsToldAsWell) {
+    startSim(GetParam());
+    const std::string url = sim_->url();
+    int ready = 0;
+    PortThread asker([&] {
+        const double end = Timer() + 3.0;
+        while ((ready = ComDeviceReady(url.c_str())) == 0 && Timer() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
+    asker.join();
+    EXPECT_EQ(ready, 1);
 }
 
 TEST_P(NetworkPort, Flood_InputQueueStaysAtItsSize_AndNoByteIsLost) {
