@@ -9,6 +9,7 @@
 #include "device/device_events.h"
 #include "device/link/adapter_latency_hint.h"
 #include "device/link/com232.h"
+#include "device/link/exchange.h"
 #include "device/parameters/parameter_transfer.h"
 #include "device/status_line.h"
 #include "platform/services/timing.h"
@@ -85,7 +86,7 @@ int identify(unsigned short port, int lineResult, bool* served) {
 int InitRS232DataExchange(unsigned short port) {
     WriteDummyFrame(port);
     Delay(STEP_PAUSE);
-    int result = CheckComLine(port);
+    int result = checkComLineBehindQueuedOutput(port);
     bool served = false;
     if (result != 1)
         offerConnectionPanel();

@@ -148,10 +148,19 @@ int WriteDummyFrame(unsigned short port) {
 }
 
 int CheckComLine(unsigned short port) {
+    return checkComLine(port, writeCommandFrame);
+}
+
+int checkComLineBehindQueuedOutput(unsigned short port) {
+    return checkComLine(port, writeCommandFrameAfterQueuedOutput);
+}
+
+int checkComLine(unsigned short port,
+                 int (*write)(unsigned short, unsigned short, unsigned short)) {
     sensorModel().parameter[PW_COMMAND] = kvor::CMD_ECHO;
     sensorModel().parameter[PW_ARGUMENT] = 0;
     CopyVarsToPP(0);
-    writeCommandFrame(port, kvor::CMD_ECHO, 0);
+    write(port, kvor::CMD_ECHO, 0);
     sensorLink().answerKind = ANSWER_NONE;
     int result;
     // Unlike WaitRxFull, a time-out leaves answerKind at ANSWER_NONE.

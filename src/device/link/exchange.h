@@ -28,6 +28,13 @@ int writeCommandFrameAfterQueuedOutput(unsigned short port, unsigned short comma
 // and writes the 36 bytes as they stand.
 int writeBuiltFrame(unsigned short port);
 
+// The echo check (CheckComLine) with its request written by `write`.
+int checkComLine(unsigned short port, int (*write)(unsigned short port, unsigned short command,
+                                                   unsigned short argument));
+// The echo check behind the output still queued: after the dummy frame, which a slow line (a
+// pty whose other end is busy) may not have carried yet when the echo goes out.
+int checkComLineBehindQueuedOutput(unsigned short port);
+
 // Waits for the line through the session's waiter (line_waiter.h), never past the time-out,
 // until answerKind equals awaitedFlag (with ANY_ANSWER: until it is not ANSWER_NONE) or more than
 // `timeout` seconds have passed since the call. Returns 1 when the answer came, -1 on time-out, and
