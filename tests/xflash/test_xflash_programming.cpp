@@ -281,7 +281,18 @@ TEST_F(XFlashProgramming, ClearTimeout_WritesGoOn_EndsIncomplete) {
     EXPECT_EQ(lastStatus(), INCOMPLETE_TEXT);
 }
 
-TEST_F(XFlashProgramming, FileReadDuringTheRun_DoesNotChangeWhatIsProgrammed) {
+// The controller paces its answers, so the programming takes its line time and a press made
+// once a number of frames went out lands while it runs.
+class XFlashProgrammingOnAPacedLine : public CalibrationTest {
+  protected:
+    kvorsim::Options simOptions() const override {
+        kvorsim::Options options = CalibrationTest::simOptions();
+        options.pace = true;
+        return options;
+    }
+};
+
+TEST_F(XFlashProgrammingOnAPacedLine, FileReadDuringTheRun_DoesNotChangeWhatIsProgrammed) {
     SensorModel& model = sensorModel();
 
     readFile(CALIB_BTN_FILE_A, writeFile("lin.dat", calibText(sampleFile(7))));
