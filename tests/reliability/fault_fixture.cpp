@@ -111,6 +111,17 @@ bool FaultTest::replug() {
     });
 }
 
+ProgramWithoutFilePrivileges::ProgramWithoutFilePrivileges() {
+    window_.emplace();
+    if (SensorTest::windowSessionThreaded())
+        SensorTest::onSession([this] { session_.emplace(); });
+}
+
+ProgramWithoutFilePrivileges::~ProgramWithoutFilePrivileges() {
+    if (session_)
+        SensorTest::onSession([this] { session_.reset(); });
+}
+
 bool wellFormedRecorderRows(const std::string& bytes, std::size_t& rows, std::string& bad) {
     static const std::regex row("-?[0-9]+(\t-?[0-9]+){5}\r");
     rows = 0;
