@@ -3,6 +3,7 @@
 #include "fault_fixture.h"
 
 #include <regex>
+#include <thread>
 
 #include <QFile>
 #include <QTest>
@@ -113,8 +114,11 @@ bool FaultTest::replug() {
 
 ProgramWithoutFilePrivileges::ProgramWithoutFilePrivileges() {
     window_.emplace();
-    if (SensorTest::windowSessionThreaded())
-        SensorTest::onSession([this] { session_.emplace(); });
+    const std::thread::id here = std::this_thread::get_id();
+    SensorTest::onSession([this, here] {
+        if (std::this_thread::get_id() != here)
+            session_.emplace();
+    });
 }
 
 ProgramWithoutFilePrivileges::~ProgramWithoutFilePrivileges() {
