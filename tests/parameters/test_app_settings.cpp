@@ -23,7 +23,7 @@
 
 namespace {
 
-using AppSettings = ProgramTest;
+using AppSettings = ProgramTestWithoutSessionThread;
 
 void writeFile(const QString& path, const char* text) {
     QFile f(path);

@@ -19,7 +19,7 @@
 
 namespace {
 
-class ParameterFile : public ProgramTest {
+class ParameterFile : public ProgramTestWithoutSessionThread {
   protected:
     static void click(int control) {
         QTest::mouseClick(Inspect_Control(panelHandles().pHandle, control), Qt::LeftButton);

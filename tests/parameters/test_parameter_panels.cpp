@@ -50,7 +50,7 @@ void typeInto(int panel, int control, int value) {
     qobject_cast<QSpinBox*>(Inspect_Control(panel, control))->setValue(value);
 }
 
-class ParameterPanels : public ProgramTest {
+class ParameterPanels : public ProgramTestWithoutSessionThread {
   protected:
     void TearDown() override {
         sensorModel().ccdvirtpixel = 4096;

@@ -21,7 +21,7 @@
 
 namespace {
 
-using RecorderSetup = ProgramTest;
+using RecorderSetup = ProgramTestWithoutSessionThread;
 
 struct Duration {
     int days, hours, minutes, seconds;

@@ -3,6 +3,7 @@
 #include "fault_fixture.h"
 
 #include <regex>
+#include <thread>
 
 #include <QFile>
 #include <QTest>
@@ -109,6 +110,20 @@ bool FaultTest::replug() {
         CloseCom(line.port);
         return InitRS232(line.port, line.baudIndex) == 0;
     });
+}
+
+ProgramWithoutFilePrivileges::ProgramWithoutFilePrivileges() {
+    window_.emplace();
+    const std::thread::id here = std::this_thread::get_id();
+    SensorTest::onSession([this, here] {
+        if (std::this_thread::get_id() != here)
+            session_.emplace();
+    });
+}
+
+ProgramWithoutFilePrivileges::~ProgramWithoutFilePrivileges() {
+    if (session_)
+        SensorTest::onSession([this] { session_.reset(); });
 }
 
 bool wellFormedRecorderRows(const std::string& bytes, std::size_t& rows, std::string& bad) {

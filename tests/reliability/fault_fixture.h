@@ -6,12 +6,14 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "loop_actions.h"
 #include "sensor_fixture.h"
 #include "wire_frame.h"
+#include "without_file_privileges.h"
 
 class FaultTest : public SensorTest {
   public:
@@ -48,6 +50,21 @@ class FaultTest : public SensorTest {
 
     LoopActions loop_;
     std::unique_ptr<kvorsim::PtySimulator> replugged_;
+};
+
+// While it lives, the program's files are opened with an ordinary user's rights, as when the
+// whole program runs as one: the rights are a thread's own, so they are dropped on the test's
+// (the window's) thread and on the session's, where the exchanges' files are written.
+class ProgramWithoutFilePrivileges {
+  public:
+    ProgramWithoutFilePrivileges();
+    ~ProgramWithoutFilePrivileges();
+    ProgramWithoutFilePrivileges(const ProgramWithoutFilePrivileges&) = delete;
+    ProgramWithoutFilePrivileges& operator=(const ProgramWithoutFilePrivileges&) = delete;
+
+  private:
+    std::optional<WithoutFilePrivileges> window_;
+    std::optional<WithoutFilePrivileges> session_;
 };
 
 // Every row of a recorder file after its nine header lines is six tab-separated integers.

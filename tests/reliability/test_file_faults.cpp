@@ -23,7 +23,6 @@
 #include "ui/shell/calib_service_state.h"
 #include "ui/shell/panel_ids.h"
 #include "ui/xflash/calibration_file.h"
-#include "without_file_privileges.h"
 
 namespace {
 
@@ -97,7 +96,7 @@ class FileFaults : public FaultTest, public ::testing::WithParamInterface<FileFa
 
     // The superuser writes read-only files all the same, so the write is made with an ordinary
     // user's file rights.
-    static void asOrdinaryUser(std::optional<WithoutFilePrivileges>& rights) {
+    static void asOrdinaryUser(std::optional<ProgramWithoutFilePrivileges>& rights) {
         if (GetParam() == FileFault::ReadOnlyFile)
             rights.emplace();
     }
@@ -117,7 +116,7 @@ TEST_P(FileFaults, ParameterFileSave_SaysItFailed_AndLeavesTheFile) {
     PopupSeam_AnswerConfirm(1); // overwrite: yes
     clearStatusHistory();
     {
-        std::optional<WithoutFilePrivileges> rights;
+        std::optional<ProgramWithoutFilePrivileges> rights;
         asOrdinaryUser(rights);
         click(panelHandles().pHandle, MAIN_BTN_SEND);
     }
@@ -129,7 +128,7 @@ TEST_P(FileFaults, SettingsFileWrite_Fails_AndLeavesTheFile) {
     const std::string path = faultyPath("QX-DU-Zirir.ini");
     int result = -1;
     {
-        std::optional<WithoutFilePrivileges> rights;
+        std::optional<ProgramWithoutFilePrivileges> rights;
         asOrdinaryUser(rights);
         result = WriteAppVarToIniFile(sensorModel().parameter, path.c_str());
     }
@@ -146,7 +145,9 @@ TEST_P(FolderFaults, RecordingRun_RecordsNothing_AndSaysTheFileFailed) {
     PanelHandles& panels = panelHandles();
 
     const std::string path = faultyPath("RECORD.DAT");
-    qstrncpy(recorderFile().rec_fname, path.c_str(), sizeof recorderFile().rec_fname);
+    onSession([&path] {
+        qstrncpy(recorderFile().rec_fname, path.c_str(), sizeof recorderFile().rec_fname);
+    });
     SetCtrlVal(panels.pRec, REC_NUM_SAMPLES, 3);
     SetCtrlVal(panels.pRec, REC_NUM_INCTIME, 0.2);
     SetCtrlVal(panels.pRec, REC_RS232_MODE, 0);

@@ -87,6 +87,17 @@ class NestedOperations : public FaultTest {
             words.push_back(tableWord(i, multiplier));
         return words;
     }
+    // The answer to the nth X-FLASH write comes half a second late, so that a press made once
+    // n writes went out falls inside the programming, also where the programming goes on beside
+    // the window on a line that answers at once.
+    void delayXflashWrite(int n) {
+        kvorsim::FaultSettings late;
+        late.kind = kvorsim::Fault::Late;
+        late.command = kvor::CMD_XFLASH_WRITE;
+        late.occurrence = n;
+        late.lateMs = 500;
+        sim_->setFault(late);
+    }
     void planPolledRecording(int samples, double increment) {
         PanelHandles& panels = panelHandles();
 
@@ -266,6 +277,7 @@ TEST_P(PressDuringProgramming, IsRefused_TheTableIsProgrammedOnce_ModelKept) {
     ASSERT_FALSE(HasFatalFailure());
     unsigned short modelBefore[48];
     std::memcpy(modelBefore, sensorModel().parameter, sizeof modelBefore);
+    delayXflashWrite(20);
     sim_->clearReceived();
     clearStatusHistory();
     const bool again = GetParam().lookupAgain;
@@ -328,6 +340,7 @@ TEST_F(NestedOperations, DataDuringRecording_IsRefused_ButtonsStayDimmed_Recordi
 TEST_F(NestedOperations, CloseDuringProgramming_EndsItAtOnce_ReportedAsStopped) {
     loadCalibrationTable(CALIB_BTN_FILE_A, "first.dat", 61);
     ASSERT_FALSE(HasFatalFailure());
+    delayXflashWrite(10);
     sim_->clearReceived();
     std::size_t framesAtClose = 0;
     whenInsideLoop([this] { return countCommand(kvor::CMD_XFLASH_WRITE) >= 10; },

@@ -70,6 +70,9 @@ class Reconnect : public FaultTest {
     void unplugAndWaitForTheLoss() {
         sim_->unplug();
         ASSERT_TRUE(processUntil([] { return ValuesAreStale(); }, 3)) << lastStatus();
+        // The greying and the status text are drawn one after the other: both are there once
+        // the program is done with the loss.
+        settle();
         EXPECT_EQ(lastStatus(), removedText());
     }
     void replugAndWaitForTheReconnect() {
@@ -79,6 +82,7 @@ class Reconnect : public FaultTest {
         ASSERT_TRUE(processUntil([] { return statusStartsWith("Reconnected - "); }, 6))
             << lastStatus() << "\n"
             << wire();
+        settle();
     }
 
     std::string link_;

@@ -25,7 +25,7 @@
 
 namespace {
 
-using PortFinder = ProgramTest;
+using PortFinder = ProgramTestWithoutSessionThread;
 
 std::string deviceField() {
     char text[300] = "";
@@ -73,10 +73,10 @@ TEST_F(PortFinder, PanelStartsWithTheDeviceOfTheStartPort) {
 
 // A by-id directory of the test's own, as udev makes it for USB adapters: a link to a device
 // that exists (a pty standing in for the adapter) and a link left over from an unplugged one.
-class DetectedPorts : public ProgramTest {
+class DetectedPorts : public ProgramTestWithoutSessionThread {
   protected:
     void SetUp() override {
-        ProgramTest::SetUp();
+        ProgramTestWithoutSessionThread::SetUp();
         ASSERT_TRUE(adapter.ok());
         byId = projectPath("by-id");
         ASSERT_TRUE(QDir().mkpath(byId));
@@ -88,7 +88,7 @@ class DetectedPorts : public ProgramTest {
     }
     void TearDown() override {
         SetSerialByIdDirectory(nullptr);
-        ProgramTest::TearDown();
+        ProgramTestWithoutSessionThread::TearDown();
     }
 
     PtyPair adapter;
@@ -172,10 +172,10 @@ TEST_F(DetectedPorts, MapFileCannotBeWritten_StatusSaysSo_MappingUnchanged) {
 
 // A COM number mapped to a device whose permissions keep this user out; also as root (CI),
 // where the test drops root's file privileges around the open.
-class PortAccess : public ProgramTest {
+class PortAccess : public ProgramTestWithoutSessionThread {
   protected:
     void SetUp() override {
-        ProgramTest::SetUp();
+        ProgramTestWithoutSessionThread::SetUp();
         ASSERT_TRUE(device.ok());
         ASSERT_EQ(::chmod(device.slavePath().c_str(), 0), 0);
         // The port map must stay readable for the user the open runs as.

@@ -51,6 +51,7 @@ void activate(int panel, int control) {
 void activateAndWait(int panel, int control) {
     activate(panel, control);
     QTest::qWait(300);
+    SensorTest::settle();
 }
 
 // A click as a hand makes it, the button held down for a moment: what the press sends has
@@ -60,6 +61,7 @@ void userClick(int panel, int control) {
     QTest::mousePress(button, Qt::LeftButton);
     QTest::qWait(100);
     QTest::mouseRelease(button, Qt::LeftButton);
+    SensorTest::settle();
 }
 
 bool sent(const std::vector<std::pair<int, int>>& requests, int command) {
@@ -105,9 +107,12 @@ class AccessibleMainPanel : public SensorTest {
         const auto click = [] {
             QTest::mouseClick(Inspect_Control(panelHandles().pHandle, MAIN_BTN_STOP),
                               Qt::LeftButton);
+            settle();
         };
         const auto act = [this, click] {
+            // The button goes down at once; the session takes that press where it lives.
             activate(panelHandles().pHandle, MAIN_BTN_STOP);
+            settle();
             if (acquisition().runState == RUN_GOING) {
                 stopActionIgnored_ = true;
                 click();
@@ -250,6 +255,7 @@ TEST_F(AccessibleMainPanel, TryToConnect_ChecksTheLine) {
     sim_->clearReceived();
     activate(panels.pConn, CONN_BTN_TRY);
     QTest::qWait(1000);
+    settle();
     EXPECT_TRUE(sent(requests(frames()), kvor::CMD_ECHO)) << wire();
 }
 

@@ -45,6 +45,7 @@ const int kRoleButtons[] = {CALIB_BTN_SET_MASTER, CALIB_BTN_SET_SLAVE};
 
 void rightDoubleClick(int control) {
     QTest::mouseDClick(viewport(control), Qt::RightButton);
+    ProgramTest::settle();
 }
 
 void expectState(bool service, const char* when) {
@@ -69,7 +70,9 @@ TEST_F(CalibServiceState, RightDoubleClickOnInfoSwitchesOnAndOff) {
 TEST_F(CalibServiceState, OtherClicksOnInfoChangeNothing) {
     DisplayPanel(panelHandles().pCalib);
     QTest::mouseDClick(viewport(CALIB_INFO), Qt::LeftButton);
+    settle();
     QTest::mouseClick(viewport(CALIB_INFO), Qt::RightButton);
+    settle();
     expectState(false, "after a left double-click and a right click");
 }
 
@@ -89,6 +92,7 @@ TEST_F(CalibServiceState, AfterTheRecordFieldsWereUnlockedTheGestureLeaves) {
     // The recorder's unlock value undims the six record fields and nothing else.
     qobject_cast<QDoubleSpinBox*>(Inspect_Control(panelHandles().pRec, REC_NUM_INCTIME))
         ->setValue(4817.0);
+    settle();
     for (int c : kRecordFields)
         ASSERT_FALSE(dimmed(c)) << "record field " << c;
     rightDoubleClick(CALIB_NOTES);

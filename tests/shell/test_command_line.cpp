@@ -94,8 +94,8 @@ TEST_F(PortFromTheCommandLine, DeviceAndBaud_AreUsedForThisRun_AndNotWrittenToTh
     WindowOptions options;
     options.portDevice = sim_->devicePath();
     options.baudIndex = 4;
-    ASSERT_EQ(StartProgram(options), 0);
-    programStarted_ = true;
+    startProgram(options);
+    ASSERT_TRUE(programStarted_);
     EXPECT_EQ(sensorLink().port, 1);
     EXPECT_EQ(sensorLink().baudIndex, 4);
     EXPECT_FALSE(sim_->receivedFrames().empty()) << "the identification went to the device";
@@ -104,6 +104,7 @@ TEST_F(PortFromTheCommandLine, DeviceAndBaud_AreUsedForThisRun_AndNotWrittenToTh
     EXPECT_EQ(dimmed, 0) << "the controller was identified";
 
     Inspect_Panel(panelHandles().pHandle)->close();
+    settle();
     QFile settings(projectPath("QX-DU-Zirir.ini"));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     const std::string text = settings.readAll().toStdString();
@@ -112,10 +113,9 @@ TEST_F(PortFromTheCommandLine, DeviceAndBaud_AreUsedForThisRun_AndNotWrittenToTh
     char device[MAX_PATHNAME_LEN];
     ASSERT_EQ(ComPortDevice(1, device, sizeof device), 0);
     EXPECT_EQ(std::string(device), sim_->devicePath()) << "for this run";
-    EndProgram();
-    programStarted_ = false;
-    ASSERT_EQ(StartProgram(), 0);
-    programStarted_ = true;
+    endProgramNow();
+    startProgram();
+    ASSERT_TRUE(programStarted_);
     ASSERT_EQ(ComPortDevice(1, device, sizeof device), 0);
     EXPECT_EQ(std::string(device), projectPath("no-sensor").toStdString()) << "next run";
 }
@@ -124,10 +124,11 @@ TEST_F(PortFromTheCommandLine, PortChangedOnThePanel_IsWrittenAsUsual) {
     WindowOptions options;
     options.port = 1;
     options.baudIndex = 3;
-    ASSERT_EQ(StartProgram(options), 0);
-    programStarted_ = true;
+    startProgram(options);
+    ASSERT_TRUE(programStarted_);
     SetCtrlVal(panelHandles().pConn, CONN_RING_BAUDRATE, 2);
     Inspect_Panel(panelHandles().pHandle)->close();
+    settle();
     QFile settings(projectPath("QX-DU-Zirir.ini"));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_NE(settings.readAll().toStdString().find("BAUDRATE = 2"), std::string::npos);

@@ -253,6 +253,7 @@ TEST_F(HelpTexts, LeftOrRightClickOnABoxHidesIt) {
             ShowHelpText(*c.panel, c.control);
             ASSERT_TRUE(visible(c.box));
             QTest::mouseClick(viewport(*c.box.panel, c.box.control), button);
+            settle();
             EXPECT_FALSE(visible(c.box));
         }
     }
@@ -303,10 +304,13 @@ TEST_F(HelpTexts, RightClickOnModeButtonsAndGraphsShowsTheirHelp) {
         SetCtrlAttribute(panels.pHandle, c.control, ATTR_VISIBLE, 1);
         QWidget* target = c.scrolling ? viewport(panels.pHandle, c.control)
                                       : Inspect_Control(panels.pHandle, c.control);
+        // A control whose callback works on the session shows its help from there.
         QTest::mouseClick(target, Qt::RightButton);
+        settle();
         EXPECT_TRUE(visible(c.box));
         EXPECT_EQ(text(c.box).rfind(c.heading, 0), 0u) << text(c.box);
         QTest::mouseClick(target, Qt::RightButton);
+        settle();
         EXPECT_FALSE(visible(c.box));
     }
 }

@@ -19,6 +19,7 @@ const int kToggleIds[] = {MAIN_TOGGLE_PARA0, MAIN_TOGGLE_PARA1, MAIN_TOGGLE_PARA
 
 void click(int control) {
     QTest::mouseClick(Inspect_Control(panelHandles().pHandle, control), Qt::LeftButton);
+    ProgramTest::settle();
 }
 
 int toggleValue(int control) {

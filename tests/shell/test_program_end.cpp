@@ -72,6 +72,8 @@ TEST_P(SystemEndsTheSession, DuringRun_EndsAsClosingTheWindow) {
         QTest::mouseClick(Inspect_Control(panelHandles().pHandle, MAIN_BTN_RUN), Qt::LeftButton);
     });
     EXPECT_EQ(RunUserInterface(), 0);
+    // What the close started on the session's thread is done.
+    settle();
     ASSERT_FALSE(loop_.gaveUp()) << "RUN never ran";
 
     EXPECT_EQ(acquisition().runState, 1) << "RUN was ended";
@@ -96,8 +98,7 @@ using ProgramRunning = SensorTest;
 TEST_F(ProgramRunning, HandlesTheSignalsUntilItsEnd) {
     EXPECT_FALSE(defaultDisposition(SIGTERM));
     EXPECT_FALSE(defaultDisposition(SIGHUP));
-    EndProgram();
-    programStarted_ = false;
+    endProgramNow();
     EXPECT_TRUE(defaultDisposition(SIGTERM));
     EXPECT_TRUE(defaultDisposition(SIGHUP));
 }

@@ -2,31 +2,35 @@
 // Start-up defaults, the arrangement of the panels, and the program's end.
 #include <sys/resource.h>
 
+#include <atomic>
+#include <functional>
+
 #include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include "app/program.h"
 #include "device/link/com232.h"
+#include "device/link/line_waiter.h"
 #include "device/model/acquisition_buffers.h"
 #include "device/model/identification.h"
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
 #include "platform/gui/panel_decl.h"
-#include "platform/gui/popup_seam.h"
 #include "platform/gui/ui.h"
 #include "platform/gui/ui_inspect.h"
 #include "platform/services/com_port_map.h"
 #include "platform/services/files.h"
 #include "program_fixture.h"
+#include "protocol/commands.h"
 #include "ui/parameters/parameter_file.h"
 #include "ui/parameters/parameter_panels.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/panel_decls.h"
 #include "ui/shell/panel_ids.h"
+#include "ui/shell/window_session_thread.h"
 
 namespace {
 
@@ -146,7 +150,6 @@ TEST_F(StartUp, ChildPanelsAndHelpBoxesAreArranged) {
 
 // Dimming and visibility that start-up derives from the parameter words.
 TEST_F(StartUp, InitGUIFollowsTheModes) {
-    SensorModel& model = sensorModel();
     PanelHandles& panels = panelHandles();
 
     struct Case {
@@ -160,10 +163,13 @@ TEST_F(StartUp, InitGUIFollowsTheModes) {
         {1, 3, 0, 1, 1, 0},
     };
     for (const Case& c : cases) {
-        model.parameter[PW_POWER_MODE_A] = c.powerModeA;
-        model.parameter[PW_HARDWARE_MODE] = c.hardwareMode;
-        model.parameter[PW_ANALOG_OUT_MODE] = c.analogMode;
-        InitGUI();
+        onSession([&c] {
+            SensorModel& model = sensorModel();
+            model.parameter[PW_POWER_MODE_A] = c.powerModeA;
+            model.parameter[PW_HARDWARE_MODE] = c.hardwareMode;
+            model.parameter[PW_ANALOG_OUT_MODE] = c.analogMode;
+            InitGUI();
+        });
         int dimmed = -1, shown = -1;
         GetCtrlAttribute(panels.pPara1, PARA_POWER, ATTR_DIMMED, &dimmed);
         EXPECT_EQ(dimmed, c.powerDimmed);
@@ -191,37 +197,47 @@ TEST_F(StartUp, BarGraphsStartWithCursorOneAtTheOriginAndNoMarkerOnCursorTwo) {
 }
 
 // WinMain itself, with the close of the main window scheduled before the loop starts.
-class WinMainTest : public ::testing::Test {
+class WinMainTest : public WindowProgramTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        SetProjectDirOverride(dir_.path().toLatin1().constData());
+        WindowProgramTest::SetUp();
         // No serial port of the machine is touched: start-up finds no device and goes on.
-        ASSERT_EQ(SetComPortDevice(1, dir_.filePath("no-sensor").toLatin1().constData()), 0);
-        PopupSeam_SetScripted(true);
-        RegisterPanels();
+        ASSERT_EQ(SetComPortDevice(1, projectPath("no-sensor").toLatin1().constData()), 0);
+        // The last test's panels are gone; no handle may name one of them.
+        panelHandles() = PanelHandles{};
     }
     void TearDown() override {
+        WindowProgramTest::TearDown();
         for (int panel : Inspect_Panels())
             DiscardPanel(panel);
         RegisterPanels();
-        SetProjectDirOverride(nullptr);
+    }
+    // Runs `action` `ms` after the event loop ran, once the main window is shown: with the
+    // session on its own thread the start-up takes events while it loads the panels.
+    static void onceShown(int ms, const std::function<void()>& action) {
+        QTimer::singleShot(ms, [ms, action] {
+            const QWidget* main = Inspect_Panel(panelHandles().pHandle);
+            if (main != nullptr && main->isVisible())
+                action();
+            else
+                onceShown(ms, action);
+        });
     }
     static void closeMainWindowSoon(int ms) {
-        QTimer::singleShot(ms, [] { Inspect_Panel(panelHandles().pHandle)->close(); });
+        onceShown(ms, [] { Inspect_Panel(panelHandles().pHandle)->close(); });
     }
-    QTemporaryDir dir_;
 };
 
 TEST_F(WinMainTest, ClosingTheMainWindowEndsWithZeroAndFreesThePanels) {
     closeMainWindowSoon(0);
-    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(runWinMain(WindowOptions{}), 0);
     EXPECT_TRUE(Inspect_Panels().empty());
 }
 
 // The window can be closed while start-up still waits for the sensor, before the loop runs.
 TEST_F(WinMainTest, ClosingBeforeTheLoopRunsEndsTheLoopAtOnce) {
-    ASSERT_EQ(StartProgram(), 0);
+    startProgram();
+    ASSERT_TRUE(programStarted_);
     Inspect_Panel(panelHandles().pHandle)->close();
     bool gaveUp = false;
     QTimer guard;
@@ -233,24 +249,30 @@ TEST_F(WinMainTest, ClosingBeforeTheLoopRunsEndsTheLoopAtOnce) {
     guard.start(10000);
     EXPECT_EQ(RunUserInterface(), 0);
     EXPECT_FALSE(gaveUp) << "the loop ignored the close that came before it";
-    EndProgram();
+    endProgramNow();
     EXPECT_TRUE(Inspect_Panels().empty());
 }
 
 TEST_F(WinMainTest, ClosingWhileALongLoopRunsEndsTheLoopAndTheProgram) {
-    bool loopEnded = false;
-    QTimer::singleShot(0, [&] {
-        acquisition().runState = RUN_GOING;
+    // A loop of the session that waits for its line until the run state changes, as RUN's
+    // does, started once the window's loop runs.
+    std::atomic<bool> loopEnded{false};
+    std::atomic<int> endedAs{-1};
+    onceShown(0, [&] {
         closeMainWindowSoon(100);
-        while (acquisition().runState == RUN_GOING)
-            ProcessSystemEvents();
-        loopEnded = true;
+        RunOnSessionThread([&] {
+            acquisition().runState = RUN_GOING;
+            while (acquisition().runState == RUN_GOING)
+                waitForLine(sensorLink().port, kvor::FRAME_SIZE, 0.05);
+            endedAs = acquisition().runState;
+            loopEnded = true;
+        });
     });
-    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(runWinMain(WindowOptions{}), 0);
     EXPECT_TRUE(loopEnded);
-    EXPECT_EQ(acquisition().runState, 1);
+    EXPECT_EQ(endedAs, 1);
     // The settings are saved on the way out as after any other close.
-    QFile settings(dir_.filePath("QX-DU-Zirir.ini"));
+    QFile settings(projectPath("QX-DU-Zirir.ini"));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_TRUE(settings.readAll().startsWith("[CONNECTION]\r\nCOM Port = 1\r\n"));
 }
@@ -280,7 +302,7 @@ TEST_F(WinMainTest, BrokenPanelResourceReturnsMinusOneBeforeAnyWindow) {
     };
     for (const Case& c : cases) {
         RegisterPanelResource(PANEL_RESOURCE, c.panels.data(), c.panels.size());
-        EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), -1) << c.name;
+        EXPECT_EQ(runWinMain(WindowOptions{}), -1) << c.name;
         for (QWidget* w : QApplication::topLevelWidgets())
             EXPECT_FALSE(w->isVisible()) << c.name;
         for (int panel : Inspect_Panels())
@@ -295,7 +317,7 @@ TEST_F(WinMainTest, IdleProgramUsesLittleCpu) {
         getrusage(RUSAGE_SELF, &after);
         Inspect_Panel(panelHandles().pHandle)->close();
     });
-    ASSERT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+    ASSERT_EQ(runWinMain(WindowOptions{}), 0);
     auto seconds = [](const rusage& r) {
         return r.ru_utime.tv_sec + r.ru_stime.tv_sec +
                (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;

@@ -4,13 +4,10 @@
 
 #include <QTest>
 
-#include "platform/gui/popup_seam.h"
 #include "platform/gui/ui.h"
 #include "platform/gui/ui_inspect.h"
 #include "platform/services/com_port_map.h"
-#include "platform/services/files.h"
 #include "ui/shell/app_shell.h"
-#include "ui/shell/panel_decls.h"
 #include "ui/shell/panel_ids.h"
 
 std::string networkKindName(const ::testing::TestParamInfo<NetworkKind>& info) {
@@ -28,27 +25,22 @@ kvorsim::Options NetworkSensorTest::simOptions() const {
 }
 
 void NetworkSensorTest::SetUp() {
-    projectDir_ = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(projectDir_->isValid());
-    SetProjectDirOverride(projectDir_->path().toLatin1().constData());
+    WindowProgramTest::SetUp();
+    if (HasFatalFailure())
+        return;
     kvorsim::NetworkOptions network;
     network.rfc2217 = kind() == NetworkKind::Rfc2217;
     sim_ = std::make_unique<kvorsim::TcpSimulator>(simOptions(), network);
     ASSERT_TRUE(sim_->start()) << sim_->errorText();
     ASSERT_EQ(SetComPortDevice(1, sim_->url().c_str()), 0) << sim_->url();
-    PopupSeam_SetScripted(true);
-    PopupSeam_Clear();
-    RegisterPanels();
-    ASSERT_EQ(startWindowProgram(), 0);
-    programStarted_ = true;
+    startProgram();
 }
 
 void NetworkSensorTest::TearDown() {
     loop_.clear();
-    if (programStarted_)
-        endWindowProgram();
-    sim_->stop();
-    SetProjectDirOverride(nullptr);
+    WindowProgramTest::TearDown();
+    if (sim_)
+        sim_->stop();
 }
 
 void NetworkSensorTest::click(int panel, int control) {
@@ -76,8 +68,4 @@ std::string NetworkSensorTest::wire() const {
 std::string NetworkSensorTest::lastStatus() {
     const auto history = Inspect_TextHistory(panelHandles().pHandle, MAIN_STATUS);
     return history.empty() ? std::string() : history.back();
-}
-
-QString NetworkSensorTest::projectPath(const char* fileName) const {
-    return projectDir_->filePath(QString::fromLatin1(fileName));
 }

@@ -11,12 +11,11 @@
 #include <string>
 #include <vector>
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "loop_actions.h"
 #include "tcp_simulator.h"
-#include "window_program.h"
+#include "window_program_test.h"
 #include "wire_frame.h"
 
 enum class NetworkKind { Tcp, Rfc2217 };
@@ -25,7 +24,7 @@ enum class NetworkKind { Tcp, Rfc2217 };
 std::string networkKindName(const ::testing::TestParamInfo<NetworkKind>& info);
 void PrintTo(NetworkKind kind, std::ostream* os);
 
-class NetworkSensorTest : public ::testing::Test, public WindowProgram {
+class NetworkSensorTest : public WindowProgramTest {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -46,12 +45,9 @@ class NetworkSensorTest : public ::testing::Test, public WindowProgram {
     std::vector<WireFrame> frames() const;
     std::string wire() const;
     static std::string lastStatus();
-    QString projectPath(const char* fileName) const;
 
-    std::unique_ptr<QTemporaryDir> projectDir_;
     std::unique_ptr<kvorsim::TcpSimulator> sim_;
     LoopActions loop_;
-    bool programStarted_ = false;
 };
 
 // Both kinds of network line, by the test's parameter.

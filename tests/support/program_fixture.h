@@ -4,19 +4,16 @@
 // (no sensor); the test drives the event processing itself.
 #pragma once
 
-#include <memory>
+#include "window_program_test.h"
 
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public WindowProgramTest {
   protected:
     void SetUp() override;
-    void TearDown() override;
+};
 
-    // Processes events for the given number of seconds.
-    static void processFor(double seconds);
-    QString projectPath(const char* fileName) const;
-
-    std::unique_ptr<QTemporaryDir> projectDir_;
+// The same with the session on the test's thread in both modes, for the fixtures whose cases
+// still set the session's state and call its routines on the test's thread.
+class ProgramTestWithoutSessionThread : public ProgramTest {
+  protected:
+    bool sessionThreadWanted() const override { return false; }
 };

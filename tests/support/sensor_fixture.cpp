@@ -4,14 +4,8 @@
 
 #include "device/device_session.h"
 #include "device/link/com232.h"
-#include "platform/gui/popup_seam.h"
-#include "platform/gui/ui.h"
 #include "platform/services/com_port_map.h"
-#include "platform/services/files.h"
 #include "platform/services/rs232.h"
-#include "platform/services/timing.h"
-#include "ui/shell/app_shell.h"
-#include "ui/shell/panel_decls.h"
 
 kvorsim::Options SensorTest::simOptions() const {
     kvorsim::Options options;
@@ -20,15 +14,12 @@ kvorsim::Options SensorTest::simOptions() const {
 }
 
 void SensorTest::SetUp() {
-    projectDir_ = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(projectDir_->isValid());
-    SetProjectDirOverride(projectDir_->path().toLatin1().constData());
+    WindowProgramTest::SetUp();
+    if (HasFatalFailure())
+        return;
     sim_ = std::make_unique<kvorsim::PtySimulator>(simOptions());
     ASSERT_TRUE(sim_->start()) << sim_->errorText();
     ASSERT_EQ(SetComPortDevice(1, sim_->devicePath().c_str()), 0);
-    PopupSeam_SetScripted(true);
-    PopupSeam_Clear();
-    RegisterPanels();
     if (startProgramInSetUp()) {
         startProgram();
         // The start-up's identification is its own tests' business; every other test sees
@@ -37,27 +28,10 @@ void SensorTest::SetUp() {
     }
 }
 
-void SensorTest::startProgram() {
-    ASSERT_EQ(startWindowProgram(), 0);
-    programStarted_ = true;
-}
-
-void SensorTest::endProgramNow() {
-    if (programStarted_)
-        endWindowProgram();
-    programStarted_ = false;
-}
-
 void SensorTest::TearDown() {
-    endProgramNow();
-    sim_->stop();
-    SetProjectDirOverride(nullptr);
-}
-
-void SensorTest::processFor(double seconds) {
-    const double end = Timer() + seconds;
-    while (Timer() < end)
-        ProcessSystemEvents();
+    WindowProgramTest::TearDown();
+    if (sim_)
+        sim_->stop();
 }
 
 void SensorTest::usePeerAsSensor(const PtyPair& peer, unsigned short port) {
@@ -76,8 +50,4 @@ void SensorTest::useSensorAgain(unsigned short peerPort) {
         CloseCom(peerPort);
         sensorLink().port = 1;
     });
-}
-
-QString SensorTest::projectPath(const char* fileName) const {
-    return projectDir_->filePath(QString::fromLatin1(fileName));
 }
