@@ -12,6 +12,7 @@
 #include "device/model/parameter_model.h"
 #include "event_pump.h"
 #include "mode_fixture.h"
+#include "paced_line.h"
 #include "platform/gui/ui.h"
 #include "platform/gui/ui_inspect.h"
 #include "platform/services/timing.h"
@@ -226,14 +227,7 @@ TEST_F(RunOnUnknownLineLength, Run_ZoomWithTargetAndValueAboveTheAxis_KeepsAUsab
 
 // The controller paces its answers, so STOP leaves the answer to RUN's last request on the
 // line for up to a frame's line time.
-class RunOnAPacedLine : public ModeTest {
-  protected:
-    kvorsim::Options simOptions() const override {
-        kvorsim::Options options = ModeTest::simOptions();
-        options.pace = true;
-        return options;
-    }
-};
+using RunOnAPacedLine = OnAPacedLine<ModeTest>;
 
 // A RUN started at once after STOP must not take the tail of that late answer for the start of
 // its own first answer, which would leave the rest of it short of a frame until the time-out.

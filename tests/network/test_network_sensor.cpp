@@ -13,6 +13,7 @@
 #include "device/model/parameter_model.h"
 #include "device/parameters/parameter_transfer.h"
 #include "network_sensor_fixture.h"
+#include "paced_line.h"
 #include "platform/gui/popup_seam.h"
 #include "platform/gui/ui.h"
 #include "platform/gui/ui_inspect.h"
@@ -123,14 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NetworkSensor,
 
 // The controller answers at the line's speed, as a real one does: RUN's frames come no faster
 // than the window can draw each one before STOP, also on a busy machine.
-class PacedNetworkSensor : public NetworkSensorByKind {
-  protected:
-    kvorsim::Options simOptions() const override {
-        kvorsim::Options options = NetworkSensorByKind::simOptions();
-        options.pace = true;
-        return options;
-    }
-};
+using PacedNetworkSensor = OnAPacedLine<NetworkSensorByKind>;
 
 TEST_P(PacedNetworkSensor, Run_TakesMeasurementFramesUntilStop) {
     PanelHandles& panels = panelHandles();

@@ -10,6 +10,7 @@
 #include "device/link/exchange.h"
 #include "device/model/parameter_model.h"
 #include "device/status_line.h"
+#include "paced_line.h"
 #include "platform/services/rs232.h"
 #include "platform/services/timing.h"
 #include "protocol/commands.h"
@@ -238,14 +239,7 @@ TEST_F(ExchangeWithPeer, EchoCheck_WrongSync_ReportsReadError) {
 }
 
 // The controller's bytes come one at a time at 19200 baud, as on a real line.
-class PacedExchange : public SerialTest {
-  protected:
-    kvorsim::Options simOptions() const override {
-        kvorsim::Options options = SerialTest::simOptions();
-        options.pace = true;
-        return options;
-    }
-};
+using PacedExchange = OnAPacedLine<SerialTest>;
 
 TEST_F(PacedExchange, EchoCheck_PacedAnswer_PassesWellWithinTheTimeout) {
     const double start = Timer();

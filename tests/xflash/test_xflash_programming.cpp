@@ -14,6 +14,7 @@
 #include "device/model/identification.h"
 #include "device/model/parameter_model.h"
 #include "device/xflash/xflash_programming.h"
+#include "paced_line.h"
 #include "platform/gui/popup_seam.h"
 #include "platform/gui/ui.h"
 #include "platform/gui/ui_inspect.h"
@@ -283,14 +284,7 @@ TEST_F(XFlashProgramming, ClearTimeout_WritesGoOn_EndsIncomplete) {
 
 // The controller paces its answers, so the programming takes its line time and a press made
 // once a number of frames went out lands while it runs.
-class XFlashProgrammingOnAPacedLine : public CalibrationTest {
-  protected:
-    kvorsim::Options simOptions() const override {
-        kvorsim::Options options = CalibrationTest::simOptions();
-        options.pace = true;
-        return options;
-    }
-};
+using XFlashProgrammingOnAPacedLine = OnAPacedLine<CalibrationTest>;
 
 TEST_F(XFlashProgrammingOnAPacedLine, FileReadDuringTheRun_DoesNotChangeWhatIsProgrammed) {
     SensorModel& model = sensorModel();
